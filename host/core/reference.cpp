@@ -1,0 +1,82 @@
+#include "host/core/reference.h"
+
+#include <algorithm>
+
+Animatable::~Animatable() = default;
+
+ReferenceMaker::~ReferenceMaker() {
+    for (ReferenceTarget* t : held_)
+        t->removeMaker(this);
+}
+
+RefResult ReferenceMaker::MakeRefByID(const Interval&, int which, ReferenceTarget* target) {
+    if (which < 0 || which >= NumRefs())
+        return RefResult::FAIL;
+    if (ReferenceTarget* old = GetReference(which)) {
+        if (old == target)
+            return RefResult::SUCCEED;
+        SetReference(which, nullptr);
+        // Another slot of ours may still point at the old target.
+        bool stillHeld = false;
+        for (int i = 0; i < NumRefs(); ++i)
+            stillHeld = stillHeld || GetReference(i) == old;
+        if (!stillHeld) {
+            old->removeMaker(this);
+            held_.erase(std::remove(held_.begin(), held_.end(), old), held_.end());
+        }
+    }
+    SetReference(which, target);
+    if (target) {
+        target->addMaker(this);
+        if (std::find(held_.begin(), held_.end(), target) == held_.end())
+            held_.push_back(target);
+    }
+    return RefResult::SUCCEED;
+}
+
+RefResult ReferenceMaker::ReplaceReference(int which, ReferenceTarget* target) {
+    return MakeRefByID(FOREVER, which, target);
+}
+
+RefResult ReferenceMaker::DeleteReference(int which) { return MakeRefByID(FOREVER, which, nullptr); }
+
+RefResult ReferenceMaker::DeleteAllRefs() {
+    for (int i = 0; i < NumRefs(); ++i)
+        DeleteReference(i);
+    return RefResult::SUCCEED;
+}
+
+ReferenceTarget::~ReferenceTarget() {
+    // Copy: a maker may drop its reference (and so edit makers_) while it is told.
+    std::vector<ReferenceMaker*> makers = makers_;
+    for (ReferenceMaker* m : makers) {
+        PartID part = PART_ALL;
+        m->NotifyRefChanged(FOREVER, this, part, REFMSG_TARGET_DELETED);
+        for (int i = 0; i < m->NumRefs(); ++i)
+            if (m->GetReference(i) == this)
+                m->SetReference(i, nullptr);
+        m->held_.erase(std::remove(m->held_.begin(), m->held_.end(), this), m->held_.end());
+    }
+    makers_.clear();
+}
+
+RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID part, RefMessage message) {
+    std::vector<ReferenceMaker*> makers = makers_;
+    for (ReferenceMaker* m : makers) {
+        if (std::find(makers_.begin(), makers_.end(), m) == makers_.end())
+            continue; // it let go while an earlier maker was told
+        PartID p = part;
+        if (m->NotifyRefChanged(changeInt, this, p, message) == RefResult::STOP)
+            return RefResult::STOP;
+    }
+    return RefResult::SUCCEED;
+}
+
+void ReferenceTarget::addMaker(ReferenceMaker* m) {
+    if (std::find(makers_.begin(), makers_.end(), m) == makers_.end())
+        makers_.push_back(m);
+}
+
+void ReferenceTarget::removeMaker(ReferenceMaker* m) {
+    makers_.erase(std::remove(makers_.begin(), makers_.end(), m), makers_.end());
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Animatables, references and change messages: how host objects tell the objects that hold
+// references to them that they changed or went away.
+//
+// A ReferenceMaker holds numbered reference slots; a ReferenceTarget knows who refers to it.
+// References never own: the scene owns its objects, and deleting a target first tells every
+// maker (REFMSG_TARGET_DELETED) and clears their slots.
+
+#include <string>
+#include <vector>
+
+#include "host/api.h"
+#include "host/types.h"
+
+class BaseInterface;
+class ReferenceTarget;
+
+using PartID = ULONG;
+using RefMessage = unsigned int;
+
+enum class RefResult { SUCCEED, FAIL, DONTCARE, STOP };
+
+// Parts of an object a change message is about.
+constexpr PartID PART_TOPO = 1 << 0;
+constexpr PartID PART_GEOM = 1 << 1;
+constexpr PartID PART_TEXMAP = 1 << 2;
+constexpr PartID PART_MTL = 1 << 3;
+constexpr PartID PART_SELECT = 1 << 4;
+constexpr PartID PART_DISPLAY = 1 << 7;
+constexpr PartID PART_TM = 1 << 8;
+constexpr PartID PART_OBJ = PART_TOPO | PART_GEOM;
+constexpr PartID PART_ALL = 0xFFFFFFFF;
+
+constexpr RefMessage REFMSG_CHANGE = 0x00000004;
+constexpr RefMessage REFMSG_TARGET_DELETED = 0x00000003;
+constexpr RefMessage REFMSG_NODE_NAMECHANGE = 0x00000050;
+constexpr RefMessage REFMSG_NODE_MATERIAL_CHANGED = 0x00000082;
+constexpr RefMessage REFMSG_SUBANIM_STRUCTURE_CHANGED = 0x00000070;
+constexpr RefMessage REFMSG_REF_DELETED = 0x00000005;
+constexpr RefMessage REFMSG_USER = 0x00010000;
+
+class HOST_API Animatable {
+public:
+    virtual ~Animatable();
+    virtual Class_ID ClassID() const = 0;
+    virtual SClass_ID SuperClassID() const = 0;
+    virtual std::string GetClassName() const { return {}; }
+
+    // Interfaces of the old numeric kind (skin 0x10000, physique 0x100100, ...): null when absent.
+    virtual void* GetInterface(ULONG id) { (void)id; return nullptr; }
+    virtual void ReleaseInterface(ULONG id, void* i) { (void)id; (void)i; }
+    // Function-publishing and extension interfaces: null when absent.
+    virtual BaseInterface* GetInterface(Interface_ID id) { (void)id; return nullptr; }
+};
+
+class HOST_API ReferenceMaker : public Animatable {
+public:
+    ~ReferenceMaker() override;
+
+    virtual int NumRefs() { return 0; }
+    virtual ReferenceTarget* GetReference(int i) { (void)i; return nullptr; }
+
+    // Points slot `which` at `target` (null clears it) and registers this maker with the target.
+    RefResult MakeRefByID(const Interval& validity, int which, ReferenceTarget* target);
+    RefResult ReplaceReference(int which, ReferenceTarget* target);
+    RefResult DeleteReference(int which);
+    RefResult DeleteAllRefs();
+
+    // A target in one of our slots changed or is being deleted.
+    virtual RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, PartID& part,
+                                       RefMessage message) = 0;
+
+protected:
+    // Stores the pointer in the slot; called by the reference operations above.
+    virtual void SetReference(int i, ReferenceTarget* target) { (void)i; (void)target; }
+    friend class ReferenceTarget;
+
+private:
+    // The targets this maker is registered with, so that it can detach itself when it is
+    // destroyed (its slots can no longer be asked then).
+    std::vector<ReferenceTarget*> held_;
+};
+
+class HOST_API ReferenceTarget : public ReferenceMaker {
+public:
+    // Tells the makers that refer to this target first, then detaches them.
+    ~ReferenceTarget() override;
+
+    RefResult NotifyRefChanged(const Interval&, ReferenceTarget*, PartID&, RefMessage) override {
+        return RefResult::SUCCEED;
+    }
+    // Sends the message to every maker that refers to this target.
+    RefResult NotifyDependents(const Interval& changeInt, PartID part, RefMessage message);
+    const std::vector<ReferenceMaker*>& Dependents() const { return makers_; }
+
+private:
+    friend class ReferenceMaker;
+    void addMaker(ReferenceMaker* m);
+    void removeMaker(ReferenceMaker* m);
+    std::vector<ReferenceMaker*> makers_;
+};

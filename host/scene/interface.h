@@ -1,0 +1,63 @@
+#pragma once
+// The core interface: the running host as a plug-in sees it. Obtain it with GetCOREInterface().
+
+#include <string>
+
+#include "host/api.h"
+#include "host/types.h"
+
+class INode;
+class BaseInterface;
+class FPInterface;
+
+using HWND = void*; // a host window handle (a windowing-kit window), null for none
+
+// A progress callback of the host's progress bar; its result is ignored.
+using LPTHREAD_START_ROUTINE = unsigned long (*)(void*);
+
+// Directories the host can be asked for (GetDir).
+constexpr int APP_PLUGCFG_DIR = 7;
+constexpr int APP_MAXROOT_DIR = 20; // the host root: where the engine's configuration files live
+
+class HOST_API Interface {
+public:
+    virtual ~Interface() = default;
+
+    virtual INode* GetRootNode() = 0;
+    virtual TimeValue GetTime() = 0;
+    virtual void SetTime(TimeValue t, bool redraw = true) = 0;
+    virtual Interval GetAnimRange() = 0;
+    virtual void SetAnimRange(Interval range) = 0;
+    virtual int GetFrameRate() = 0;
+    virtual int GetTicksPerFrame() = 0;
+
+    virtual int GetSelNodeCount() = 0;
+    virtual INode* GetSelNode(int i) = 0;
+    virtual INode* GetINodeByName(const std::string& name) = 0;
+
+    virtual HWND GetMAXHWnd() = 0;
+    virtual std::string GetDir(int which) = 0;
+
+    // The host progress bar. ProgressStart returns false when no bar could be shown.
+    virtual bool ProgressStart(const std::string& title, bool disp, LPTHREAD_START_ROUTINE fn, void* arg) = 0;
+    virtual void ProgressUpdate(int pct, bool showPct = true, const std::string& title = {}) = 0;
+    virtual void ProgressEnd() = 0;
+    virtual bool GetCancel() = 0;
+    virtual void SetCancel(bool sw) = 0;
+
+    // Redraw of the viewports after scene changes.
+    virtual void RedrawViews(TimeValue t) = 0;
+
+    // Core interfaces registered by plug-ins, found by id; null when absent.
+    virtual FPInterface* GetFPInterface(Interface_ID id) = 0;
+};
+
+// The running host; null before the host has started.
+HOST_API Interface* GetCOREInterface();
+// The core interface registered under id, or null.
+HOST_API FPInterface* GetCOREInterface(Interface_ID id);
+// Installed by the host application when it starts.
+HOST_API void SetCOREInterface(Interface* ip);
+
+HOST_API int GetTicksPerFrame();
+HOST_API int GetFrameRate();
