@@ -39,7 +39,7 @@ TEST_P(ExportLogLevels, ReachesFileAndTextTogether) {
 INSTANTIATE_TEST_SUITE_P(Levels, ExportLogLevels,
                          ::testing::Values(LevelCase{Ogre::LML_TRIVIAL, false}, LevelCase{Ogre::LML_NORMAL, true},
                                            LevelCase{Ogre::LML_WARNING, true}),
-                         [](const auto& info) { return "level" + std::to_string(info.param.level); });
+                         [](const auto& c) { return "level" + std::to_string(c.param.level); });
 
 TEST(ExportLog, CollectsMessagesVerbatimInOrderAndTruncatesTheFile) {
     auto dir = std::filesystem::path(::testing::TempDir()) / "export_log_text";
