@@ -53,10 +53,11 @@ bool PluginLoader::refuse(void* handle, const std::string& path, const std::stri
     return false;
 }
 
-int PluginLoader::LoadFolder(const std::string& dir) {
+int PluginLoader::LoadFolder(const std::string& dir, bool required) {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        report("plug-in folder \"" + dir + "\" does not exist; no plug-ins loaded from it");
+        if (required)
+            report("plug-in folder \"" + dir + "\" does not exist; no plug-ins loaded from it");
         return 0;
     }
     std::vector<std::string> files;
@@ -197,6 +198,16 @@ std::vector<std::string> pluginFolders(const std::vector<std::string>& fromComma
         if (std::find(folders.begin(), folders.end(), f) == folders.end())
             folders.push_back(f);
     return folders;
+}
+
+std::unique_ptr<PluginLoader> loadPlugins(const std::vector<std::string>& fromCommandLine,
+                                          PluginLoader::Reporter report) {
+    auto loader = std::make_unique<PluginLoader>(std::move(report));
+    const std::vector<std::string> folders = pluginFolders(fromCommandLine);
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        loader->LoadFolder(folders[i], i > 0);
+    loader->StartUtilities();
+    return loader;
 }
 
 } // namespace workbench

@@ -9,6 +9,7 @@
 // must be gone by then (the scene is cleared first).
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,8 @@ public:
     PluginLoader& operator=(const PluginLoader&) = delete;
 
     // Loads every "*.so" file of `dir`, in name order; returns how many were loaded. A folder
-    // that does not exist is reported and loads nothing.
-    int LoadFolder(const std::string& dir);
+    // that does not exist loads nothing and is reported when `required`.
+    int LoadFolder(const std::string& dir, bool required = true);
     // Loads one library; false (with a message) when it is refused. A library that is already
     // loaded (same file) is not loaded again and answers true.
     bool LoadLibrary(const std::string& path);
@@ -70,5 +71,12 @@ private:
 // The plug-in folders of a run: the default folder (defaultPluginDir()) followed by the folders
 // given on the command line (--plugins DIR, in order, duplicates dropped).
 std::vector<std::string> pluginFolders(const std::vector<std::string>& fromCommandLine);
+
+// The plug-ins of a workbench run: loads the default folder (silently absent when no plug-in was
+// built) and every folder given on the command line (reported when absent), then starts the
+// global utilities. Install the core interface (SetCOREInterface) first: utilities use it when
+// they start. Destroying the loader stops the utilities and unloads the libraries.
+std::unique_ptr<PluginLoader> loadPlugins(const std::vector<std::string>& fromCommandLine,
+                                          PluginLoader::Reporter report = {});
 
 } // namespace workbench
