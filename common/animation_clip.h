@@ -1,0 +1,22 @@
+#pragma once
+// One animation clip: a named frame range that the animation samplers turn into one engine
+// animation. Shared by the exporter (its clip list) and the viewport (which passes its own list
+// to the exporter's compileAnimation); both build against this declaration.
+
+#include <string>
+#include <vector>
+
+struct AnimationClip {
+    // Clip names hold at most this many characters (the dialogs and stored settings cut longer ones).
+    static constexpr std::size_t maxNameLength = 99;
+
+    std::string name;      // the engine animation name
+    int start = 0;         // first frame
+    int end = 0;           // last frame
+    bool loop = false;
+    int offset = 0;        // frame offset of the clip
+    bool external = false; // stored and shown, not used by the exporter
+    int group = 0;         // animation set 1 to 12, 0 for none; stored and shown only
+};
+
+using AnimationClipList = std::vector<AnimationClip>;

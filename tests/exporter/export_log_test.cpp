@@ -1,0 +1,63 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "exporter/frame/export_log.h"
+
+namespace {
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct LevelCase {
+    Ogre::LogMessageLevel level;
+    bool accepted;
+};
+
+class ExportLogLevels : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(ExportLogLevels, ReachesFileAndTextTogether) {
+    auto dir = std::filesystem::path(::testing::TempDir()) / "export_log_levels";
+    std::filesystem::create_directories(dir);
+    auto file = dir / "Tallow.log";
+    const std::string message = "marker message\r\n";
+    {
+        ExportLog log(file.string());
+        log.logMessage(message, GetParam().level);
+        EXPECT_EQ(log.text() == message, GetParam().accepted);
+        EXPECT_EQ(log.text().empty(), !GetParam().accepted);
+    }
+    EXPECT_EQ(readFile(file).find("marker message") != std::string::npos, GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ExportLogLevels,
+                         ::testing::Values(LevelCase{Ogre::LML_TRIVIAL, false}, LevelCase{Ogre::LML_NORMAL, true},
+                                           LevelCase{Ogre::LML_WARNING, true}),
+                         [](const auto& c) { return "level" + std::to_string(c.param.level); });
+
+TEST(ExportLog, CollectsMessagesVerbatimInOrderAndTruncatesTheFile) {
+    auto dir = std::filesystem::path(::testing::TempDir()) / "export_log_text";
+    std::filesystem::create_directories(dir);
+    auto file = dir / "Tallow.log";
+    std::ofstream(file) << "left over from an earlier export\n";
+    ExportLog log(file.string());
+    log.logMessage("Exporting Object: ");
+    log.logMessage("Box01");
+    log.logMessage("\r\n");
+    EXPECT_EQ(log.text(), "Exporting Object: Box01\r\n");
+    EXPECT_EQ(readFile(file).find("left over"), std::string::npos);
+}
+
+TEST(ExportLog, UnwritableFileStillCollectsText) {
+    ExportLog log("/nonexistent-folder/for/sure/Tallow.log");
+    log.logMessage("kept\r\n");
+    EXPECT_EQ(log.text(), "kept\r\n");
+}
+
+} // namespace

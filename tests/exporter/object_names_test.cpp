@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "common/engine_axes.h"
+#include "exporter/frame/exporter_state.h"
+#include "exporter/frame/file_names.h"
+#include "exporter/frame/object_names.h"
+
+namespace {
+
+class LiveModeGuard {
+public:
+    explicit LiveModeGuard(bool live) { engineContext().liveMode = live; }
+    ~LiveModeGuard() { engineContext().liveMode = false; }
+};
+
+struct NamesCase {
+    const char* node;
+    bool live;
+    ObjectNames expected;
+};
+
+TEST(ObjectNames, SuffixesPrefixAndSafeFileName) {
+    const NamesCase cases[] = {
+        {"Box01", false, {"Box01_mesh", "Box01", "Box01_node", "Box01.mesh"}},
+        {"Box 01", false, {"Box 01_mesh", "Box 01", "Box 01_node", "Box 01.mesh"}},
+        {"Box01", true, {"__HALYARD_Box01_mesh", "__HALYARD_Box01", "__HALYARD_Box01_node", "__HALYARD_Box01.mesh"}},
+        // Engine names keep the host name; only the file name is made safe.
+        {"../x", false, {"../x_mesh", "../x", "../x_node", ".._x.mesh"}},
+        {"a\\b:c", false, {"a\\b:c_mesh", "a\\b:c", "a\\b:c_node", "a_b_c.mesh"}},
+    };
+    for (const auto& c : cases) {
+        LiveModeGuard guard(c.live);
+        ObjectNames n = makeObjectNames(c.node);
+        EXPECT_EQ(n.meshName, c.expected.meshName) << c.node;
+        EXPECT_EQ(n.entityName, c.expected.entityName) << c.node;
+        EXPECT_EQ(n.sceneNodeName, c.expected.sceneNodeName) << c.node;
+        EXPECT_EQ(n.meshFileName, c.expected.meshFileName) << c.node;
+    }
+}
+
+TEST(ObjectNames, MaterialNamesReplaceWhiteSpace) {
+    const struct {
+        const char* host;
+        bool live;
+        const char* expected;
+    } cases[] = {
+        {"Material #1", false, "Material_#1"},
+        {"a\tb\nc", false, "a_b_c"},
+        {"Brick Wall", true, "__HALYARD_Brick_Wall"},
+    };
+    for (const auto& c : cases) {
+        LiveModeGuard guard(c.live);
+        EXPECT_EQ(makeMaterialName(c.host), c.expected) << c.host;
+    }
+}
+
+TEST(FileNames, NeverNameAFolder) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain.mesh", "plain.mesh"}, {"", "_"}, {".", "_"}, {"..", "__"},
+        {"../../etc/passwd", ".._.._etc_passwd"}, {"a<b>c|d?e*f\"g", "a_b_c_d_e_f_g"}, {"tab\there", "tab_here"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sanitizeFileName(c.in), c.out) << c.in;
+}
+
+TEST(FileNames, BareNamesLandInTheExportFolder) {
+    exportFolder() = "/tmp/out";
+    EXPECT_EQ(exportFilePath("scene.material"), "/tmp/out/scene.material");
+    EXPECT_EQ(exportFilePath("../up.mesh"), "/tmp/out/.._up.mesh");
+    exportFolder().clear();
+    EXPECT_EQ(exportFilePath("Tallow.log"), "Tallow.log");
+}
+
+TEST(ExporterState, ValuesAtLibraryLoad) {
+    const ExportOptions& o = exportOptions();
+    EXPECT_EQ(o.flags, 0u);
+    EXPECT_EQ(o.flipX, 1);
+    EXPECT_EQ(o.flipY, 1);
+    EXPECT_EQ(o.flipZ, 1);
+    EXPECT_EQ(o.cornerOrder[0], 1);
+    EXPECT_EQ(o.cornerOrder[1], 2);
+    EXPECT_EQ(o.sampleStep, 1);
+    EXPECT_FALSE(o.exportSelected);
+
+    const SceneSettings& s = sceneSettings();
+    EXPECT_EQ(s.shadowColour, Ogre::ColourValue(0, 0, 0, 1));
+    EXPECT_EQ(s.shadowTextureSize, 512);
+    EXPECT_EQ(s.shadowTextureCount, 1);
+    EXPECT_EQ(s.skyMaterial, nullptr);
+    EXPECT_FLOAT_EQ(s.skyDist, 5000.0f);
+    EXPECT_FLOAT_EQ(s.skyScale, 0.0f);
+    EXPECT_FLOAT_EQ(s.skyTiling, 10.0f);
+    EXPECT_EQ(s.skyDrawFirst, 1);
+    EXPECT_EQ(s.skyXSegments, 16);
+    EXPECT_EQ(s.skyYSegments, 16);
+
+    EXPECT_EQ(materialConverterFlags(), ConverterFlag::rebuildExistingMaterials);
+    EXPECT_TRUE(animationClips().empty());
+    EXPECT_TRUE(exportedMaterials().empty());
+    EXPECT_EQ(engineContext().viewportInterface, nullptr);
+}
+
+TEST(EngineAxes, PositionsAndScalesRoundTrip) {
+    const Point3 p(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(toOgrePosition(p), Ogre::Vector3(1, 3, -2));
+    EXPECT_EQ(toOgreScale(p), Ogre::Vector3(1, 3, 2));
+    EXPECT_EQ(fromOgrePosition(toOgrePosition(p)), p);
+    EXPECT_EQ(fromOgreScale(toOgreScale(p)), p);
+    // Host up (Z) is engine up (Y); host forward (Y) is engine -Z.
+    EXPECT_EQ(toOgrePosition(Point3::ZAxis), Ogre::Vector3::UNIT_Y);
+    EXPECT_EQ(toOgrePosition(Point3::YAxis), Ogre::Vector3::NEGATIVE_UNIT_Z);
+}
+
+} // namespace
