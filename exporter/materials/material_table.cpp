@@ -1,0 +1,74 @@
+#include "exporter/materials/material_table.h"
+
+#include "common/plugin_ids.h"
+#include "exporter/frame/export_log.h"
+#include "exporter/frame/exporter_state.h"
+#include "exporter/materials/engine_material_entry.h"
+#include "exporter/materials/material_names.h"
+#include "host/scene/material.h"
+
+MaterialTable::MaterialTable(ExportLog* log) : MaterialTable(log, engineContext().viewportInterface) {}
+
+MaterialTable::MaterialTable(ExportLog* log, IOgreViewPort* viewport) : log_(log), viewport_(viewport) {}
+
+bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch) {
+    currentMaterial_ = hostMaterial;
+    Mtl* material = hostMaterial;
+    if (material && material->ClassID() == BAKE_SHELL_CLASS_ID) {
+        logLine("addMaterial '" + name + "' is baked class, getting second submaterial\r\n");
+        material = material->GetSubMtl(1);
+    }
+    if (material && material->ClassID() == GESSO_MATERIAL_CLASS_ID) {
+        entries_[0] = makeEngineMaterialEntry(material, name, unlitSwitch);
+        return false;
+    }
+    if (!material) {
+        // Nothing to convert (no material, or a shell without its baked material): the object
+        // still gets its one engine material.
+        addDefaultMaterial(name, unlitSwitch);
+        return false;
+    }
+    if (material->ClassID() != MULTI_CLASS_ID) {
+        convertStandardMaterial(material, startEntry(0, material, name, unlitSwitch));
+        return false;
+    }
+    addMultiMaterial(material, unlitSwitch);
+    return true;
+}
+
+void MaterialTable::addMultiMaterial(Mtl* multi, DWORD unlitSwitch) {
+    for (int i = 0; i < multi->NumSubMtls(); ++i) {
+        Mtl* sub = multi->GetSubMtl(i);
+        if (!sub)
+            continue;
+        const EngineContext& engine = engineContext();
+        const std::string name =
+            subMaterialName(multi->GetName(), sub->GetName(), engine.engineMaterialMode, engine.liveMaterialMode);
+        if (sub->ClassID() == GESSO_MATERIAL_CLASS_ID)
+            entries_[i] = makeEngineMaterialEntry(sub, name, unlitSwitch);
+        else
+            convertStandardMaterial(sub, startEntry(i, sub, name, unlitSwitch));
+    }
+}
+
+void MaterialTable::addDefaultMaterial(const std::string& name, DWORD unlitSwitch) {
+    startEntry(0, nullptr, name, unlitSwitch);
+}
+
+MaterialEntry& MaterialTable::startEntry(int slot, Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch) {
+    MaterialEntry& entry = entries_[slot] = MaterialEntry{};
+    entry.hostMaterial = hostMaterial;
+    entry.name = name;
+    entry.unlitSwitch = unlitSwitch;
+    return entry;
+}
+
+const MaterialEntry* MaterialTable::findEntry(int slot) const {
+    auto it = entries_.find(slot);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+void MaterialTable::logLine(const std::string& text) {
+    if (log_)
+        log_->logMessage(text);
+}

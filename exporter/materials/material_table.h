@@ -1,0 +1,75 @@
+#pragma once
+// The materials of one exported object: host materials become MaterialEntry records by slot
+// (the sub-material index of a multi/sub-object material, else 0), and each entry compiles into
+// an engine material that is queued for the material script (file export), handed to the live
+// viewport (live material mode) or only built (engine-material mode).
+
+#include <map>
+#include <string>
+
+#include "exporter/materials/material_records.h"
+#include "host/types.h"
+
+class Mtl;
+class Texmap;
+class ExportLog;
+class IOgreViewPort;
+
+// How addTextureLayer blends a layer onto the ones before it.
+enum class LayerKind { plain = 0, additive = 1, lightMap = 2 };
+
+class MaterialTable {
+public:
+    // The engine objects and live switches come from the library's EngineContext. `log` may be
+    // null (nothing is logged). Materials compiled in live material mode are handed to
+    // `viewport` (null: to nobody); the one-argument form hands them to the viewport that drives
+    // the current compile, if any.
+    explicit MaterialTable(ExportLog* log);
+    MaterialTable(ExportLog* log, IOgreViewPort* viewport);
+
+    // Registers the entries of `hostMaterial` under the caller's engine name `name` (a
+    // multi-material names its entries "parent/sub" instead). Every entry made keeps
+    // `unlitSwitch`. Returns true when the material, after the baked-shell substitution, is a
+    // multi/sub-object material. A null material registers a default entry.
+    bool addMaterial(Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch);
+    // Registers an entry with the defaults at slot 0, for objects without a material.
+    void addDefaultMaterial(const std::string& name, DWORD unlitSwitch);
+
+    // The number of entries; slots of empty sub-material places have none, so slots may have
+    // gaps and the count can be below the highest slot.
+    int entryCount() const { return static_cast<int>(entries_.size()); }
+    // The lowest slot that has an entry; entryCount() must be above 0.
+    int firstSlot() const { return entries_.begin()->first; }
+    // The entry of `slot`, or null. The pointer stays valid while the table lives.
+    const MaterialEntry* findEntry(int slot) const;
+    // The material most recently given to addMaterial; may be null.
+    Mtl* currentMaterial() const { return currentMaterial_; }
+
+    // Builds (or, with rebuildExistingMaterials, rebuilds) the engine material of `slot` and
+    // sends it to its destination. A slot without an entry first gets an empty one; an entry
+    // without a name has no engine material. Engine exceptions reach the caller.
+    void compileMaterial(int slot);
+
+    // Fills `target` from a host material: colours at time 0, two-sided and opacity flags,
+    // and the texture units of its diffuse and self-illumination maps.
+    void convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target);
+    // Appends at most one texture unit for `texture` (null or of an unsupported kind: none).
+    void addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture, int coordinateSet,
+                         LayerKind layerKind);
+
+    // Writes the materials queued during the current run to `fileName` (used as given) and
+    // logs them, unless the "Export Materials" switch is off (then the queue is dropped). The
+    // file is replaced only when it was written completely. Always returns true; write errors
+    // are engine exceptions.
+    bool writeMaterials(const std::string& fileName);
+
+private:
+    void addMultiMaterial(Mtl* multi, DWORD unlitSwitch);
+    MaterialEntry& startEntry(int slot, Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch);
+    void logLine(const std::string& text);
+
+    ExportLog* log_;
+    IOgreViewPort* viewport_;
+    std::map<int, MaterialEntry> entries_;
+    Mtl* currentMaterial_ = nullptr;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The sky material of a file export.
+
+struct SceneSettings;
+class ExportLog;
+
+// Converts settings.skyMaterial (nothing happens when it is null) under its host name with
+// white space turned into "_", compiles its first entry and stores that entry's engine name as
+// settings.skyMaterialName; a conversion without entries leaves the name a single space. With
+// the "Per Object Material File" option on, the queued materials then go to "scene.material" in
+// the export folder. `log` may be null. Engine exceptions reach the caller.
+void exportSkyMaterial(SceneSettings& settings, ExportLog* log);
