@@ -22,10 +22,12 @@ MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entit
       sceneNodeName_(sceneNodeName), node_(node), time_(time), log_(log), instance_(instance),
       materials_(std::make_unique<MaterialTable>(log)) {
     nodeTM_ = node_->GetNodeTM(time_);
+    // The object offset scales, then rotates, then translates (row vectors), as the host's
+    // object transform applies it; with post-multiplying operations that order reads forward.
     pivotTM_.IdentityMatrix();
-    pivotTM_.PreTranslate(node_->GetObjOffsetPos());
-    PreRotateMatrix(pivotTM_, node_->GetObjOffsetRot());
     ApplyScaling(pivotTM_, node_->GetObjOffsetScale());
+    RotateMatrix(pivotTM_, node_->GetObjOffsetRot());
+    pivotTM_.Translate(node_->GetObjOffsetPos());
     objectTM_ = pivotTM_ * nodeTM_;
     decomposeNodeTransform();
 
