@@ -12,7 +12,7 @@ LodRequest parseLodRequest(const std::string& value) {
     if (fields.empty()) {
         return request;
     }
-    request.reduction = std::max(std::min(Ogre::StringConverter::parseInt(fields[0]) * 0.01f, 1.0f), 0.01f);
+    request.reduction = std::max(std::min(Ogre::StringConverter::parseInt(fields[0]) * 0.01, 1.0), 0.01);
     for (size_t i = 1; i < fields.size(); ++i) {
         request.distances.push_back(static_cast<float>(Ogre::StringConverter::parseInt(fields[i])));
         request.distanceTexts.push_back(fields[i]);
@@ -20,15 +20,15 @@ LodRequest parseLodRequest(const std::string& value) {
     return request;
 }
 
-float lodLevelReduction(float reduction, int level) {
-    return 1.0f - std::pow(1.0f - reduction, static_cast<float>(level));
+float lodLevelReduction(double reduction, int level) {
+    return static_cast<float>(1.0 - std::pow(1.0 - reduction, level));
 }
 
 std::vector<std::string> lodLogLines(const LodRequest& request) {
     std::vector<std::string> lines;
     int percent = 100;
     for (size_t j = 0; j < request.distanceTexts.size(); ++j) {
-        percent = static_cast<int>(static_cast<float>(percent) * request.reduction);
+        percent = static_cast<int>(percent * request.reduction);
         lines.push_back("Lod" + Ogre::StringConverter::toString(static_cast<int>(j + 1)) + " " +
                         Ogre::StringConverter::toString(percent) + "% at " + request.distanceTexts[j] + "\r\n");
     }

@@ -5,7 +5,9 @@
 #include <vector>
 
 struct LodRequest {
-    float reduction = 0.01f;                // share of the remaining vertices each level removes, 0.01 to 1
+    // Share of the remaining vertices each level removes, 0.01 to 1; exact decimal arithmetic
+    // (double) keeps the logged percentages whole where the text says so (10 -> 10%, not 9%).
+    double reduction = 0.01;
     std::vector<float> distances;           // one level per distance, in the order written
     std::vector<std::string> distanceTexts; // the distance fields as written, for the log
 };
@@ -16,7 +18,7 @@ LodRequest parseLodRequest(const std::string& value);
 
 // Reduction of level j (1-based) relative to the full mesh: each level removes `reduction`
 // of what the level before it kept.
-float lodLevelReduction(float reduction, int level);
+float lodLevelReduction(double reduction, int level);
 
 // The log lines of a request: "Lod<j> <p>% at <distance>\r\n", where the integer p starts
 // at 100 and is multiplied by the reduction before each line.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <OgreMaterial.h>
 #include <OgreMesh.h>
 #include <OgreSkeleton.h>
 
@@ -104,6 +105,7 @@ private:
     void linkSkeleton();
     void buildSubmeshes();
     void buildSubmesh(SubmeshBuild& build);
+    void assignMaterial(Ogre::SubMesh* sub, const std::string& name);
     void applyBounds();
     void generateLods();
     void buildEdgeList();
@@ -136,6 +138,8 @@ private:
     Ogre::MeshPtr mesh_;
     Ogre::SkeletonPtr skeleton_;
     std::vector<INode*> boneTable_;
+    // Materials made only to carry a submesh's material name; removed with the mesh.
+    std::vector<Ogre::MaterialPtr> nameCarriers_;
 
     std::vector<SourceVertex> sourceVertices_;
     std::map<int, SubmeshBuild> submeshes_;

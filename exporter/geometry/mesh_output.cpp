@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include <OgreEntity.h>
+#include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
 #include <OgreMeshSerializer.h>
 #include <OgreSceneManager.h>
@@ -59,6 +60,10 @@ void MeshCompiler::removeFromManagers() {
         engine_.skeletonManager->remove(skeleton_->getHandle());
         skeleton_.reset();
     }
+    for (const Ogre::MaterialPtr& material : nameCarriers_) {
+        engine_.materialManager->remove(material);
+    }
+    nameCarriers_.clear();
 }
 
 void MeshCompiler::placeInScene(const std::string& meshName) {

@@ -7,6 +7,7 @@
 
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreHardwareBufferManager.h>
+#include <OgreMaterialManager.h>
 #include <OgreStringConverter.h>
 #include <OgreSubMesh.h>
 
@@ -204,5 +205,20 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
         materials_->compileMaterial(build.materialId);
     }
     const bool sceneManagerFolder = options_.has(ExportFlag::exportToSceneManager);
-    sub->setMaterialName((sceneManagerFolder ? "materials/" : "") + build.materialName);
+    assignMaterial(sub, (sceneManagerFolder ? "materials/" : "") + build.materialName);
+}
+
+void MeshCompiler::assignMaterial(Ogre::SubMesh* sub, const std::string& name) {
+    // This engine version keeps a submesh's material as a handle only: a name without a
+    // material would be dropped from the file. Such a name gets an empty material that carries it.
+    if (!engine_.materialManager) {
+        throw std::runtime_error("mesh " + meshName_ + ": no material manager to name material " + name);
+    }
+    const Ogre::String& group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
+    Ogre::MaterialPtr material = engine_.materialManager->getByName(name, group);
+    if (!material) {
+        material = engine_.materialManager->create(name, group);
+        nameCarriers_.push_back(material);
+    }
+    sub->setMaterial(material);
 }

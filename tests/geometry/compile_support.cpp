@@ -27,6 +27,8 @@ void FileExportTest::SetUp() {
     engine_ = std::make_unique<EngineObjects>((dir / "ogre.log").string());
     exportOptions() = ExportOptions();
     exportOptions().flags = ExportFlag::sceneDefaults | ExportFlag::fileExportRunning;
+    // As a file export sets it: materials are written, existing ones are not rebuilt.
+    materialConverterFlags() = ConverterFlag::exportMaterials;
     log_ = std::make_unique<ExportLog>((dir / "Tallow.log").string());
 }
 
@@ -35,6 +37,7 @@ void FileExportTest::TearDown() {
     engine_.reset();
     exportFolder().clear();
     exportOptions() = ExportOptions();
+    materialConverterFlags() = ConverterFlag::rebuildExistingMaterials;
 }
 
 workbench::SceneNode* FileExportTest::meshNode(const std::string& name, const Mesh& mesh, Mtl* material) {

@@ -26,8 +26,10 @@ bool sameCorner(const EngineCorner& a, const EngineCorner& b, float eps) {
         return false;
     }
     if (a.hasColour && b.hasColour) {
+        // Packing truncates each channel to 8 bits.
+        const float step = 1.0f / 255.0f + 1e-5f;
         const Ogre::ColourValue d = a.colour - b.colour;
-        if (std::fabs(d.r) > 0.003f || std::fabs(d.g) > 0.003f || std::fabs(d.b) > 0.003f || std::fabs(d.a) > 0.003f) {
+        if (std::fabs(d.r) > step || std::fabs(d.g) > step || std::fabs(d.b) > step || std::fabs(d.a) > step) {
             return false;
         }
     }

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cubes, CubeWelding,
                          ::testing::Values(WeldCase{"OneSmoothingGroup", false, 0, 8},
                                            WeldCase{"SixSmoothingGroups", true, 0, 24},
                                            WeldCase{"OneGroupPositionalUVs", false, 1, 8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A node moved, turned and scaled, with an object offset that is itself moved, turned and
 // non-uniformly scaled: the written mesh placed by the node's engine transform lands where the
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Packing, VertexColours,
                          ::testing::Values(ColourCase{"AbgrWithAlpha", false, true},
                                            ColourCase{"ArgbWithAlpha", true, true},
                                            ColourCase{"AbgrOpaque", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Without vertex colours every vertex is opaque white; "_COL_" = 0 drops the colour element and
 // moves the texture coordinates to source 1.
@@ -226,7 +226,7 @@ TEST_P(TextureSets, CarryEveryChannelUpToSix) {
 
 INSTANTIATE_TEST_SUITE_P(Channels, TextureSets,
                          ::testing::Values(UvCase{"Two", 2, 2}, UvCase{"Seven", 7, 6}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A multi-material maps face IDs modulo its entry count, so a gap in its slots leaves an ID
 // without material; a single material puts every face into one submesh.

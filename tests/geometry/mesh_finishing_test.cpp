@@ -13,6 +13,7 @@
 #include "compile_support.h"
 #include "exporter/frame/exporter_state.h"
 #include "host_meshes.h"
+#include "workbench/scene/mesh_object.h"
 #include "workbench/scene/standard_material.h"
 
 namespace {

@@ -6,10 +6,29 @@
 
 #include <OGRE/OgreDataStream.h>
 #include <OGRE/OgreHardwareBufferManager.h>
+#include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMeshManager.h>
 #include <OGRE/OgreMeshSerializer.h>
 #include <OGRE/OgreResourceGroupManager.h>
 #include <OGRE/OgreSubMesh.h>
+
+namespace {
+
+// This engine version keeps a submesh's material name only while a material of that name
+// exists; reading gives every named material an empty stand-in so the names can be checked.
+class KeepMaterialNames : public Ogre::MeshSerializerListener {
+public:
+    void processMaterialName(Ogre::Mesh* mesh, Ogre::String* name) override {
+        Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+        if (!name->empty() && !materials.getByName(*name, mesh->getGroup())) {
+            materials.create(*name, mesh->getGroup());
+        }
+    }
+    void processSkeletonName(Ogre::Mesh*, Ogre::String*) override {}
+    void processMeshCompleted(Ogre::Mesh*) override {}
+};
+
+} // namespace
 
 Ogre::MeshPtr readMeshFile(const std::string& path, const std::string& name) {
     auto file = std::make_shared<std::ifstream>(path, std::ios::binary);
@@ -19,7 +38,9 @@ Ogre::MeshPtr readMeshFile(const std::string& path, const std::string& name) {
     Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(path, file.get(), false));
     Ogre::MeshPtr mesh =
         Ogre::MeshManager::getSingleton().createManual(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    KeepMaterialNames listener;
     Ogre::MeshSerializer serializer;
+    serializer.setListener(&listener);
     serializer.importMesh(stream, mesh.get());
     return mesh;
 }
