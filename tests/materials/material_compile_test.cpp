@@ -121,7 +121,7 @@ TEST_F(MaterialCompileTest, TextureUnitSetUp) {
     EXPECT_FLOAT_EQ(diffuse->getTextureUScale(), 0.5f);
     EXPECT_FLOAT_EQ(diffuse->getTextureVScale(), 0.25f);
     EXPECT_FLOAT_EQ(diffuse->getTextureRotate().valueRadians(), -0.5f);
-    EXPECT_EQ(diffuse->getTextureAddressingMode().u, Ogre::TextureUnitState::TAM_MIRROR);
+    EXPECT_EQ(diffuse->getTextureAddressingMode().u, Ogre::TAM_MIRROR);
     EXPECT_EQ(diffuse->getColourBlendMode().operation, Ogre::LBX_MODULATE);
     EXPECT_EQ(pass->getAlphaRejectFunction(), Ogre::CMPF_GREATER);
     EXPECT_EQ(pass->getAlphaRejectValue(), 128);
@@ -129,7 +129,7 @@ TEST_F(MaterialCompileTest, TextureUnitSetUp) {
     Ogre::TextureUnitState* lightMap = pass->getTextureUnitState(1);
     EXPECT_EQ(lightMap->getTextureName(), "glow.png");
     EXPECT_EQ(lightMap->getTextureCoordSet(), 2u);
-    EXPECT_EQ(lightMap->getTextureAddressingMode().u, Ogre::TextureUnitState::TAM_CLAMP);
+    EXPECT_EQ(lightMap->getTextureAddressingMode().u, Ogre::TAM_CLAMP);
     EXPECT_EQ(lightMap->getColourBlendMode().operation, Ogre::LBX_MODULATE_X2);
     EXPECT_EQ(lightMap->getColourBlendMode().source1, Ogre::LBS_TEXTURE);
     EXPECT_EQ(lightMap->getColourBlendMode().source2, Ogre::LBS_CURRENT);
@@ -146,9 +146,9 @@ TEST_F(MaterialCompileTest, AdditiveLayerAndAddressing) {
     };
     using namespace TextureUnitFlag;
     const Case cases[] = {
-        {"wrap wins over mirror", wrapV | mirrorU, Ogre::TextureUnitState::TAM_WRAP},
-        {"mirror U", mirrorU, Ogre::TextureUnitState::TAM_MIRROR},
-        {"clamp", 0, Ogre::TextureUnitState::TAM_CLAMP},
+        {"wrap wins over mirror", wrapV | mirrorU, Ogre::TAM_WRAP},
+        {"mirror U", mirrorU, Ogre::TAM_MIRROR},
+        {"clamp", 0, Ogre::TAM_CLAMP},
     };
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create("Layers", "General");
     Ogre::Pass& pass = *material->getTechnique(0)->getPass(0);
@@ -231,12 +231,25 @@ TEST_F(MaterialCompileTest, RebuildOrKeepAnExistingMaterial) {
             EXPECT_EQ(after->getNumTechniques(), 2u);
         }
         EXPECT_EQ(log.text(), c.log + std::string(c.flags ? "New texture unit first.png\r\n" : ""));
-        if (!c.flags)
+        if (!c.flags) {
             EXPECT_EQ(exportedMaterials().size(), 1u) << "the first conversion of a name wins";
+        }
     }
 }
 
-TEST_F(MaterialCompileTest, LiveMaterialModeHandsMaterialsToTheViewport) {
+// Live material mode loads what it compiles, which takes an engine root.
+class LiveMaterialTest : public MaterialCompileTest {
+protected:
+    void SetUp() override {
+        resetExporterState();
+        root = std::make_unique<RootEngine>(folder.file("ogre.log"));
+    }
+    void TearDown() override { root.reset(); }
+
+    std::unique_ptr<RootEngine> root;
+};
+
+TEST_F(LiveMaterialTest, LiveMaterialModeHandsMaterialsToTheViewport) {
     engineContext().liveMaterialMode = true;
     RecordingViewport viewport;
     StandardMaterial brick("Brick"), stone("Stone");
@@ -260,7 +273,7 @@ TEST_F(MaterialCompileTest, LiveMaterialModeHandsMaterialsToTheViewport) {
     EXPECT_TRUE(engineContext().materialSerializer->getQueuedAsString().empty());
 }
 
-TEST_F(MaterialCompileTest, TheOneArgumentTableTellsTheDrivingViewport) {
+TEST_F(LiveMaterialTest, TheOneArgumentTableTellsTheDrivingViewport) {
     engineContext().liveMaterialMode = true;
     RecordingViewport viewport;
     engineContext().viewportInterface = &viewport;
@@ -272,7 +285,7 @@ TEST_F(MaterialCompileTest, TheOneArgumentTableTellsTheDrivingViewport) {
     EXPECT_EQ(viewport.added[0].second, &material);
 }
 
-TEST_F(MaterialCompileTest, EngineMaterialModeOnlyBuilds) {
+TEST_F(LiveMaterialTest, EngineMaterialModeOnlyBuilds) {
     engineContext().engineMaterialMode = true;
     engineContext().liveMaterialMode = true;
     RecordingViewport viewport;

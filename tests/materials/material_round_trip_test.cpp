@@ -27,7 +27,7 @@ class MaterialRoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetExporterState();
-        engine = std::make_unique<ScriptEngine>(folder.file("ogre.log"));
+        engine = std::make_unique<RootEngine>(folder.file("ogre.log"));
         materialConverterFlags() = ConverterFlag::exportMaterials;
     }
     void TearDown() override { engine.reset(); }
@@ -57,7 +57,7 @@ protected:
     }
 
     ScratchFolder folder;
-    std::unique_ptr<ScriptEngine> engine;
+    std::unique_ptr<RootEngine> engine;
 };
 
 void expectColour(const Ogre::ColourValue& actual, const Ogre::ColourValue& expected, const char* what) {
@@ -90,7 +90,7 @@ TEST_F(MaterialRoundTripTest, StandardMaterialWithMaps) {
     glass.setTexmap(ID_OP, &mask);
 
     MaterialTable table(nullptr);
-    table.addMaterial(&glass, "Stained_Glass", 1);
+    table.addMaterial(&glass, "Stained_Glass", 0);
     table.compileMaterial(0);
     writeAndReadBack(table);
 
@@ -100,7 +100,7 @@ TEST_F(MaterialRoundTripTest, StandardMaterialWithMaps) {
     expectColour(pass.getSpecular(), Ogre::ColourValue(0.45f, 0.4f, 0.35f, 1), "specular");
     expectColour(pass.getSelfIllumination(), Ogre::ColourValue(0.2941175f, 0.2941175f, 0.2941175f, 1), "emissive");
     EXPECT_NEAR(pass.getShininess(), 45.0f, 1e-4f);
-    EXPECT_FALSE(pass.getLightingEnabled());
+    EXPECT_TRUE(pass.getLightingEnabled());
     EXPECT_EQ(pass.getSourceBlendFactor(), Ogre::SBF_SOURCE_ALPHA);
     EXPECT_EQ(pass.getDestBlendFactor(), Ogre::SBF_ONE_MINUS_SOURCE_ALPHA);
     EXPECT_EQ(pass.getCullingMode(), Ogre::CULL_NONE);
@@ -117,14 +117,14 @@ TEST_F(MaterialRoundTripTest, StandardMaterialWithMaps) {
     EXPECT_NEAR(diffuse.getTextureUScale(), 0.5f, 1e-6f);
     EXPECT_NEAR(diffuse.getTextureVScale(), 0.25f, 1e-6f);
     EXPECT_NEAR(diffuse.getTextureRotate().valueRadians(), -0.5f, 1e-5f);
-    EXPECT_EQ(diffuse.getTextureAddressingMode().u, Ogre::TextureUnitState::TAM_MIRROR);
-    EXPECT_EQ(diffuse.getTextureAddressingMode().v, Ogre::TextureUnitState::TAM_MIRROR);
+    EXPECT_EQ(diffuse.getTextureAddressingMode().u, Ogre::TAM_MIRROR);
+    EXPECT_EQ(diffuse.getTextureAddressingMode().v, Ogre::TAM_MIRROR);
     EXPECT_EQ(diffuse.getColourBlendMode().operation, Ogre::LBX_MODULATE);
 
     Ogre::TextureUnitState& lightMap = *pass.getTextureUnitState(1);
     EXPECT_EQ(lightMap.getTextureName(), "glow.png");
     EXPECT_EQ(lightMap.getTextureCoordSet(), 2u);
-    EXPECT_EQ(lightMap.getTextureAddressingMode().u, Ogre::TextureUnitState::TAM_CLAMP);
+    EXPECT_EQ(lightMap.getTextureAddressingMode().u, Ogre::TAM_CLAMP);
     EXPECT_EQ(lightMap.getColourBlendMode().operation, Ogre::LBX_MODULATE_X2);
     EXPECT_EQ(lightMap.getColourBlendMode().source1, Ogre::LBS_TEXTURE);
     EXPECT_EQ(lightMap.getColourBlendMode().source2, Ogre::LBS_CURRENT);
@@ -167,13 +167,28 @@ TEST_F(MaterialRoundTripTest, MultiAndBlendMaterials) {
     EXPECT_EQ(groundPass.getTextureUnitState(0)->getTextureName(), "grass.png");
     EXPECT_EQ(groundPass.getTextureUnitState(0)->getTextureCoordSet(), 0u);
     EXPECT_EQ(groundPass.getTextureUnitState(0)->getColourBlendMode().operation, Ogre::LBX_MODULATE);
-    EXPECT_EQ(groundPass.getTextureUnitState(0)->getTextureAddressingMode().u, Ogre::TextureUnitState::TAM_WRAP);
+    EXPECT_EQ(groundPass.getTextureUnitState(0)->getTextureAddressingMode().u, Ogre::TAM_WRAP);
     EXPECT_EQ(groundPass.getTextureUnitState(1)->getTextureName(), "dirt.png");
     EXPECT_EQ(groundPass.getTextureUnitState(1)->getTextureCoordSet(), 1u);
     EXPECT_EQ(groundPass.getTextureUnitState(1)->getColourBlendMode().operation, Ogre::LBX_ADD);
-    EXPECT_EQ(groundPass.getTextureUnitState(1)->getTextureAddressingMode().v, Ogre::TextureUnitState::TAM_WRAP);
+    EXPECT_EQ(groundPass.getTextureUnitState(1)->getTextureAddressingMode().v, Ogre::TAM_WRAP);
     EXPECT_EQ(groundPass.getAlphaRejectFunction(), Ogre::CMPF_ALWAYS_PASS);
     EXPECT_EQ(groundPass.getSourceBlendFactor(), Ogre::SBF_ONE);
+}
+
+TEST_F(MaterialRoundTripTest, UnlitMaterial) {
+    StandardMaterial sign("Neon Sign");
+    BitmapTexture letters("letters.png");
+    sign.setTexmap(ID_DI, &letters);
+    MaterialTable table(nullptr);
+    table.addMaterial(&sign, "Neon_Sign", 1);
+    table.compileMaterial(0);
+    writeAndReadBack(table);
+
+    Ogre::Pass& pass = readPass("Neon_Sign");
+    EXPECT_FALSE(pass.getLightingEnabled());
+    ASSERT_EQ(pass.getNumTextureUnitStates(), 1u);
+    EXPECT_EQ(pass.getTextureUnitState(0)->getTextureName(), "letters.png");
 }
 
 } // namespace

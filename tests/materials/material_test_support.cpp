@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include <OgreDataStream.h>
+#include <OgreIteratorWrapper.h>
 #include <OgreLodStrategyManager.h>
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
@@ -53,9 +54,11 @@ MaterialEngine::~MaterialEngine() {
     log_.reset();
 }
 
-ScriptEngine::ScriptEngine(const std::string& logPath) {
-    root_ = std::make_unique<Ogre::Root>("", "", logPath);
-    Ogre::LogManager::getSingleton().getDefaultLog()->setDebugOutputEnabled(false);
+RootEngine::RootEngine(const std::string& logPath) {
+    // The root adopts an existing log manager; this one keeps engine messages off the console.
+    log_ = std::make_unique<Ogre::LogManager>();
+    log_->createLog(logPath, true, false, false);
+    root_ = std::make_unique<Ogre::Root>("", "", "");
     textures_ = std::make_unique<Ogre::DefaultTextureManager>();
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
     if (!materials.getDefaultSettings())
@@ -65,14 +68,15 @@ ScriptEngine::ScriptEngine(const std::string& logPath) {
     engineContext().materialSerializer = serializer_.get();
 }
 
-ScriptEngine::~ScriptEngine() {
+RootEngine::~RootEngine() {
     resetExporterState();
     serializer_.reset();
     textures_.reset();
     root_.reset();
+    log_.reset();
 }
 
-void ScriptEngine::readScript(const std::string& path) {
+void RootEngine::readScript(const std::string& path) {
     auto file = std::make_unique<std::ifstream>(path);
     if (!*file)
         throw std::runtime_error("cannot open " + path);

@@ -45,19 +45,20 @@ private:
     std::unique_ptr<Ogre::MaterialSerializer> serializer_;
 };
 
-// An engine root without a render system: everything a file export's material compile needs,
-// and the script compiler to read material scripts back.
-class ScriptEngine {
+// An engine root without a render system: everything a material compile needs, loading
+// materials (live material mode) and the script compiler to read material scripts back.
+class RootEngine {
 public:
-    explicit ScriptEngine(const std::string& logPath);
-    ~ScriptEngine();
-    ScriptEngine(const ScriptEngine&) = delete;
-    ScriptEngine& operator=(const ScriptEngine&) = delete;
+    explicit RootEngine(const std::string& logPath);
+    ~RootEngine();
+    RootEngine(const RootEngine&) = delete;
+    RootEngine& operator=(const RootEngine&) = delete;
 
     // Compiles the material script at `path` into the material manager.
     void readScript(const std::string& path);
 
 private:
+    std::unique_ptr<Ogre::LogManager> log_;
     std::unique_ptr<Ogre::Root> root_;
     std::unique_ptr<Ogre::DefaultTextureManager> textures_;
     std::unique_ptr<Ogre::MaterialSerializer> serializer_;
