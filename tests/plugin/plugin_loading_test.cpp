@@ -82,7 +82,7 @@ TEST_F(PluginLoading, InterfaceAnswersByIdAndByVirtualCall) {
     EXPECT_EQ(result.type, TYPE_TSTR);
     EXPECT_EQ(result.s(), "hello host");
 
-    EXPECT_EQ(widget->Invoke(5, result), FPS_NO_SUCH_FUNCTION);
+    EXPECT_EQ(widget->Invoke(7, result), FPS_NO_SUCH_FUNCTION);
     EXPECT_EQ(widget->Invoke(-1, result), FPS_NO_SUCH_FUNCTION);
 
     // The core interface of the library is found by id alone.
