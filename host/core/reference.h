@@ -13,6 +13,7 @@
 #include "host/types.h"
 
 class BaseInterface;
+class IParamBlock2;
 class ReferenceTarget;
 
 using PartID = ULONG;
@@ -51,6 +52,12 @@ public:
     virtual void ReleaseInterface(ULONG id, void* i) { (void)id; (void)i; }
     // Function-publishing and extension interfaces: null when absent.
     virtual BaseInterface* GetInterface(Interface_ID id) { (void)id; return nullptr; }
+
+    // Parameter blocks of the object (host/plugin/paramblock.h): count, by index and by block id;
+    // null when absent. The object owns its blocks.
+    virtual int NumParamBlocks() { return 0; }
+    virtual IParamBlock2* GetParamBlock(int i) { (void)i; return nullptr; }
+    virtual IParamBlock2* GetParamBlockByID(short id) { (void)id; return nullptr; }
 };
 
 class HOST_API ReferenceMaker : public Animatable {

@@ -1,6 +1,7 @@
 #pragma once
 // Texture maps, bitmap textures and their coordinate generators.
 
+#include <functional>
 #include <string>
 
 #include "host/scene/material.h"
@@ -62,3 +63,8 @@ private:
 // Resolves bi's name along the host's bitmap search paths; on success writes the full path and
 // returns true.
 HOST_API bool BMMGetFullFilename(BitmapInfo* bi, std::string& fullPath);
+
+// The host application's lookup behind BMMGetFullFilename, installed when it starts (an empty
+// function removes it). Without one, only a name that is an existing file resolves, to itself.
+using BitmapResolver = std::function<bool(const std::string& name, std::string& fullPath)>;
+HOST_API void SetBitmapResolver(BitmapResolver resolver);

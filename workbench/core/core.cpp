@@ -1,0 +1,81 @@
+#include "workbench/core/core.h"
+
+#include "host/scene/texmap.h"
+
+namespace workbench {
+
+Core::Core(std::unique_ptr<Scene> scene, std::string rootDir)
+    : scene_(scene ? std::move(scene) : std::make_unique<Scene>()), rootDir_(std::move(rootDir)) {}
+
+Core::~Core() {
+    if (GetCOREInterface() == this) {
+        SetCOREInterface(nullptr);
+        SetBitmapResolver({});
+    }
+}
+
+void Core::install() {
+    SetCOREInterface(this);
+    SetBitmapResolver([this](const std::string& name, std::string& fullPath) {
+        std::string found = scene_->resolveBitmap(name);
+        if (found.empty())
+            return false;
+        fullPath = found;
+        return true;
+    });
+}
+
+void Core::setScene(std::unique_ptr<Scene> scene) { scene_ = scene ? std::move(scene) : std::make_unique<Scene>(); }
+
+void Core::registerFPInterface(Interface_ID id, FPInterface* fp) {
+    if (fp)
+        fpInterfaces_[id] = fp;
+    else
+        fpInterfaces_.erase(id);
+}
+
+void Core::SetTime(TimeValue t, bool redraw) {
+    scene_->setCurrentTime(t);
+    if (redraw)
+        RedrawViews(t);
+}
+
+int Core::GetSelNodeCount() {
+    int n = 0;
+    for (SceneNode* node : scene_->nodes())
+        n += node->selected() ? 1 : 0;
+    return n;
+}
+
+INode* Core::GetSelNode(int i) {
+    if (i < 0)
+        return nullptr;
+    for (SceneNode* node : scene_->nodes())
+        if (node->selected() && i-- == 0)
+            return node;
+    return nullptr;
+}
+
+INode* Core::GetINodeByName(const std::string& name) { return scene_->findNode(name); }
+
+std::string Core::GetDir(int which) {
+    if (which == APP_MAXROOT_DIR)
+        return rootDir_;
+    return {};
+}
+
+bool Core::ProgressStart(const std::string& title, bool, LPTHREAD_START_ROUTINE, void*) {
+    progress_.start(title);
+    return true;
+}
+
+void Core::ProgressUpdate(int pct, bool, const std::string& title) { progress_.update(pct, title); }
+
+void Core::RedrawViews(TimeValue) { ++redraws_; }
+
+FPInterface* Core::GetFPInterface(Interface_ID id) {
+    auto it = fpInterfaces_.find(id);
+    return it == fpInterfaces_.end() ? nullptr : it->second;
+}
+
+} // namespace workbench

@@ -1,0 +1,60 @@
+#include "workbench/scene/skin_modifier.h"
+
+#include "host/scene/node.h"
+
+namespace workbench {
+
+bool pipelineHolds(INode* node, Modifier* modifier) {
+    Object* obj = node ? node->GetObjectRef() : nullptr;
+    while (obj && obj->SuperClassID() == GEN_DERIVOB_CLASS_ID) {
+        auto* level = static_cast<IDerivedObject*>(obj);
+        for (int i = 0; i < level->NumModifiers(); ++i)
+            if (level->GetModifier(i) == modifier)
+                return true;
+        obj = level->GetObjRef();
+    }
+    return false;
+}
+
+void* SkinModifier::GetInterface(ULONG id) {
+    if (id == I_SKIN)
+        return static_cast<ISkin*>(this);
+    return Modifier::GetInterface(id);
+}
+
+INode* SkinModifier::GetBone(int index) {
+    if (index < 0 || index >= GetNumBones())
+        return nullptr;
+    return bones_[static_cast<size_t>(index)];
+}
+
+ISkinContextData* SkinModifier::GetContextInterface(INode* node) {
+    return pipelineHolds(node, this) ? static_cast<ISkinContextData*>(this) : nullptr;
+}
+
+const SkinInfluence* SkinModifier::influence(int vertex, int j) const {
+    if (vertex < 0 || vertex >= static_cast<int>(weights_.size()))
+        return nullptr;
+    const auto& list = weights_[static_cast<size_t>(vertex)];
+    if (j < 0 || j >= static_cast<int>(list.size()))
+        return nullptr;
+    return &list[static_cast<size_t>(j)];
+}
+
+int SkinModifier::GetNumAssignedBones(int vertex) {
+    if (vertex < 0 || vertex >= static_cast<int>(weights_.size()))
+        return 0;
+    return static_cast<int>(weights_[static_cast<size_t>(vertex)].size());
+}
+
+int SkinModifier::GetAssignedBone(int vertex, int j) {
+    const SkinInfluence* in = influence(vertex, j);
+    return in ? in->bone : -1;
+}
+
+float SkinModifier::GetBoneWeight(int vertex, int j) {
+    const SkinInfluence* in = influence(vertex, j);
+    return in ? in->weight : 0.0f;
+}
+
+} // namespace workbench
