@@ -35,13 +35,13 @@ DialogTemplate logTemplate() {
 INT_PTR endOnButtons(HWND dialog, UINT message, WPARAM wParam) {
     if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
-        return TRUE;
+        return 1;
     }
     if (message == WM_CLOSE) {
         EndDialog(dialog, 0);
-        return TRUE;
+        return 1;
     }
-    return FALSE;
+    return 0;
 }
 
 void applySceneDefaults() {
@@ -56,7 +56,7 @@ int runOptionsDialog(HWND parent, SceneExporter*) {
         if (message == WM_INITDIALOG) {
             CenterWindow(dialog, parent);
             applySceneDefaults();
-            return TRUE;
+            return 1;
         }
         return endOnButtons(dialog, message, wParam);
     };
@@ -68,7 +68,7 @@ void showLogWindow(HWND parent, const ExportLog& log) {
         if (message == WM_INITDIALOG) {
             CenterWindow(dialog, parent);
             SetDlgItemText(dialog, IDC_LOG_TEXT, log.text());
-            return TRUE;
+            return 1;
         }
         return endOnButtons(dialog, message, wParam);
     };
