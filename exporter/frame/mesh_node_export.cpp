@@ -44,14 +44,13 @@ void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* materia
     mesh.buildBoundingBox();
     if (mesh.getNumVerts() <= 2)
         return;
-    MeshCompiler compiler(engineContext(), exportOptions(), names.meshName, names.entityName, names.sceneNodeName,
-                          node, time, log, false);
+    MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, time, log, false);
     if (material)
         compiler.addMaterial(material, materialName, node->GetUnlitSwitch());
     else
         compiler.addDefaultMaterial(materialName, node->GetUnlitSwitch());
     feedMesh(compiler, mesh);
-    compiler.compilemesh(names.meshFileName);
+    compiler.compilemesh(exportFilePath(names.meshFileName));
     if (writer)
         writer->writeEntity(node, time, names.entityName, names.meshFileName);
     exportedObjects().add(baseObject, material, node);
@@ -60,8 +59,7 @@ void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* materia
 void exportInstance(INode* node, TimeValue time, INode* firstCopy, const ObjectNames& names,
                     SceneFileWriter* writer, ExportLog* log) {
     std::string m = (engineContext().liveMode ? LIVE_PREFIX : "") + firstCopy->GetName();
-    MeshCompiler compiler(engineContext(), exportOptions(), m + "_mesh", names.entityName, names.sceneNodeName, node,
-                          time, nullptr, true);
+    MeshCompiler compiler(m + "_mesh", names.entityName, names.sceneNodeName, node, time, nullptr, true);
     compiler.placeInstanceEntity();
     if (writer)
         writer->writeEntity(node, time, names.entityName, sanitizeFileName(m + ".mesh"));
