@@ -11,7 +11,6 @@
 #include "workbench/cli/export_command.h"
 #include "workbench/core/core.h"
 #include "workbench/document/scene_document.h"
-#include "workbench/plugins/plugin_loader.h"
 
 namespace workbench {
 
@@ -70,12 +69,6 @@ int runExportCli(const ExportArguments& args) {
     ui::headless::ScopedHeadless headless;
     headless->SetDefaultFinalCommand(IDOK);
 
-    // The loader outlives the scene: objects of a library must be gone before it closes.
-    PluginLoader plugins;
-    for (const std::string& dir : pluginFolders(args.pluginDirs))
-        plugins.LoadFolder(dir);
-    plugins.StartUtilities();
-
     std::unique_ptr<Scene> scene;
     try {
         scene = loadScene(args.scene);
@@ -103,7 +96,6 @@ void addExportCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("output", args->output, "The .osm scene file to write; meshes and materials go beside it")
         ->required();
     cmd->add_flag("--selected", args->selected, "Export only the selected nodes");
-    cmd->add_option("--plugins", args->pluginDirs, "A further plug-in folder (repeatable)");
     cmd->callback([args, &exitCode] { exitCode = runExportCli(*args); });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // `workbench export SCENE OUTPUT.osm [--selected]`: the host's export command run headless, as
-// an artist would run it, picking the "osm" file type.
+// an artist would run it, picking the "osm" file type. The plug-ins are those loaded when the
+// command runs (the workbench loads them before any command).
 
 #include <string>
-#include <vector>
 
 namespace CLI {
 class App;
@@ -12,10 +12,9 @@ class App;
 namespace workbench {
 
 struct ExportArguments {
-    std::string scene;                    // the scene document to load
-    std::string output;                   // the .osm file to write
-    bool selected = false;                // export the selection only
-    std::vector<std::string> pluginDirs;  // plug-in folders after the default one
+    std::string scene;     // the scene document to load
+    std::string output;    // the .osm file to write
+    bool selected = false; // export the selection only
 };
 
 // Exit codes: 0 after a successful export; 1 when the export failed (the exporter raised its
