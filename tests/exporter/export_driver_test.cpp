@@ -9,6 +9,7 @@
 
 #include "export_support.h"
 #include "exporter/frame/exporter_state.h"
+#include "host/plugin/scene_export.h"
 #include "host/ui/message_box.h"
 #include "host/ui/messages.h"
 #include "workbench/scene/biped_controller.h"
