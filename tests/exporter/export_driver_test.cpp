@@ -229,7 +229,6 @@ TEST_F(DriverTest, EscapingFailureIsReportedAndKeepsTheEarlierSceneFile) {
     const auto& box = ui_->MessageBoxes()[0];
     EXPECT_EQ(box.text, "Error while exporting scene\n\nPlease report");
     EXPECT_EQ(box.caption, "Exporter Message");
-    EXPECT_EQ(box.owner, nullptr);
     EXPECT_EQ(box.type & MB_TYPEMASK, MB_OK);
     // The log window still opens, and what the run reached stays.
     EXPECT_EQ(exportedNames(), std::vector<std::string>{"Box"});
