@@ -1,14 +1,23 @@
 #include <cstdio>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <CLI/CLI.hpp>
 
-#include "workbench/cli/export_cli.h"
+#include "workbench/plugins/plugin_loader.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"workbench: the stand-in host for the OGRE content pipeline"};
     app.require_subcommand(1);
-    int exitCode = 0;
-    workbench::addExportCommand(app, exitCode);
+    app.fallthrough(); // options of the workbench itself may follow the command name
+    std::vector<std::string> pluginDirs;
+    app.add_option("--plugins", pluginDirs, "Also load the plug-ins of this folder (repeatable)")
+        ->type_name("DIR");
+    // Plug-ins are loaded once the command line is read, before the chosen command runs.
+    std::unique_ptr<workbench::PluginLoader> plugins;
+    app.parse_complete_callback([&] { plugins = workbench::loadPlugins(pluginDirs); });
     CLI11_PARSE(app, argc, argv);
-    return exitCode;
+    return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "host/ui/custom_controls.h"
 #include "host/ui/dialogs.h"
+#include "host/ui/property_list.h"
 #include "host/ui/registry.h"
 
 namespace ui {
@@ -192,6 +193,68 @@ std::string ArtistClose(HWND dialog) {
     if (!w->closeBox)
         return "dialog " + std::to_string(w->resourceId) + " has no close box";
     SendMessage(dialog, WM_CLOSE, 0, 0);
+    return {};
+}
+
+} // namespace ui
+
+namespace ui {
+namespace {
+
+std::string propertyListReachable(HWND list, Window*& w, int row) {
+    if (std::string why = reachable(list, w); !why.empty())
+        return why;
+    if (w->control != ControlKind::PropertyList)
+        return describe(*w) + " is not a property list";
+    if (row < 0 || row >= static_cast<int>(w->properties.size()))
+        return describe(*w) + " has no row " + std::to_string(row);
+    return {};
+}
+
+void commitPending(Window& w) {
+    if (w.pendingRow >= 0)
+        PropertyList_EndEdit(w.handle, 1);
+}
+
+} // namespace
+
+std::string ArtistEditRow(HWND list, int row, const PropertyRow& value, bool commit) {
+    Window* w = nullptr;
+    if (std::string why = propertyListReachable(list, w, row); !why.empty())
+        return why;
+    const PropertyRow& current = w->properties[static_cast<std::size_t>(row)];
+    std::string where = describe(*w) + " row " + std::to_string(row);
+    if (!current.enabled)
+        return where + " is disabled";
+    if (current.kind == PropertyRowKind::Heading || current.kind == PropertyRowKind::Text)
+        return where + " holds no value to edit";
+    if (value.kind != current.kind || value.values.size() != current.values.size())
+        return where + " has another form";
+    if (current.kind == PropertyRowKind::Choice &&
+        (value.selected < 0 || static_cast<std::size_t>(value.selected) >= current.choices.size()))
+        return where + " has no choice " + std::to_string(value.selected);
+    if (w->pendingRow != row)
+        commitPending(*w);
+    if (!FromHandle(list))
+        return {};
+    PropertyRow edited = current;
+    edited.values = value.values;
+    edited.selected = value.selected;
+    edited.extra = value.extra;
+    w->pending = edited;
+    w->pendingRow = row;
+    if (commit)
+        PropertyList_EndEdit(list, 1);
+    return {};
+}
+
+std::string ArtistClickRow(HWND list, int row, POINT pt, bool doubleClick) {
+    Window* w = nullptr;
+    if (std::string why = propertyListReachable(list, w, row); !why.empty())
+        return why;
+    commitPending(*w);
+    if (Window* still = FromHandle(list))
+        detail::NotifyPropertyList(*still, doubleClick ? NM_DBLCLK : NM_CLICK, row, pt);
     return {};
 }
 

@@ -32,6 +32,14 @@ HOST_API std::string ArtistDoubleClick(HWND list, int row);
 HOST_API std::string ArtistSelect(HWND control, int index);
 // Colour swatches: the colour, then CC_COLOR_CHANGE.
 HOST_API std::string ArtistPickColour(HWND swatch, COLORREF colour);
+// Property lists: the artist edits a row's value in place. The new value must keep the row's
+// form (kind, number of values, choices); only values, selection, extra and colour change. With
+// commit the row takes it and the dialog gets PLN_COMMIT; without, the edit stays open
+// (PropertyList_EndEdit decides). An open edit of another row is committed first.
+HOST_API std::string ArtistEditRow(HWND list, int row, const PropertyRow& value, bool commit = true);
+// Property lists: a click or double click on a row at a point of the control (NM_CLICK,
+// NM_DBLCLK with the row and the point); an open edit is committed first.
+HOST_API std::string ArtistClickRow(HWND list, int row, POINT pt, bool doubleClick);
 // The close box of a dialog: WM_CLOSE; a procedure that does not handle it gets
 // WM_COMMAND IDCANCEL, as the desktop's default dialog handling does.
 HOST_API std::string ArtistClose(HWND dialog);

@@ -50,6 +50,8 @@ public:
     virtual POINT DialogBaseUnits(const DialogFont& font) = 0;
     // The desktop area that windows are kept inside, in screen pixels.
     virtual RECT WorkArea() = 0;
+    // A desktop size (system_metrics.h SM_*); 0 for an unknown one.
+    virtual int SystemMetric(int which) = 0;
     // The native window id behind a window, 0 for none.
     virtual unsigned long NativeHandle(HWND) { return 0; }
     // The colour shown at a point of a window's client area, none when that point is not visible.

@@ -27,7 +27,8 @@ enum class ControlKind {
     ListBox,      // a list of strings; a choice sends LBN_SELCHANGE
     ColorSwatch,  // a custom colour swatch; a change sends CC_COLOR_CHANGE
     CustomButton, // a custom button (ICustButton); a click sends BN_CLICKED
-    Custom,       // a control drawn by its owner (for instance a property grid)
+    PropertyList, // a grid of named values (property_list.h)
+    Custom,       // a control drawn by its owner
 };
 
 // Style flags of a control; which apply depends on the kind.

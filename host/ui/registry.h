@@ -16,6 +16,8 @@ void WindowGone(HWND h);
 void Changed(const Window& w, Change what);
 // Sends WM_COMMAND (id, code) from a control to its dialog.
 void NotifyCommand(const Window& control, WORD code);
+// Sends WM_NOTIFY with an NMPROPERTYLIST from a property list to its dialog.
+void NotifyPropertyList(const Window& list, UINT code, int row, POINT pt);
 // Sets a spinner's value (clamped, rounded for integer spinners) and shows it in its linked edit,
 // without notifications.
 void SetSpinnerValue(Window& spinner, double value);

@@ -14,6 +14,7 @@
 #include "host/api.h"
 #include "host/ui/dialog_template.h"
 #include "host/ui/messages.h"
+#include "host/ui/property_row.h"
 
 class ISpinnerControl;
 class IColorSwatch;
@@ -97,6 +98,13 @@ public:
     std::vector<std::vector<std::string>> rows;
     int selection = -1;
 
+    // Property lists: the rows, the name column's width in pixels, and an in-place edit that is
+    // open (pendingRow -1: none) with the value typed so far.
+    std::vector<PropertyRow> properties;
+    int nameWidth = 0;
+    int pendingRow = -1;
+    PropertyRow pending;
+
     // Custom controls. Interfaces are created on first request and live as long as the window.
     SpinnerState spinner;
     COLORREF colour = 0;
@@ -114,6 +122,6 @@ HOST_API std::vector<HWND> AllWindows();
 HOST_API Window* FindControl(HWND dialog, int id);
 
 // What changed in a window, for backends that show the model.
-enum class Change { Text, Enabled, Visible, Checked, Geometry, Rows, Columns, Selection, Colour, Spinner };
+enum class Change { Kind, Text, Enabled, Visible, Checked, Geometry, Rows, Columns, Selection, Colour, Spinner, Properties };
 
 } // namespace ui

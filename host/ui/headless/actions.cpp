@@ -28,18 +28,73 @@ std::string Action::Describe() const {
         return "close box";
     case Kind::Press:
         return "press " + std::to_string(id);
+    case Kind::EditRow:
+        return std::string(flag ? "edit" : "start editing") + " row " + std::to_string(index) + " of " + std::to_string(id);
+    case Kind::ClickRow:
+        return std::string(flag ? "double-click" : "click") + " row " + std::to_string(index) + " of " +
+               std::to_string(id) + " at " + std::to_string(pt.x) + ", " + std::to_string(pt.y);
     }
     return "unknown action";
 }
 
-Action Click(int id) { return {Action::Kind::Click, id, {}, 0, 0, 0}; }
-Action Type(int id, std::string text) { return {Action::Kind::Type, id, std::move(text), 0, 0, 0}; }
-Action Spin(int id, double value) { return {Action::Kind::Spin, id, {}, value, 0, 0}; }
-Action DoubleClick(int listId, int row) { return {Action::Kind::DoubleClick, listId, {}, 0, row, 0}; }
-Action Select(int id, int index) { return {Action::Kind::Select, id, {}, 0, index, 0}; }
-Action PickColour(int id, COLORREF colour) { return {Action::Kind::PickColour, id, {}, 0, 0, colour}; }
-Action Close() { return {Action::Kind::Close, 0, {}, 0, 0, 0}; }
-Action Press(int id) { return {Action::Kind::Press, id, {}, 0, 0, 0}; }
+namespace {
+Action make(Action::Kind kind, int id) {
+    Action a;
+    a.kind = kind;
+    a.id = id;
+    return a;
+}
+} // namespace
+
+Action Click(int id) { return make(Action::Kind::Click, id); }
+Action Close() { return make(Action::Kind::Close, 0); }
+Action Press(int id) { return make(Action::Kind::Press, id); }
+
+Action Type(int id, std::string text) {
+    Action a = make(Action::Kind::Type, id);
+    a.text = std::move(text);
+    return a;
+}
+
+Action Spin(int id, double value) {
+    Action a = make(Action::Kind::Spin, id);
+    a.value = value;
+    return a;
+}
+
+Action DoubleClick(int listId, int row) {
+    Action a = make(Action::Kind::DoubleClick, listId);
+    a.index = row;
+    return a;
+}
+
+Action Select(int id, int index) {
+    Action a = make(Action::Kind::Select, id);
+    a.index = index;
+    return a;
+}
+
+Action PickColour(int id, COLORREF colour) {
+    Action a = make(Action::Kind::PickColour, id);
+    a.colour = colour;
+    return a;
+}
+
+Action EditRow(int listId, int row, PropertyRow value, bool commit) {
+    Action a = make(Action::Kind::EditRow, listId);
+    a.index = row;
+    a.property = std::move(value);
+    a.flag = commit;
+    return a;
+}
+
+Action ClickRow(int listId, int row, POINT pt, bool doubleClick) {
+    Action a = make(Action::Kind::ClickRow, listId);
+    a.index = row;
+    a.pt = pt;
+    a.flag = doubleClick;
+    return a;
+}
 
 std::string Perform(HWND dialog, const Action& action) {
     if (!IsWindow(dialog))
@@ -67,6 +122,10 @@ std::string Perform(HWND dialog, const Action& action) {
         return ArtistSelect(control, action.index);
     case Action::Kind::PickColour:
         return ArtistPickColour(control, action.colour);
+    case Action::Kind::EditRow:
+        return ArtistEditRow(control, action.index, action.property, action.flag);
+    case Action::Kind::ClickRow:
+        return ArtistClickRow(control, action.index, action.pt, action.flag);
     case Action::Kind::Close:
         break;
     }

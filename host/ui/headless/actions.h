@@ -5,18 +5,22 @@
 #include <string>
 
 #include "host/api.h"
+#include "host/ui/property_row.h"
 #include "host/ui/window.h"
 
 namespace ui::headless {
 
 struct HOST_API Action {
-    enum class Kind { Click, Type, Spin, DoubleClick, Select, PickColour, Close, Press };
+    enum class Kind { Click, Type, Spin, DoubleClick, Select, PickColour, Close, Press, EditRow, ClickRow };
     Kind kind = Kind::Click;
     int id = 0;            // the control (Press: the command id)
     std::string text;      // Type
     double value = 0;      // Spin
-    int index = 0;         // DoubleClick: row, -1 for empty space; Select: item
+    int index = 0;         // DoubleClick: row, -1 for empty space; Select: item; EditRow, ClickRow: row
     COLORREF colour = 0;   // PickColour
+    PropertyRow property;  // EditRow: the edited value
+    bool flag = false;     // EditRow: commit; ClickRow: double click
+    POINT pt;              // ClickRow
 
     // "click 1004", "type 1019 \"Run\"", ... for records and failure messages.
     std::string Describe() const;
@@ -39,6 +43,11 @@ HOST_API Action Close();
 // (id, BN_CLICKED). When the dialog has a control with that id it must be shown and enabled; a
 // dialog without one gets the command as from the keyboard (Enter for IDOK, Escape for IDCANCEL).
 HOST_API Action Press(int id);
+
+// Edits a property-list row's value in place; without commit the edit stays open.
+HOST_API Action EditRow(int listId, int row, PropertyRow value, bool commit = true);
+// Clicks (or double-clicks) a property-list row at a point of the list.
+HOST_API Action ClickRow(int listId, int row, POINT pt, bool doubleClick = false);
 
 // Carries out one action in a dialog (modal or modeless). Returns "" when done, otherwise why it
 // was refused (no such control, disabled, hidden, wrong kind, no such row).

@@ -6,6 +6,7 @@
 #include "host/ui/child_window.h"
 #include "host/ui/dialogs.h"
 #include "host/ui/message_box.h"
+#include "host/ui/system_metrics.h"
 
 namespace ui::headless {
 
@@ -177,6 +178,23 @@ std::optional<COLORREF> HeadlessBackend::PixelAt(HWND window, POINT) {
     if (it == colours_.end())
         return std::nullopt;
     return it->second;
+}
+
+int HeadlessBackend::SystemMetric(int which) {
+    switch (which) {
+    case SM_CXSCREEN:
+        return workArea_.right - workArea_.left;
+    case SM_CYSCREEN:
+        return workArea_.bottom - workArea_.top;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+        return 16;
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK:
+        return 13;
+    default:
+        return 0;
+    }
 }
 
 ScopedHeadless::ScopedHeadless() : previous_(InstalledBackend()), before_(AllWindows()) { SetBackend(&backend_); }

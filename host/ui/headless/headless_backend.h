@@ -96,6 +96,8 @@ public:
     POINT DialogBaseUnits(const DialogFont& font) override;
     RECT WorkArea() override { return workArea_; }
     std::optional<COLORREF> PixelAt(HWND window, POINT client) override;
+    // The work area's size for the screen; 16 for small icons, 13 for menu check marks.
+    int SystemMetric(int which) override;
 
 private:
     DialogScript takeScript(int resourceId);
