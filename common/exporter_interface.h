@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/animation_clip.h"
+#include "common/plugin_ids.h"
 #include "host/math/color.h"
 #include "host/plugin/fp_interface.h"
 #include "host/types.h"
@@ -54,6 +55,8 @@ class ITallow : public FPInterfaceDesc {
 public:
     // The descriptor arguments of FPInterfaceDesc: id, name, description, class, flags, table.
     using FPInterfaceDesc::FPInterfaceDesc;
+    // This interface's identity without class and without published functions (test doubles).
+    ITallow() : FPInterfaceDesc(TALLOW_INTERFACE_ID, TALLOW_INTERFACE_NAME, "DazoZuduzade", nullptr, 0, {}) {}
 
     // Writes the node's mesh to the given file.
     virtual void exportMesh(INode* node, TimeValue time, const std::string& filename) = 0;

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "common/plugin_ids.h"
 #include "host/math/color.h"
 #include "host/plugin/fp_interface.h"
 
@@ -29,6 +30,8 @@ class IOgreViewPort : public FPInterfaceDesc {
 public:
     // The descriptor arguments of FPInterfaceDesc: id, name, description, class, flags, table.
     using FPInterfaceDesc::FPInterfaceDesc;
+    // This interface's identity without class and without published functions (test doubles).
+    IOgreViewPort() : FPInterfaceDesc(OGREVIEWPORT_INTERFACE_ID, OGREVIEWPORT_INTERFACE_NAME, "Ogre Viewport", nullptr, 0, {}) {}
 
     // Compiles the whole scene (or its selection) into the engine view, then renders a frame.
     virtual void updateScene(bool selected) = 0;

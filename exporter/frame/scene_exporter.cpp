@@ -61,7 +61,7 @@ void exportToFiles(const std::string& name, Interface* ip, ExportLog& log) {
     log.logMessage("== Exporting Objects ==\r\n");
 
     PendingFile sceneFile(name);
-    auto writer = std::make_unique<SceneFileWriter>(sceneFile.path());
+    auto writer = std::make_unique<SceneFileWriter>(sceneFile.path(), NodeAnimationSampler{}, &log);
     exportSkyMaterial(sceneSettings(), &log);
     writer->writeSceneSettings(sceneSettings());
     walkScene(ip, *writer, log);
