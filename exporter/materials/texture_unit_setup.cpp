@@ -10,15 +10,17 @@ namespace {
 Ogre::TextureAddressingMode addressingMode(unsigned flags) {
     using namespace TextureUnitFlag;
     if (flags & (wrapU | wrapV))
-        return Ogre::TextureUnitState::TAM_WRAP;
+        return Ogre::TAM_WRAP;
     if (flags & (mirrorU | mirrorV))
-        return Ogre::TextureUnitState::TAM_MIRROR;
-    return Ogre::TextureUnitState::TAM_CLAMP;
+        return Ogre::TAM_MIRROR;
+    return Ogre::TAM_CLAMP;
 }
 
 // A tiling of 0 has no reciprocal; its axis keeps the engine's scale 1 rather than writing an
 // infinite scale into the script.
-float engineScale(float hostTiling) { return hostTiling == 0.0f ? 1.0f : 1.0f / hostTiling; }
+float engineScale(float hostTiling) {
+    return hostTiling == 0.0f ? 1.0f : 1.0f / hostTiling;
+}
 
 void setUpTextureUnit(Ogre::Pass& pass, const TextureUnitEntry& entry, ExportLog* log) {
     Ogre::TextureUnitState* unit =
