@@ -26,9 +26,15 @@ struct AffineParts {
     float f = 1;           // sign of the determinant, +1 or -1
 };
 
+// The stretch is Inverse(u) * ScaleMatrix(k) * u, so the whole is
+// Inverse(u) * ScaleMatrix(f * k) * u * q * TransMatrix(t). k is never negative; among the
+// equivalent stretch frames u is the one closest to the identity (a plain axis scale gives u =
+// identity and k in axis order). A singular matrix gives zero stretch along its lost axes.
 HOST_API void decomp_affine(const Matrix3& m, AffineParts* parts);
 // Position, rotation and scale of a matrix; with a negative determinant the scale carries the
-// sign (all three factors negative) so that scale * rotation * translation rebuilds m.
+// sign (all three factors negative) so that scale * rotation * translation rebuilds m. The
+// rotation is decomp_affine's q; the scale is the stretch as seen along the node's own axes,
+// exact for every matrix without shear.
 HOST_API void DecomposeMatrix(const Matrix3& m, Point3& pos, Quat& rot, Point3& scale);
 // m = m * scaling(v), the scale applied in the frame v.q.
 HOST_API void ApplyScaling(Matrix3& m, const ScaleValue& v);

@@ -38,6 +38,8 @@ public:
     void PreRotateX(float angle);
     void PreRotateY(float angle);
     void PreRotateZ(float angle);
+    // Scale: the axis rows scaled per component (*this * ScaleMatrix(s)), the translation only
+    // with transToo. PreScale: ScaleMatrix(s) * *this; transToo also scales the translation.
     void Scale(const Point3& s, bool transToo = false);
     void PreScale(const Point3& s, bool transToo = false);
 
@@ -50,6 +52,7 @@ public:
     float Determinant() const;
     // True when the axes form a left-handed frame (negative determinant).
     bool Parity() const;
+    // Makes the axes perpendicular (Gram-Schmidt from X); each axis keeps its length.
     void Orthogonalize();
 
     Point3 PointTransform(const Point3& p) const;  // p * M, translation included
@@ -68,6 +71,7 @@ HOST_API Matrix3 ScaleMatrix(const Point3& s);
 HOST_API Matrix3 RotateXMatrix(float angle);
 HOST_API Matrix3 RotateYMatrix(float angle);
 HOST_API Matrix3 RotateZMatrix(float angle);
+// Roll about Z, then pitch about X, then yaw about Y.
 HOST_API Matrix3 RotateYPRMatrix(float yaw, float pitch, float roll);
 // m = rotation(q) * m and m = m * rotation(q).
 HOST_API void PreRotateMatrix(Matrix3& m, const Quat& q);

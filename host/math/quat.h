@@ -17,7 +17,8 @@ public:
     // The identity rotation.
     Quat() = default;
     Quat(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
-    // The rotation part of a matrix (its axes are normalised first).
+    // The rotation part of a matrix (its axes are normalised first; a mirrored frame gives the
+    // rotation of its negation, the one DecomposeMatrix pairs with a negative scale). Unit length.
     explicit Quat(const Matrix3& m);
     explicit Quat(const AngAxis& aa);
 
@@ -53,9 +54,12 @@ public:
 };
 
 HOST_API Quat QFromAngAxis(float angle, const Point3& axis);
+// The angle comes out in 0..pi; the identity gives angle 0 about +Z.
 HOST_API void AngAxisFromQ(const Quat& q, float* angle, Point3& axis);
 HOST_API Quat Slerp(const Quat& a, const Quat& b, float t);
-HOST_API Point3 QuatToEuler(const Quat& q); // XYZ euler angles, radians
+// XYZ euler angles in radians: about X first, then Y, then Z (fixed axes), so that
+// EulerToQuat(e).ToMatrix() == RotateXMatrix(e.x) * RotateYMatrix(e.y) * RotateZMatrix(e.z).
+HOST_API Point3 QuatToEuler(const Quat& q);
 HOST_API Quat EulerToQuat(const Point3& xyz);
 // Rotates a vector by q, the same as v * q.ToMatrix().
 HOST_API Point3 RotateVector(const Point3& v, const Quat& q);

@@ -53,13 +53,20 @@ constexpr int NUM_HIDDENMAPS = 2;
 
 // A render-vertex normal slot: one per mesh vertex after buildNormals. A vertex shared by faces
 // of one smoothing set has one normal; a vertex on the border of several sets keeps one normal
-// per set, each with the smoothing bits it serves. A specified normal overrides them per corner.
+// per set, each with the smoothing bits it serves (the union of the bits of the faces in the set;
+// faces whose bits overlap, directly or through other faces at the vertex, form one set). Faces
+// with smoothing group 0 add nothing here: they use the face normal. A vertex whose corners carry
+// specified normals holds those instead, marked `specified`, one per distinct normal with the
+// union of the bits of the faces using it; exporters should still ask getCornerNormal, which is
+// exact per corner. Normals are unit vectors (zero for a vertex used by no smoothed face).
 class HOST_API RNormal {
 public:
     Point3 normal;
     DWORD smGroup = 0;
+    bool specified = false;
     Point3 getNormal() const { return normal; }
     DWORD getSmGroup() const { return smGroup; }
+    bool isSpecified() const { return specified; }
 };
 
 class HOST_API RVertex {
@@ -82,23 +89,30 @@ public:
     const Point3& getVert(int i) const { return verts[static_cast<size_t>(i)]; }
     void setVert(int i, const Point3& p) { verts[static_cast<size_t>(i)] = p; }
 
-    // Faces; the face count of every used map channel follows.
+    // Faces; the face count of every supported map channel (and of the specified normals, when
+    // present) follows, new entries zeroed.
     void setNumFaces(int n);
     int getNumFaces() const { return static_cast<int>(faces.size()); }
     Face& getFace(int i) { return faces[static_cast<size_t>(i)]; }
     const Face& getFace(int i) const { return faces[static_cast<size_t>(i)]; }
     unsigned short getFaceMtlIndex(int f) const { return faces[static_cast<size_t>(f)].getMatID(); }
 
-    // Map channels, -2 to 99. A channel is supported once it is switched on with setMapSupport.
+    // Map channels, -2 to 99. A channel is supported once it is switched on with setMapSupport
+    // (or given vertices with setNumMapVerts); a supported channel has one TVFace per mesh face.
+    // Switching a channel off drops its data. Channels outside -2..99 are never supported: the
+    // queries answer false, 0 or null, setMapSupport and setNumMapVerts ignore them.
     bool mapSupport(int mp) const;
     void setMapSupport(int mp, bool support = true);
-    int getNumMaps() const; // highest supported channel + 1 (at least 2 when texture channel 1 is on)
+    int getNumMaps() const; // highest supported channel >= 0, plus 1; 0 when none is
     int getNumMapVerts(int mp) const;
     void setNumMapVerts(int mp, int n);
+    // The channel's arrays, owned by the mesh and valid until the channel or the face count
+    // changes; null when the channel is not supported (or has no vertices, for mapVerts).
     UVVert* mapVerts(int mp);
     const UVVert* mapVerts(int mp) const;
     TVFace* mapFaces(int mp);
     const TVFace* mapFaces(int mp) const;
+    // Throws std::out_of_range for a channel outside -2..99.
     MeshMap& Map(int mp);
     const MeshMap& Map(int mp) const;
 
@@ -108,7 +122,8 @@ public:
     TVFace* vcFace() { return mapFaces(MAP_VERTEX_COLOR); }
 
     // Specified (explicit) normals: a normal list and, per face, three indices into it.
-    // When present they win over the smoothing-group normals for those corners.
+    // When present they win over the smoothing-group normals for those corners; an index past
+    // the end of the list leaves that corner to the smoothing groups.
     struct SpecifiedNormals {
         std::vector<Point3> normals;
         std::vector<TVFace> faces; // one per mesh face
@@ -116,8 +131,11 @@ public:
     bool hasSpecifiedNormals() const { return !specifiedNormals.faces.empty(); }
     SpecifiedNormals specifiedNormals;
 
-    // Render normals. buildNormals fills one RVertex per vertex and one unit normal per face;
-    // both are valid until the vertices or faces change.
+    // Render normals. buildNormals fills one RVertex per vertex and one unit normal per face
+    // (zero for a degenerate face); both are valid until the vertices or faces change. A vertex
+    // normal is the normalised sum of the unit face normals of its set, each weighted by the
+    // face's corner angle at the vertex, so that the split of a polygon into triangles does not
+    // tilt it. Throws std::out_of_range naming the face when a face refers to a missing vertex.
     void buildNormals();
     bool normalsBuilt() const { return normalsValid_; }
     RVertex& getRVert(int i) { return rVerts_[static_cast<size_t>(i)]; }
@@ -128,6 +146,7 @@ public:
     // else (smoothing group 0) the face normal.
     Point3 getCornerNormal(int f, int c) const;
 
+    // The box of all vertices (empty for a mesh without vertices).
     void buildBoundingBox();
     Box3 getBoundingBox() const { return bbox_; }
     void InvalidateGeomCache() { normalsValid_ = false; }

@@ -10,10 +10,13 @@ Interface* GetCOREInterface() { return g_core; }
 
 void SetCOREInterface(Interface* ip) { g_core = ip; }
 
-// Before the host has started, the registry answers directly, so plug-ins loaded by a bare
-// loader still find each other's core interfaces.
+// The host's own answer first; then the registry, where FP_CORE interfaces register themselves
+// (also before the host has started, so plug-ins loaded by a bare loader find each other).
 FPInterface* GetCOREInterface(Interface_ID id) {
-    return g_core ? g_core->GetFPInterface(id) : CoreInterfaceRegistry::Instance().Find(id);
+    if (g_core)
+        if (FPInterface* fpi = g_core->GetFPInterface(id))
+            return fpi;
+    return CoreInterfaceRegistry::Instance().Find(id);
 }
 
 int GetTicksPerFrame() { return g_core ? g_core->GetTicksPerFrame() : TIME_TICKSPERSEC / 30; }

@@ -54,7 +54,8 @@ public:
 
 // The running host; null before the host has started.
 HOST_API Interface* GetCOREInterface();
-// The core interface registered under id, or null.
+// The core interface registered under id: the host's own answer (GetFPInterface), else the
+// CoreInterfaceRegistry of host/plugin/core_interfaces.h; null when neither has one.
 HOST_API FPInterface* GetCOREInterface(Interface_ID id);
 // Installed by the host application when it starts.
 HOST_API void SetCOREInterface(Interface* ip);

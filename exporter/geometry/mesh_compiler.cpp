@@ -1,0 +1,189 @@
+#include "exporter/geometry/mesh_compiler.h"
+
+#include <OgreMeshManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSkeletonManager.h>
+#include <OgreStringConverter.h>
+
+#include "common/viewport_interface.h"
+#include "exporter/frame/engine_context.h"
+#include "exporter/frame/export_log.h"
+#include "exporter/frame/export_options.h"
+#include "exporter/frame/exporter_state.h"
+#include "exporter/materials/material_table.h"
+#include "host/math/decomp.h"
+#include "host/scene/node.h"
+
+MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entityName,
+                           const std::string& sceneNodeName, INode* node, TimeValue time, ExportLog* log,
+                           bool instance)
+    : engine_(engineContext()), options_(exportOptions()), meshName_(meshName), entityName_(entityName),
+      sceneNodeName_(sceneNodeName), node_(node), time_(time), log_(log), instance_(instance),
+      materials_(std::make_unique<MaterialTable>(log)) {
+    nodeTM_ = node_->GetNodeTM(time_);
+    // The object offset scales, then rotates, then translates (row vectors), as the host's
+    // object transform applies it; with post-multiplying operations that order reads forward.
+    pivotTM_.IdentityMatrix();
+    ApplyScaling(pivotTM_, node_->GetObjOffsetScale());
+    RotateMatrix(pivotTM_, node_->GetObjOffsetRot());
+    pivotTM_.Translate(node_->GetObjOffsetPos());
+    objectTM_ = pivotTM_ * nodeTM_;
+    decomposeNodeTransform();
+
+    if (!instance_) {
+        replaceExistingMesh();
+    }
+    if (options_.has(ExportFlag::exportAnimations)) {
+        findDeformer();
+    }
+}
+
+MeshCompiler::~MeshCompiler() = default;
+
+void MeshCompiler::decomposeNodeTransform() {
+    Point3 t;
+    Quat q;
+    Point3 s;
+    DecomposeMatrix(nodeTM_, t, q, s);
+    nodeTranslation_ = Ogre::Vector3(t.x, t.z, -t.y);
+    // The host quaternion is the conjugate of the usual one; carried into engine axes the
+    // rotation of +angle about (ax, ay, az) becomes +angle about (ax, az, -ay).
+    nodeRotation_ = Ogre::Quaternion(q.w, -q.x, -q.z, q.y);
+    nodeScale_ = Ogre::Vector3(s.x, s.z, s.y);
+}
+
+void MeshCompiler::replaceExistingMesh() {
+    const Ogre::String& group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
+    Ogre::MeshPtr old = engine_.meshManager->getByName(meshName_, group);
+    if (old) {
+        if (engine_.viewportInterface) {
+            engine_.viewportInterface->removeSceneNode(node_);
+        }
+        Ogre::SkeletonPtr oldSkeleton = old->getSkeleton();
+        if (!oldSkeleton) {
+            oldSkeleton = engine_.skeletonManager->getByName(meshName_ + "_skel", group);
+        }
+        if (oldSkeleton) {
+            oldSkeleton->unload();
+            engine_.skeletonManager->remove(oldSkeleton->getHandle());
+        }
+        if (engine_.viewportInterface && engine_.sceneManager && engine_.sceneManager->hasEntity(entityName_)) {
+            engine_.sceneManager->destroyEntity(entityName_);
+        }
+        old->unload();
+        engine_.meshManager->remove(old->getHandle());
+    }
+    mesh_ = engine_.meshManager->createManual(meshName_, group);
+}
+
+void MeshCompiler::addMaterial(Mtl* material, const std::string& name, DWORD unlit) {
+    multiMaterial_ = materials_->addMaterial(material, name, unlit);
+}
+
+void MeshCompiler::addDefaultMaterial(const std::string& name, DWORD unlit) {
+    materials_->addDefaultMaterial(name, unlit);
+    multiMaterial_ = false;
+}
+
+void MeshCompiler::addSourceVertex(const Point3& p) {
+    // A skinned mesh lives in world orientation around the node's position, where the
+    // skeleton's root bones are placed; a static mesh in the space of its node's pivot.
+    const Point3 q = skinned() ? objectTM_.PointTransform(p) - nodeTM_.GetTrans() : pivotTM_.PointTransform(p);
+    SourceVertex v;
+    v.position = Point3(options_.flipX * q.x, options_.flipY * q.z, -(options_.flipZ * q.y));
+    sourceVertices_.push_back(std::move(v));
+    appendBoneWeights(static_cast<int>(sourceVertices_.size()) - 1);
+}
+
+void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 3>& corners,
+                           unsigned int materialId) {
+    const int sources[3] = {v0, v1, v2};
+    for (int s : sources) {
+        if (s < 0 || s >= static_cast<int>(sourceVertices_.size())) {
+            throw std::runtime_error("mesh " + meshName_ + ": a face names vertex " + std::to_string(s) + " of " +
+                                     std::to_string(sourceVertices_.size()));
+        }
+    }
+
+    int id = 0;
+    std::string name;
+    if (multiMaterial_) {
+        const unsigned int entries = static_cast<unsigned int>(materials_->entryCount());
+        // A multi-material whose table is empty has no valid ID; every face goes to ID 0.
+        id = entries == 0 ? 0 : static_cast<int>(materialId % entries);
+    }
+    auto it = submeshes_.find(id);
+    if (it == submeshes_.end()) {
+        if (const MaterialEntry* entry = materials_->findEntry(id)) {
+            name = entry->name;
+        } else {
+            logLine("Material ID not found: " + Ogre::StringConverter::toString(id) + "\r\n");
+            name = "material_name_not_found";
+        }
+        SubmeshBuild build;
+        build.materialId = id;
+        build.materialName = name;
+        it = submeshes_.emplace(id, std::move(build)).first;
+    }
+    SubmeshBuild& build = it->second;
+
+    std::array<int, 3> face{};
+    for (int k = 0; k < 3; ++k) {
+        const FaceCorner& corner = corners[static_cast<size_t>(k)];
+        int output = -1;
+        const auto range = build.weldIndex.equal_range(sources[k]);
+        for (auto w = range.first; w != range.second; ++w) {
+            if (build.vertices[static_cast<size_t>(w->second)].corner.sameAttributes(corner)) {
+                output = w->second;
+                break;
+            }
+        }
+        if (output < 0) {
+            output = build.vertexCount();
+            const SourceVertex& source = sourceVertices_[static_cast<size_t>(sources[k])];
+            CompiledVertex vertex;
+            vertex.position = source.position;
+            vertex.corner = corner;
+            vertex.corner.outputIndex = output;
+            vertex.weights = source.weights;
+            build.vertices.push_back(std::move(vertex));
+            build.weldIndex.emplace(sources[k], output);
+        }
+        face[static_cast<size_t>(k)] = output;
+    }
+    build.faces.push_back(face);
+}
+
+void MeshCompiler::setBounds(const Point3& min, const Point3& max) {
+    // Every corner of the host box goes through the transform the vertices take, so that the
+    // engine box holds all written positions also when the object is rotated, skinned or flipped.
+    for (int i = 0; i < 8; ++i) {
+        const Point3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
+        const Point3 q = skinned() ? objectTM_.PointTransform(corner) - nodeTM_.GetTrans()
+                                   : pivotTM_.PointTransform(corner);
+        const Point3 e(options_.flipX * q.x, options_.flipY * q.z, -(options_.flipZ * q.y));
+        if (i == 0) {
+            bounds_.min = bounds_.max = e;
+            bounds_.null = false;
+        } else {
+            bounds_.grow(e);
+        }
+    }
+}
+
+void MeshCompiler::logLine(const std::string& text) const {
+    if (log_) {
+        log_->logMessage(text);
+    }
+}
+
+void MeshBounds::grow(const Point3& p) {
+    if (null) {
+        min = max = p;
+        null = false;
+        return;
+    }
+    min = Point3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+    max = Point3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+}

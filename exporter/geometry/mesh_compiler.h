@@ -1,0 +1,151 @@
+#pragma once
+// The mesh compiler: one host node whose object is a triangle mesh becomes one engine mesh with
+// a submesh per material ID, written to a .mesh file (file export) or placed in the live
+// viewport's scene (live mode).
+//
+// Calling order: construct; addMaterial or addDefaultMaterial; addSourceVertex for every host
+// vertex in order; addFace for every host face in order; setBounds; setTextureSetCount;
+// compilemesh. feedMesh (mesh_feed.h) runs the middle steps on a host mesh.
+//
+// Axes: source positions and bounds are engine axes (x, z, -y) with the export's axis flips;
+// corner normals stay host axes until the buffers are written.
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <OgreMaterial.h>
+#include <OgreMesh.h>
+#include <OgreSkeleton.h>
+
+#include "exporter/geometry/mesh_records.h"
+#include "host/math/matrix3.h"
+#include "host/types.h"
+
+class ExportLog;
+class INode;
+class Mtl;
+class MaterialTable;
+struct EngineContext;
+struct ExportOptions;
+
+// The path of a file named `bareName` (made safe, file_names.h) in the folder of `filePath`.
+std::string siblingFile(const std::string& filePath, const std::string& bareName);
+
+class MeshCompiler {
+public:
+    // Engine objects and options come from the library's engineContext() and exportOptions()
+    // (own managers in a file export, the viewport's in live mode). `node` is the exported node
+    // and must outlive the compiler, `time` the export time in ticks, `log` may be null. An
+    // instance compiler creates no engine mesh; it only places the viewport entity of the
+    // already exported mesh `meshName`.
+    MeshCompiler(const std::string& meshName, const std::string& entityName, const std::string& sceneNodeName,
+                 INode* node, TimeValue time, ExportLog* log, bool instance);
+    ~MeshCompiler();
+    MeshCompiler(const MeshCompiler&) = delete;
+    MeshCompiler& operator=(const MeshCompiler&) = delete;
+
+    // The object's material under the engine base name `name`; `unlit` non-zero compiles it
+    // without lighting. addMaterial keeps whether the material is a multi-material.
+    void addMaterial(Mtl* material, const std::string& name, DWORD unlit);
+    void addDefaultMaterial(const std::string& name, DWORD unlit);
+
+    // Host vertex `p` (object space, host axes).
+    void addSourceVertex(const Point3& p);
+    // A triangle of source vertices v0, v1, v2 with its corners and host material ID.
+    void addFace(int v0, int v1, int v2, const std::array<FaceCorner, 3>& corners, unsigned int materialId);
+    // The host mesh's local bounding box (object space, host axes).
+    void setBounds(const Point3& min, const Point3& max);
+    void setTextureSetCount(int count) { textureSetCount_ = count; }
+
+    // Builds the engine mesh and writes it to `filePath` (file export; the per-object material
+    // script goes to filePath + ".material", the skeleton beside it) or places it in the live
+    // scene. Returns true, also after a failure, which is logged ("Caught exception in
+    // compilemesh()"); a failed write leaves any earlier file at filePath unchanged.
+    bool compilemesh(const std::string& filePath);
+    // Live mode only: an entity of the already exported mesh on this node's scene node.
+    void placeInstanceEntity();
+
+    const std::string& meshName() const { return meshName_; }
+    const std::map<int, SubmeshBuild>& submeshes() const { return submeshes_; }
+    const std::vector<SourceVertex>& sourceVertices() const { return sourceVertices_; }
+    const MeshBounds& bounds() const { return bounds_; }
+    int textureSetCount() const { return textureSetCount_; }
+    bool multiMaterial() const { return multiMaterial_; }
+    MaterialTable& materials() { return *materials_; }
+    // The mesh being built; null for an instance compiler and after a file was written.
+    const Ogre::MeshPtr& mesh() const { return mesh_; }
+    // Engine form of the node's world transform, used to place the live scene node.
+    const Ogre::Vector3& nodeTranslation() const { return nodeTranslation_; }
+    const Ogre::Quaternion& nodeRotation() const { return nodeRotation_; }
+    const Ogre::Vector3& nodeScale() const { return nodeScale_; }
+
+    // Skinning: the deformer code fills these. The bone table orders the bones: the index of a
+    // node is its engine bone handle and its animation track handle.
+    bool skinned() const { return static_cast<bool>(skeleton_); }
+    const Ogre::SkeletonPtr& skeleton() const { return skeleton_; }
+    const std::vector<INode*>& boneTable() const { return boneTable_; }
+
+private:
+    void decomposeNodeTransform();
+    void replaceExistingMesh();
+    void logLine(const std::string& text) const;
+
+    // Skinning seams, called where the compile needs them.
+    void findDeformer();
+    void appendBoneWeights(int sourceIndex);
+    void buildSkeleton();
+    void sampleAnimations();
+    void releaseDeformer();
+
+    // compilemesh steps (mesh_finishing.cpp, submesh_buffers.cpp, mesh_output.cpp).
+    void compileSteps();
+    void linkSkeleton();
+    void buildSubmeshes();
+    void buildSubmesh(SubmeshBuild& build);
+    void assignMaterial(Ogre::SubMesh* sub, const std::string& name);
+    void applyBounds();
+    void generateLods();
+    void buildEdgeList();
+    void buildTangents();
+    void writeMeshFile();
+    void writeMaterialScript();
+    void placeInScene(const std::string& meshName);
+    void removeFromManagers();
+    bool propertyOn(const char* key) const;
+
+    EngineContext& engine_;
+    const ExportOptions& options_;
+    std::string meshName_;
+    std::string entityName_;
+    std::string sceneNodeName_;
+    std::string fileName_;
+    std::string skeletonFileName_;
+    INode* node_;
+    TimeValue time_;
+    ExportLog* log_;
+    bool instance_;
+
+    Matrix3 nodeTM_;   // the node's pivot in world space
+    Matrix3 objectTM_; // object space to world space (pivot transform then node transform)
+    Matrix3 pivotTM_;  // object space to pivot space (the object offset)
+    Ogre::Vector3 nodeTranslation_;
+    Ogre::Quaternion nodeRotation_;
+    Ogre::Vector3 nodeScale_;
+
+    Ogre::MeshPtr mesh_;
+    Ogre::SkeletonPtr skeleton_;
+    std::vector<INode*> boneTable_;
+    // Materials made only to carry a submesh's material name; removed with the mesh.
+    std::vector<Ogre::MaterialPtr> nameCarriers_;
+
+    std::vector<SourceVertex> sourceVertices_;
+    std::map<int, SubmeshBuild> submeshes_;
+    int textureSetCount_ = 0;
+    MeshBounds bounds_;
+    float maxSquaredLength_ = 0.0f;
+    std::unique_ptr<MaterialTable> materials_;
+    bool multiMaterial_ = false;
+};

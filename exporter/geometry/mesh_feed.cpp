@@ -1,0 +1,25 @@
+#include "exporter/geometry/mesh_feed.h"
+
+#include <array>
+
+#include "exporter/geometry/face_corners.h"
+#include "exporter/geometry/mesh_compiler.h"
+#include "host/mesh/mesh.h"
+
+void feedMesh(MeshCompiler& compiler, Mesh& mesh) {
+    mesh.buildNormals();
+    mesh.buildBoundingBox();
+    for (int i = 0; i < mesh.getNumVerts(); ++i) {
+        compiler.addSourceVertex(mesh.getVert(i));
+    }
+    std::array<FaceCorner, 3> corners;
+    for (int f = 0; f < mesh.getNumFaces(); ++f) {
+        const Face& face = mesh.getFace(f);
+        gatherFaceCorners(mesh, f, corners);
+        compiler.addFace(static_cast<int>(face.v[0]), static_cast<int>(face.v[1]), static_cast<int>(face.v[2]),
+                         corners, face.getMatID());
+    }
+    const Box3 box = mesh.getBoundingBox();
+    compiler.setBounds(box.Min(), box.Max());
+    compiler.setTextureSetCount(textureSetCount(mesh));
+}

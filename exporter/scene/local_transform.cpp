@@ -1,0 +1,19 @@
+#include "exporter/scene/local_transform.h"
+
+#include "common/engine_axes.h"
+#include "host/math/decomp.h"
+#include "host/scene/node.h"
+
+EngineTransform localEngineTransform(INode& node, TimeValue t) {
+    Matrix3 local = node.GetNodeTM(t) * Inverse(node.GetParentTM(t));
+    Point3 position, scale;
+    Quat rotation;
+    DecomposeMatrix(local, position, rotation, scale);
+    EngineTransform e;
+    e.position = toOgrePosition(position);
+    // The host quaternion is the conjugate of the right-handed one, so (x, y, z, -w) is the
+    // usual quaternion of the rotation; its axis then maps like a direction.
+    e.rotation = Ogre::Quaternion(-rotation.w, rotation.x, rotation.z, -rotation.y);
+    e.scale = toOgreScale(scale);
+    return e;
+}

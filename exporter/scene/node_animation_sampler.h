@@ -1,0 +1,14 @@
+#pragma once
+// How the scene file writer gets a node's animation: the node sampler appends one record per
+// clip in which the node moves. Empty (no sampler) means no node animations are written.
+
+#include <functional>
+
+#include "common/animation_clip.h"
+#include "exporter/geometry/node_animation.h"
+
+class INode;
+
+// Samples `node` for every clip of `clips` and appends the results to `out`, in clip order.
+using NodeAnimationSampler =
+    std::function<void(INode& node, const AnimationClipList& clips, NodeAnimationList& out)>;

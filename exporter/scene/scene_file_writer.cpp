@@ -1,0 +1,248 @@
+#include "exporter/scene/scene_file_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <tinyxml.h>
+
+#include "exporter/frame/export_log.h"
+#include "exporter/frame/exporter_state.h"
+#include "exporter/frame/file_names.h"
+#include "exporter/scene/local_transform.h"
+#include "exporter/scene/scene_xml.h"
+#include "host/scene/camera.h"
+#include "host/scene/light.h"
+#include "host/scene/node.h"
+
+namespace {
+
+std::string withoutFolders(const std::string& path) {
+    std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char* defaultSkyMaterial(int skyType) {
+    switch (skyType) {
+    case 1: return "_SkyMaterial/SkyPlane";
+    case 2: return "_SkyMaterial/SkyBox";
+    case 3: return "_SkyMaterial/SkyDome";
+    default: return nullptr;
+    }
+}
+
+const char* lightTypeName(int type) {
+    switch (type) {
+    case OMNI_LGT: return "omni";
+    case DIRECT_LGT: return "directional";
+    default: return "spot"; // spot lights, and the ambient kind, which the engine has not
+    }
+}
+
+// The multiplier as the colours carry it: 0 to 1, and 0 for a multiplier that is not a number.
+float clampedMultiplier(float m) {
+    if (!(m >= 0))
+        return 0;
+    return std::min(m, 1.0f);
+}
+
+void appendColour(TiXmlElement& parent, const char* name, const Color& c, float factor) {
+    TiXmlElement& e = appendElement(parent, name);
+    setReal(e, "r", c.r * factor);
+    setReal(e, "g", c.g * factor);
+    setReal(e, "b", c.b * factor);
+}
+
+void setParent(TiXmlElement& e, INode& node) {
+    INode* parent = node.GetParentNode();
+    if (parent && !parent->IsRootNode())
+        e.SetAttribute("parent", parent->GetName());
+}
+
+} // namespace
+
+SceneFileWriter::SceneFileWriter(std::string exportPath, NodeAnimationSampler sampler, ExportLog* log)
+    : fileName_(std::move(exportPath)), sampler_(std::move(sampler)), log_(log),
+      document_(std::make_unique<TiXmlDocument>()) {
+    root_ = document_->InsertEndChild(TiXmlElement("tl_scene"))->ToElement();
+}
+
+SceneFileWriter::~SceneFileWriter() {
+    if (!saveDocumentReplacing(*document_, fileName_) && log_)
+        log_->logMessage("Could not write the scene file " + fileName_ + "\r\n");
+}
+
+TiXmlElement& SceneFileWriter::container(const char* name) {
+    if (TiXmlElement* found = root_->FirstChildElement(name))
+        return *found;
+    return appendElement(*root_, name);
+}
+
+TiXmlElement& SceneFileWriter::member(const char* containerName, const char* memberName, const std::string& name) {
+    TiXmlElement& e = appendElement(container(containerName), memberName);
+    e.SetAttribute("name", name);
+    return e;
+}
+
+void SceneFileWriter::writeSceneSettings(const SceneSettings& s) {
+    TiXmlElement& manager = appendElement(*root_, "sceneManager");
+    setInteger(manager, "type", s.sceneManagerType);
+    if (!s.worldGeometry.empty())
+        manager.SetAttribute("worldGeometry", withoutFolders(s.worldGeometry));
+
+    for (const auto& [name, value] : {std::pair{"bkgcolor", "0"}, std::pair{"lightColor", "0.5"}}) {
+        TiXmlElement& e = appendElement(*root_, name);
+        e.SetAttribute("r", value);
+        e.SetAttribute("g", value);
+        e.SetAttribute("b", value);
+    }
+
+    TiXmlElement& shadows = appendElement(*root_, "shadowTechnique");
+    setInteger(shadows, "type", s.shadowType);
+    setInteger(shadows, "tex_size", s.shadowTextureSize);
+    setInteger(shadows, "tex_count", s.shadowTextureCount);
+    TiXmlElement& colour = appendElement(shadows, "color");
+    setReal(colour, "r", s.shadowColour.r);
+    setReal(colour, "g", s.shadowColour.g);
+    setReal(colour, "b", s.shadowColour.b);
+
+    if (s.skyType <= 0)
+        return;
+    TiXmlElement& sky = appendElement(*root_, "skyTechnique");
+    setInteger(sky, "type", s.skyType);
+    if (!s.skyMaterialName.empty())
+        sky.SetAttribute("material", s.skyMaterialName);
+    else if (const char* material = defaultSkyMaterial(s.skyType))
+        sky.SetAttribute("material", material);
+    setYesNo(sky, "drawFirst", s.skyDrawFirst != 0);
+    setReal(sky, "tiling", s.skyTiling);
+    setReal(sky, "scale", s.skyScale);
+    setReal(sky, "dist", s.skyDist);
+    setReal(sky, "bow", s.skyBow);
+    setInteger(sky, "xSegments", s.skyXSegments);
+    setInteger(sky, "ySegments", s.skyYSegments);
+}
+
+void SceneFileWriter::writeTransform(TiXmlElement& e, INode& node, TimeValue t) {
+    EngineTransform local = localEngineTransform(node, t);
+    appendVector(e, "position", local.position);
+    TiXmlElement& rotation = appendElement(e, "rotation");
+    setReal(rotation, "x", local.rotation.x);
+    setReal(rotation, "y", local.rotation.y);
+    setReal(rotation, "z", local.rotation.z);
+    setReal(rotation, "w", local.rotation.w);
+    appendVector(e, "scale", local.scale);
+}
+
+void SceneFileWriter::writeAnimations(TiXmlElement& e, INode& node) {
+    if (!exportOptions().has(ExportFlag::exportAnimations) || !sampler_)
+        return;
+    NodeAnimationList animations;
+    sampler_(node, animationClips(), animations);
+    if (animations.empty())
+        return;
+    std::string prefix;
+    node.GetUserPropString("_ANIM_", prefix);
+    TiXmlElement& list = appendElement(e, "animations");
+    for (const NodeAnimation& animation : animations) {
+        TiXmlElement& a = appendElement(list, "animation");
+        a.SetAttribute("name", prefix + animation.name);
+        setTrueFalse(a, "loop", animation.loop);
+        setReal(a, "length", animation.length);
+        for (const NodeKey& key : animation.keys) {
+            TiXmlElement& k = appendElement(a, "keyframe");
+            setReal(k, "time", key.time);
+            appendVector(k, "position", key.translation);
+            TiXmlElement& rotation = appendElement(k, "rotation");
+            setReal(rotation, "w", key.rotation.w);
+            setReal(rotation, "x", key.rotation.x);
+            setReal(rotation, "y", key.rotation.y);
+            setReal(rotation, "z", key.rotation.z);
+            appendVector(k, "scale", key.scale);
+        }
+    }
+}
+
+// A target's transform is relative to its own parent: name that parent too when it is not the
+// scene root, or a loader could not place a target linked below another node.
+void SceneFileWriter::writeTarget(TiXmlElement& e, INode& node, TimeValue t) {
+    INode* target = node.GetTarget();
+    if (!target)
+        return;
+    TiXmlElement& te = appendElement(e, "target");
+    te.SetAttribute("name", target->GetName());
+    setParent(te, *target);
+    writeTransform(te, *target, t);
+    writeAnimations(te, *target);
+}
+
+void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& entityName,
+                                  const std::string& meshFileName) {
+    const ExportOptions& options = exportOptions();
+    if (!root_ || !node || !options.has(ExportFlag::exportEntities))
+        return;
+    if (!options.has(ExportFlag::exportHidden) && node->IsHidden())
+        return;
+    Object* object = node->EvalWorldState(t).obj;
+    if (!object || object->ClassID() == TARGET_CLASS_ID)
+        return;
+
+    TiXmlElement& e = member("entities", "entity", entityName);
+    setTrueFalse(e, "hidden", node->IsHidden());
+    // The mesh file was written under its sanitised name; the link must name that file.
+    e.SetAttribute("filename", sanitizeFileName(meshFileName));
+    setParent(e, *node);
+    setYesNo(e, "CastShadows", node->CastShadows());
+    setYesNo(e, "ReceiveShadows", node->RcvShadows());
+    writeTransform(e, *node, t);
+    writeAnimations(e, *node);
+}
+
+void SceneFileWriter::writeCamera(INode* node, TimeValue t) {
+    if (!node)
+        return;
+    TiXmlElement& e = member("cameras", "camera", node->GetName());
+    setParent(e, *node);
+    auto* camera = dynamic_cast<GenCamera*>(node->EvalWorldState(t).obj);
+    CameraState state;
+    Interval valid = FOREVER;
+    bool hasState = camera && camera->EvalCameraState(t, valid, &state) == RefResult::SUCCEED;
+    if (hasState)
+        setReal(e, "FOV", state.fov);
+    writeTransform(e, *node, t);
+    if (hasState && state.manualClip) {
+        TiXmlElement& clip = appendElement(e, "clipPlane");
+        setReal(clip, "NEAR", state.hither);
+        setReal(clip, "FAR", state.yon);
+    }
+    writeTarget(e, *node, t);
+    writeAnimations(e, *node);
+}
+
+void SceneFileWriter::writeLight(INode* node, TimeValue t) {
+    if (!node)
+        return;
+    TiXmlElement& e = member("lights", "light", node->GetName());
+    setParent(e, *node);
+    auto* light = dynamic_cast<GenLight*>(node->EvalWorldState(t).obj);
+    LightState state;
+    Interval valid = FOREVER;
+    bool hasState = light && light->EvalLightState(t, valid, &state) == RefResult::SUCCEED;
+    if (hasState) {
+        e.SetAttribute("type", lightTypeName(state.type));
+        setTrueFalse(e, "on", state.on);
+        setYesNo(e, "CastShadows", state.shadow);
+        if (state.type != OMNI_LGT) {
+            setReal(e, "hotspot", state.hotsize);
+            setReal(e, "falloff", state.fallsize);
+        }
+        setReal(e, "intensity", state.intens);
+    }
+    writeTransform(e, *node, t);
+    if (hasState) {
+        float m = clampedMultiplier(state.intens);
+        appendColour(e, "color", state.color, m);
+        appendColour(e, "specular", state.color, m);
+    }
+    writeTarget(e, *node, t);
+    writeAnimations(e, *node);
+}

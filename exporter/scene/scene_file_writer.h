@@ -1,0 +1,55 @@
+#pragma once
+// The scene description file (.osm): an XML document with the root "tl_scene" and no
+// declaration, built while the export walks the scene and saved when the writer is destroyed.
+// Below the root: the scene settings elements, then the containers "entities", "cameras" and
+// "lights", each created when its first member is written. Transforms are relative to the
+// parent node, in engine axes. Used by a file export only; live compiles have no writer.
+
+#include <memory>
+#include <string>
+
+#include "exporter/scene/node_animation_sampler.h"
+#include "host/types.h"
+
+class ExportLog;
+class INode;
+class TiXmlDocument;
+class TiXmlElement;
+struct SceneSettings;
+
+class SceneFileWriter {
+public:
+    // exportPath: the scene file to write, used unchanged. sampler: the node animation sampler,
+    // asked when animations are exported; none means no node animations. log (may be null):
+    // where a failed save is reported.
+    explicit SceneFileWriter(std::string exportPath, NodeAnimationSampler sampler = {}, ExportLog* log = nullptr);
+    // Saves the document, replacing the file only once it is completely written.
+    ~SceneFileWriter();
+    SceneFileWriter(const SceneFileWriter&) = delete;
+    SceneFileWriter& operator=(const SceneFileWriter&) = delete;
+
+    // The settings elements "sceneManager" to "skyTechnique".
+    void writeSceneSettings(const SceneSettings& settings);
+    // One entity of the mesh file meshFileName (a bare name beside the scene file), unless
+    // entities are not exported, the node is hidden and hidden nodes are not exported, the
+    // node has no object, or the object is a camera or light target.
+    void writeEntity(INode* node, TimeValue t, const std::string& entityName, const std::string& meshFileName);
+    // One camera or light; the caller has checked the export options.
+    void writeCamera(INode* node, TimeValue t);
+    void writeLight(INode* node, TimeValue t);
+
+    const std::string& fileName() const { return fileName_; }
+
+private:
+    TiXmlElement& container(const char* name);
+    TiXmlElement& member(const char* containerName, const char* memberName, const std::string& name);
+    void writeTransform(TiXmlElement& e, INode& node, TimeValue t);
+    void writeAnimations(TiXmlElement& e, INode& node);
+    void writeTarget(TiXmlElement& e, INode& node, TimeValue t);
+
+    std::string fileName_;
+    NodeAnimationSampler sampler_;
+    ExportLog* log_;
+    std::unique_ptr<TiXmlDocument> document_;
+    TiXmlElement* root_;
+};

@@ -1,0 +1,42 @@
+#include "exporter/scene/scene_xml.h"
+
+#include <cstdio>
+
+#include <OGRE/OgreStringConverter.h>
+#include <tinyxml.h>
+
+void setReal(TiXmlElement& e, const char* name, float value) {
+    e.SetAttribute(name, Ogre::StringConverter::toString(value, 6, 0, ' ', std::ios::fmtflags(0)));
+}
+
+void setInteger(TiXmlElement& e, const char* name, int value) {
+    e.SetAttribute(name, Ogre::StringConverter::toString(value));
+}
+
+void setYesNo(TiXmlElement& e, const char* name, bool value) { e.SetAttribute(name, value ? "yes" : "no"); }
+
+void setTrueFalse(TiXmlElement& e, const char* name, bool value) { e.SetAttribute(name, value ? "true" : "false"); }
+
+TiXmlElement& appendElement(TiXmlElement& parent, const char* name) {
+    return *parent.InsertEndChild(TiXmlElement(name))->ToElement();
+}
+
+void appendVector(TiXmlElement& parent, const char* name, const Ogre::Vector3& v) {
+    TiXmlElement& e = appendElement(parent, name);
+    setReal(e, "x", v.x);
+    setReal(e, "y", v.y);
+    setReal(e, "z", v.z);
+}
+
+bool saveDocumentReplacing(const TiXmlDocument& document, const std::string& path) {
+    const std::string partial = path + ".part";
+    std::FILE* file = std::fopen(partial.c_str(), "w");
+    if (!file)
+        return false;
+    bool written = document.SaveFile(file) && std::fflush(file) == 0 && !std::ferror(file);
+    written = std::fclose(file) == 0 && written;
+    if (written && std::rename(partial.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(partial.c_str());
+    return false;
+}

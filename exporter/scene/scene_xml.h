@@ -1,0 +1,24 @@
+#pragma once
+// Attribute values of the scene file and its saving. Numbers go through the engine's string
+// converter: integers plain, reals with six significant digits (0.5, 10, 5000, 0.001).
+
+#include <string>
+
+#include <OGRE/OgreQuaternion.h>
+#include <OGRE/OgreVector.h>
+
+class TiXmlDocument;
+class TiXmlElement;
+
+void setReal(TiXmlElement& e, const char* name, float value);
+void setInteger(TiXmlElement& e, const char* name, int value);
+void setYesNo(TiXmlElement& e, const char* name, bool value);
+void setTrueFalse(TiXmlElement& e, const char* name, bool value);
+// A new last child of `parent` named `name`; owned by the document.
+TiXmlElement& appendElement(TiXmlElement& parent, const char* name);
+// A child "x", "y", "z" element such as "position" or "scale".
+void appendVector(TiXmlElement& parent, const char* name, const Ogre::Vector3& v);
+
+// Prints the document to a temporary file beside `path` and renames it over `path` once it is
+// complete, so a failed save leaves an existing file untouched. False when it could not.
+bool saveDocumentReplacing(const TiXmlDocument& document, const std::string& path);

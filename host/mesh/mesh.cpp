@@ -1,0 +1,190 @@
+#include "host/mesh/mesh.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kChannelCount = MAX_MESHMAPS + NUM_HIDDENMAPS;
+
+bool validChannel(int mp) { return mp >= -NUM_HIDDENMAPS && mp < MAX_MESHMAPS; }
+
+size_t slot(int mp) { return static_cast<size_t>(mp + NUM_HIDDENMAPS); }
+
+// The angle of the face's corner c, in radians; 0 at a degenerate corner.
+float cornerAngle(const Point3& p, const Point3& a, const Point3& b) {
+    Point3 e0 = (a - p).Normalize(), e1 = (b - p).Normalize();
+    float d = DotProd(e0, e1);
+    d = d > 1.0f ? 1.0f : (d < -1.0f ? -1.0f : d);
+    return std::acos(d);
+}
+
+// One smoothing set at a vertex while normals are summed.
+struct NormalSet {
+    Point3 sum;
+    DWORD bits = 0;
+    int specifiedIndex = -1; // index into the specified normals, -1 for a smoothing set
+};
+
+} // namespace
+
+Mesh::Mesh() = default;
+
+void Mesh::setNumVerts(int n) {
+    verts.resize(static_cast<size_t>(n < 0 ? 0 : n));
+    normalsValid_ = false;
+}
+
+void Mesh::setNumFaces(int n) {
+    size_t count = static_cast<size_t>(n < 0 ? 0 : n);
+    faces.resize(count);
+    for (int i = 0; i < kChannelCount; ++i)
+        if (support_[i]) maps_[i].tf.resize(count);
+    if (hasSpecifiedNormals()) specifiedNormals.faces.resize(count);
+    normalsValid_ = false;
+}
+
+bool Mesh::mapSupport(int mp) const { return validChannel(mp) && support_[slot(mp)]; }
+
+void Mesh::setMapSupport(int mp, bool support) {
+    if (!validChannel(mp)) return;
+    support_[slot(mp)] = support;
+    MeshMap& map = maps_[slot(mp)];
+    if (support) {
+        map.tf.resize(faces.size());
+    } else {
+        map.tv.clear();
+        map.tf.clear();
+    }
+}
+
+int Mesh::getNumMaps() const {
+    for (int mp = MAX_MESHMAPS - 1; mp >= 0; --mp)
+        if (support_[slot(mp)]) return mp + 1;
+    return 0;
+}
+
+int Mesh::getNumMapVerts(int mp) const {
+    return mapSupport(mp) ? static_cast<int>(maps_[slot(mp)].tv.size()) : 0;
+}
+
+void Mesh::setNumMapVerts(int mp, int n) {
+    if (!validChannel(mp)) return;
+    if (!support_[slot(mp)]) setMapSupport(mp, true);
+    maps_[slot(mp)].tv.resize(static_cast<size_t>(n < 0 ? 0 : n));
+}
+
+UVVert* Mesh::mapVerts(int mp) {
+    return mapSupport(mp) && !maps_[slot(mp)].tv.empty() ? maps_[slot(mp)].tv.data() : nullptr;
+}
+
+const UVVert* Mesh::mapVerts(int mp) const {
+    return mapSupport(mp) && !maps_[slot(mp)].tv.empty() ? maps_[slot(mp)].tv.data() : nullptr;
+}
+
+TVFace* Mesh::mapFaces(int mp) {
+    return mapSupport(mp) && !maps_[slot(mp)].tf.empty() ? maps_[slot(mp)].tf.data() : nullptr;
+}
+
+const TVFace* Mesh::mapFaces(int mp) const {
+    return mapSupport(mp) && !maps_[slot(mp)].tf.empty() ? maps_[slot(mp)].tf.data() : nullptr;
+}
+
+MeshMap& Mesh::Map(int mp) {
+    if (!validChannel(mp)) throw std::out_of_range("map channel " + std::to_string(mp) + " is outside -2..99");
+    return maps_[slot(mp)];
+}
+
+const MeshMap& Mesh::Map(int mp) const {
+    if (!validChannel(mp)) throw std::out_of_range("map channel " + std::to_string(mp) + " is outside -2..99");
+    return maps_[slot(mp)];
+}
+
+void Mesh::buildNormals() {
+    const size_t nv = verts.size();
+    faceNormals_.assign(faces.size(), Point3());
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const Face& face = faces[f];
+        for (DWORD v : face.v)
+            if (v >= nv)
+                throw std::out_of_range("face " + std::to_string(f) + " refers to vertex " +
+                                        std::to_string(v) + " of a mesh with " + std::to_string(nv) +
+                                        " vertices");
+        const Point3 &a = verts[face.v[0]], &b = verts[face.v[1]], &c = verts[face.v[2]];
+        faceNormals_[f] = CrossProd(b - a, c - a).Normalize();
+    }
+
+    const bool specified = hasSpecifiedNormals();
+    const size_t ns = specifiedNormals.normals.size();
+    std::vector<std::vector<NormalSet>> sets(nv);
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const Face& face = faces[f];
+        for (int c = 0; c < 3; ++c) {
+            std::vector<NormalSet>& at = sets[face.v[c]];
+            DWORD sn = specified && f < specifiedNormals.faces.size() ? specifiedNormals.faces[f].t[c] : DWORD(ns);
+            if (sn < ns) {
+                NormalSet* own = nullptr;
+                for (NormalSet& s : at)
+                    if (s.specifiedIndex == static_cast<int>(sn)) own = &s;
+                if (!own) {
+                    at.push_back({specifiedNormals.normals[sn].Normalize(), 0, static_cast<int>(sn)});
+                    own = &at.back();
+                }
+                own->bits |= face.smGroup;
+                continue;
+            }
+            if (face.smGroup == 0) continue;
+            const Point3& p = verts[face.v[c]];
+            float w = cornerAngle(p, verts[face.v[(c + 1) % 3]], verts[face.v[(c + 2) % 3]]);
+            NormalSet joined{faceNormals_[f] * w, face.smGroup, -1};
+            // Merge every set this face's bits touch: overlapping groups smooth together.
+            for (size_t i = at.size(); i-- > 0;) {
+                if (at[i].specifiedIndex < 0 && (at[i].bits & joined.bits)) {
+                    joined.sum += at[i].sum;
+                    joined.bits |= at[i].bits;
+                    at.erase(at.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+            at.push_back(joined);
+        }
+    }
+
+    rVerts_.assign(nv, RVertex());
+    for (size_t v = 0; v < nv; ++v) {
+        std::vector<RNormal> normals;
+        for (const NormalSet& s : sets[v])
+            normals.push_back({s.sum.Normalize(), s.bits, s.specifiedIndex >= 0});
+        if (normals.size() == 1)
+            rVerts_[v].rn = normals.front();
+        else
+            rVerts_[v].ern = std::move(normals);
+    }
+    normalsValid_ = true;
+}
+
+Point3 Mesh::getCornerNormal(int f, int c) const {
+    if (f < 0 || static_cast<size_t>(f) >= faces.size() || c < 0 || c > 2)
+        throw std::out_of_range("corner " + std::to_string(c) + " of face " + std::to_string(f) +
+                                " of a mesh with " + std::to_string(faces.size()) + " faces");
+    const size_t fi = static_cast<size_t>(f);
+    if (hasSpecifiedNormals() && fi < specifiedNormals.faces.size()) {
+        DWORD sn = specifiedNormals.faces[fi].t[c];
+        if (sn < specifiedNormals.normals.size()) return specifiedNormals.normals[sn].Normalize();
+    }
+    if (!normalsValid_)
+        throw std::logic_error("corner normal of face " + std::to_string(f) + " asked before buildNormals");
+    const Face& face = faces[fi];
+    if (face.smGroup == 0) return faceNormals_[fi];
+    const RVertex& rv = rVerts_[face.v[c]];
+    for (int i = 0; i < rv.getNumNormals(); ++i) {
+        const RNormal& n = rv.getNormal(i);
+        if (!n.specified && (n.smGroup & face.smGroup)) return n.normal;
+    }
+    return faceNormals_[fi];
+}
+
+void Mesh::buildBoundingBox() {
+    bbox_.Init();
+    for (const Point3& p : verts) bbox_ += p;
+}

@@ -1,0 +1,275 @@
+// Reading a scene description file into records. Layout: "tl_scene" holds the scene settings
+// elements, then "entities", "cameras" and "lights" containers in any order.
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <tinyxml.h>
+
+#include "sceneloader/scene_description.h"
+#include "sceneloader/scene_file_error.h"
+#include "sceneloader/xml_element.h"
+
+namespace sceneloader {
+
+namespace {
+
+Ogre::ColourValue readColour(const XmlElement& e) { return Ogre::ColourValue(e.real("r"), e.real("g"), e.real("b")); }
+
+Ogre::Vector3 readVector(const XmlElement& e) { return {e.real("x"), e.real("y"), e.real("z")}; }
+
+Ogre::Quaternion readRotation(const XmlElement& e) {
+    Ogre::Quaternion q(e.real("w"), e.real("x"), e.real("y"), e.real("z"));
+    Ogre::Real length = q.normalise();
+    if (!(length > 1e-6f))
+        e.fail("rotation has no direction (length " + std::to_string(length) + ")");
+    return q;
+}
+
+Transform readTransform(const XmlElement& owner) {
+    Transform t;
+    if (auto e = owner.child("position"))
+        t.position = readVector(*e);
+    if (auto e = owner.child("rotation"))
+        t.rotation = readRotation(*e);
+    if (auto e = owner.child("scale"))
+        t.scale = readVector(*e);
+    return t;
+}
+
+NodeAnimationDesc readAnimation(const XmlElement& e) {
+    NodeAnimationDesc a;
+    a.name = e.text("name");
+    a.loop = e.trueFalseOr("loop", false);
+    a.length = e.real("length");
+    a.line = e.line();
+    if (a.length < 0)
+        e.fail("animation length is negative");
+    for (const XmlElement& k : e.children("keyframe")) {
+        Keyframe key;
+        key.time = k.real("time");
+        if (key.time < 0)
+            k.fail("keyframe time is negative");
+        key.transform = readTransform(k);
+        a.keys.push_back(key);
+    }
+    return a;
+}
+
+NodeDesc readNode(const XmlElement& e) {
+    NodeDesc n;
+    n.name = e.text("name");
+    if (n.name.empty())
+        e.fail("attribute \"name\" is empty");
+    n.parent = e.optionalText("parent").value_or("");
+    n.transform = readTransform(e);
+    n.line = e.line();
+    if (auto animations = e.child("animations"))
+        for (const XmlElement& a : animations->children("animation"))
+            n.animations.push_back(readAnimation(a));
+    return n;
+}
+
+std::optional<NodeDesc> readTarget(const XmlElement& owner) {
+    if (auto e = owner.child("target"))
+        return readNode(*e);
+    return std::nullopt;
+}
+
+EntityDesc readEntity(const XmlElement& e) {
+    EntityDesc d;
+    d.node = readNode(e);
+    d.hidden = e.trueFalseOr("hidden", false);
+    d.meshFile = e.text("filename");
+    if (d.meshFile.empty())
+        e.fail("attribute \"filename\" is empty");
+    d.castShadows = e.yesNoOr("CastShadows", true);
+    d.receiveShadows = e.yesNoOr("ReceiveShadows", true);
+    return d;
+}
+
+CameraDesc readCamera(const XmlElement& e) {
+    CameraDesc d;
+    d.node = readNode(e);
+    d.fov = e.realOr("FOV", 0.785398f);
+    if (!(d.fov > 0 && d.fov < Ogre::Math::PI))
+        e.fail("field of view " + std::to_string(d.fov) + " is not between 0 and pi");
+    if (auto clip = e.child("clipPlane")) {
+        d.manualClip = true;
+        d.nearClip = clip->real("NEAR");
+        d.farClip = clip->real("FAR");
+        if (!(d.nearClip > 0))
+            clip->fail("near clip distance must be above 0");
+        if (d.farClip != 0 && !(d.farClip > d.nearClip))
+            clip->fail("far clip distance must be beyond the near one (or 0 for none)");
+    }
+    d.target = readTarget(e);
+    return d;
+}
+
+LightType readLightType(const XmlElement& e) {
+    std::string type = e.text("type");
+    if (type == "omni")
+        return LightType::Omni;
+    if (type == "spot")
+        return LightType::Spot;
+    if (type == "directional")
+        return LightType::Directional;
+    e.fail("unknown light type \"" + type + "\"");
+}
+
+LightDesc readLight(const XmlElement& e) {
+    LightDesc d;
+    d.node = readNode(e);
+    d.hasState = e.has("type");
+    if (d.hasState) {
+        d.type = readLightType(e);
+        d.on = e.trueFalseOr("on", true);
+        d.castShadows = e.yesNoOr("CastShadows", false);
+        if (d.type != LightType::Omni) {
+            d.hotspot = e.real("hotspot");
+            d.falloff = e.real("falloff");
+        }
+        d.intensity = e.realOr("intensity", 1.0f);
+        if (auto c = e.child("color"))
+            d.colour = readColour(*c);
+        if (auto c = e.child("specular"))
+            d.specular = readColour(*c);
+    }
+    d.target = readTarget(e);
+    return d;
+}
+
+void readSettings(const XmlElement& root, SceneDescription& scene) {
+    if (auto e = root.child("sceneManager")) {
+        scene.sceneManagerType = e->integer("type");
+        scene.worldGeometry = e->optionalText("worldGeometry").value_or("");
+    }
+    if (auto e = root.child("bkgcolor"))
+        scene.background = readColour(*e);
+    if (auto e = root.child("lightColor"))
+        scene.ambient = readColour(*e);
+    if (auto e = root.child("shadowTechnique")) {
+        scene.shadows.type = e->integer("type");
+        scene.shadows.textureSize = e->integerOr("tex_size", 512);
+        scene.shadows.textureCount = e->integerOr("tex_count", 1);
+        if (scene.shadows.textureSize < 1 || scene.shadows.textureCount < 1)
+            e->fail("shadow texture size and count must be at least 1");
+        if (auto c = e->child("color"))
+            scene.shadows.colour = readColour(*c);
+    }
+    if (auto e = root.child("skyTechnique")) {
+        SkyDesc sky;
+        sky.type = e->integer("type");
+        if (sky.type < 1 || sky.type > 3)
+            e->fail("sky type " + std::to_string(sky.type) + " is not 1 (plane), 2 (box) or 3 (dome)");
+        sky.material = e->optionalText("material").value_or("");
+        sky.drawFirst = e->yesNoOr("drawFirst", true);
+        sky.tiling = e->realOr("tiling", sky.tiling);
+        sky.scale = e->realOr("scale", sky.scale);
+        sky.dist = e->realOr("dist", sky.dist);
+        sky.bow = e->realOr("bow", sky.bow);
+        sky.xSegments = e->integerOr("xSegments", sky.xSegments);
+        sky.ySegments = e->integerOr("ySegments", sky.ySegments);
+        if (sky.xSegments < 1 || sky.ySegments < 1 || sky.xSegments > 1024 || sky.ySegments > 1024)
+            e->fail("sky segments must be 1 to 1024");
+        scene.sky = sky;
+    }
+}
+
+// Names are scene node names: one node per name, and no parent chain may come back to itself.
+void checkNames(const SceneDescription& scene) {
+    std::map<std::string, const NodeDesc*> nodes;
+    auto add = [&](const NodeDesc& n) {
+        auto [it, fresh] = nodes.emplace(n.name, &n);
+        if (!fresh)
+            throw SceneFileError(scene.file, n.line, "", "the name \"" + n.name + "\" is used again (first at line " +
+                                                             std::to_string(it->second->line) + ")");
+    };
+    for (const EntityDesc& e : scene.entities)
+        add(e.node);
+    for (const CameraDesc& c : scene.cameras) {
+        add(c.node);
+        if (c.target)
+            add(*c.target);
+    }
+    for (const LightDesc& l : scene.lights) {
+        add(l.node);
+        if (l.target)
+            add(*l.target);
+    }
+    for (const auto& [name, node] : nodes) {
+        std::set<std::string> seen{name};
+        for (auto it = nodes.find(node->parent); it != nodes.end(); it = nodes.find(it->second->parent))
+            if (!seen.insert(it->first).second)
+                throw SceneFileError(scene.file, node->line, "",
+                                     "the parents of \"" + name + "\" form a cycle through \"" + it->first + "\"");
+    }
+}
+
+// An upper bound of the element nesting, from the tag marks alone. TinyXML parses nested
+// elements recursively, so a deep enough nest would exhaust the stack before any check ran.
+int nestingBound(const std::string& xml) {
+    int depth = 0, deepest = 0;
+    for (std::size_t i = 0; i + 1 < xml.size(); ++i) {
+        if (xml[i] != '<')
+            continue;
+        char next = xml[i + 1];
+        if (next == '/')
+            --depth;
+        else if (next != '!' && next != '?')
+            deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
+}
+
+constexpr int kMaxNesting = 256;
+
+} // namespace
+
+SceneDescription parseSceneDescription(const std::string& xml, const std::string& sourceName) {
+    if (nestingBound(xml) > kMaxNesting)
+        throw SceneFileError(sourceName, 0, "", "elements nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    TiXmlDocument document;
+    document.Parse(xml.c_str());
+    if (document.Error())
+        throw SceneFileError(sourceName, document.ErrorRow(), "", std::string("not well-formed XML: ") + document.ErrorDesc());
+    const TiXmlElement* rootElement = document.RootElement();
+    if (!rootElement)
+        throw SceneFileError(sourceName, 0, "", "the document has no element");
+    if (std::string(rootElement->Value()) != "tl_scene")
+        throw SceneFileError(sourceName, rootElement->Row(), rootElement->Value(),
+                             "the root element must be \"tl_scene\"");
+
+    SceneDescription scene;
+    scene.file = sourceName;
+    XmlElement root(*rootElement, "tl_scene", scene.file);
+    readSettings(root, scene);
+    for (const XmlElement& container : root.children("entities"))
+        for (const XmlElement& e : container.children("entity"))
+            scene.entities.push_back(readEntity(e));
+    for (const XmlElement& container : root.children("cameras"))
+        for (const XmlElement& e : container.children("camera"))
+            scene.cameras.push_back(readCamera(e));
+    for (const XmlElement& container : root.children("lights"))
+        for (const XmlElement& e : container.children("light"))
+            scene.lights.push_back(readLight(e));
+    checkNames(scene);
+    return scene;
+}
+
+SceneDescription readSceneDescription(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw SceneFileError(path, 0, "", "cannot open the file");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+        throw SceneFileError(path, 0, "", "cannot read the file");
+    return parseSceneDescription(text.str(), path);
+}
+
+} // namespace sceneloader

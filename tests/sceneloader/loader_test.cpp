@@ -1,0 +1,135 @@
+// The loader on a small hand-written file that uses every kind of element, with real mesh,
+// skeleton and material files beside it.
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "sceneloader/scene_loader.h"
+#include "support/headless_ogre.h"
+#include "support/tiny_mesh.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SceneLoaderTest : public SceneManagerFixture {
+protected:
+    void SetUp() override {
+        SceneManagerFixture::SetUp();
+        folder = fs::path(::testing::TempDir()) / ("scene_loader_" + std::string(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        writeTriangleMesh(folder.string(), "tri.mesh", "Test/Red", "tri.skeleton");
+        std::ofstream(folder / "test.material") << "material Test/Red\n{\n technique\n {\n  pass\n  {\n"
+                                                   "   diffuse 1 0 0\n  }\n }\n}\n";
+        fs::copy_file(fs::path(TEST_DATA_DIR) / "sceneloader/features.osm", folder / "features.osm");
+    }
+
+    fs::path folder;
+};
+
+TEST_F(SceneLoaderTest, BuildsNodesObjectsAndSettings) {
+    sceneloader::LoadedScene loaded = sceneloader::loadScene((folder / "features.osm").string(), *scene);
+    scene->getRootSceneNode()->_update(true, false);
+    EXPECT_TRUE(loaded.warnings.empty());
+
+    Ogre::SceneNode* box = loaded.nodes.at("Box");
+    EXPECT_EQ(box->getParentSceneNode(), scene->getRootSceneNode());
+    EXPECT_TRUE(box->_getDerivedPosition().positionEquals({1, 2, 3}));
+    // The lamp comes first in the file but hangs below the box: its world position is the
+    // box's scale (2) applied to its local offset.
+    Ogre::SceneNode* lamp = loaded.nodes.at("Lamp");
+    EXPECT_EQ(lamp->getParentSceneNode(), box);
+    EXPECT_TRUE(lamp->_getDerivedPosition().positionEquals({1, 4, 3}));
+
+    Ogre::Entity* entity = scene->getEntity("Box");
+    EXPECT_EQ(entity->getParentSceneNode(), box);
+    EXPECT_TRUE(entity->hasSkeleton());
+    EXPECT_EQ(entity->getSubEntity(0)->getMaterialName(), "Test/Red");
+    EXPECT_FALSE(entity->getCastShadows());
+    EXPECT_TRUE(entity->getVisible());
+    EXPECT_FALSE(scene->getEntity("Ghost")->getVisible());
+
+    Ogre::Light* light = scene->getLight("Lamp");
+    EXPECT_EQ(light->getType(), Ogre::Light::LT_SPOTLIGHT);
+    EXPECT_EQ(light->getDiffuseColour(), Ogre::ColourValue(0.5f, 0.25f, 1.0f));
+    EXPECT_NEAR(light->getSpotlightOuterAngle().valueDegrees(), 40.0f, 1e-4f);
+    EXPECT_NEAR(light->getSpotlightInnerAngle().valueDegrees(), 30.0f, 1e-4f);
+    EXPECT_TRUE(light->getCastShadows());
+
+    EXPECT_EQ(scene->getShadowTechnique(), Ogre::SHADOWTYPE_TEXTURE_MODULATIVE);
+    EXPECT_EQ(scene->getShadowColour(), Ogre::ColourValue(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(scene->getAmbientLight(), Ogre::ColourValue(0.5f, 0.5f, 0.5f));
+}
+
+TEST_F(SceneLoaderTest, AnimationKeysAreTheNodesLocalTransforms) {
+    sceneloader::LoadedScene loaded = sceneloader::loadScene((folder / "features.osm").string(), *scene);
+    ASSERT_EQ(loaded.animationStates.size(), 1u);
+    Ogre::AnimationState* state = loaded.animationStates.front();
+    EXPECT_EQ(state->getAnimationName(), "slide");
+    EXPECT_FALSE(state->getLoop());
+    EXPECT_FLOAT_EQ(state->getLength(), 1.0f);
+    state->setEnabled(true);
+    Ogre::SceneNode* box = loaded.nodes.at("Box");
+
+    struct Pose {
+        float time;
+        Ogre::Vector3 position;
+        Ogre::Quaternion rotation;
+        Ogre::Vector3 scale;
+    };
+    const Pose poses[] = {
+        {0.0f, {1, 2, 3}, Ogre::Quaternion::IDENTITY, {2, 2, 2}},
+        {0.5f, {3, 2, 3}, Ogre::Quaternion(Ogre::Degree(45), Ogre::Vector3::UNIT_Y), {3, 2, 2}},
+        {1.0f, {5, 2, 3}, Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y), {4, 2, 2}},
+    };
+    for (const Pose& pose : poses) {
+        SCOPED_TRACE(pose.time);
+        state->setTimePosition(pose.time);
+        scene->_applySceneAnimations();
+        EXPECT_TRUE(box->getPosition().positionEquals(pose.position, 1e-4f));
+        EXPECT_TRUE(box->getOrientation().equals(pose.rotation, Ogre::Degree(0.01f)));
+        EXPECT_TRUE(box->getScale().positionEquals(pose.scale, 1e-4f));
+    }
+}
+
+TEST_F(SceneLoaderTest, MeshesCanBeSkipped) {
+    fs::remove(folder / "tri.mesh");
+    sceneloader::LoadOptions options;
+    options.loadMeshes = false;
+    sceneloader::LoadedScene loaded = sceneloader::loadScene((folder / "features.osm").string(), *scene, options);
+    EXPECT_TRUE(loaded.entities.empty());
+    EXPECT_EQ(loaded.nodes.size(), 3u);
+}
+
+// A scene that fails half-way leaves nothing behind and names the entity and its mesh.
+TEST_F(SceneLoaderTest, MissingMeshFailsCleanly) {
+    fs::remove(folder / "tri.mesh");
+    try {
+        sceneloader::loadScene((folder / "features.osm").string(), *scene);
+        FAIL() << "a missing mesh must fail";
+    } catch (const sceneloader::SceneFileError& e) {
+        EXPECT_EQ(e.line(), 18);
+        EXPECT_NE(e.elementPath().find("tri.mesh"), std::string::npos) << e.what();
+        EXPECT_NE(e.reason().find("tri.mesh"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(scene->getRootSceneNode()->numChildren(), 0u);
+    EXPECT_FALSE(scene->hasSceneNode("Box"));
+    EXPECT_FALSE(scene->hasLight("Lamp"));
+    EXPECT_FALSE(scene->hasAnimation("slide"));
+}
+
+TEST_F(SceneLoaderTest, ParentsMissingFromTheFileAreWarnedAbout) {
+    const std::string xml = "<tl_scene><cameras><camera name=\"Cam\" parent=\"Dummy01\" FOV=\"1\" />"
+                            "</cameras></tl_scene>";
+    sceneloader::LoadedScene loaded =
+        sceneloader::buildScene(sceneloader::parseSceneDescription(xml, "inline.osm"), *scene);
+    ASSERT_EQ(loaded.warnings.size(), 1u);
+    EXPECT_NE(loaded.warnings[0].find("Dummy01"), std::string::npos);
+    EXPECT_EQ(loaded.nodes.at("Cam")->getParentSceneNode(), scene->getRootSceneNode());
+}
+
+} // namespace
