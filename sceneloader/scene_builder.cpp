@@ -1,7 +1,7 @@
 // Building a read scene description into an OGRE scene manager.
 
 #include <algorithm>
-#include <functional>
+#include <set>
 
 #include <Ogre.h>
 
@@ -86,25 +86,33 @@ private:
         groups.initialiseResourceGroup(group);
     }
 
-    void eachNode(const std::function<void(const NodeDesc&)>& f) const {
+    // Every placed thing once, in file order; a target shared by several cameras or lights
+    // counts where it first appears.
+    std::vector<const NodeDesc*> placedNodes() const {
+        std::vector<const NodeDesc*> all;
+        std::set<std::string> targets;
         for (const EntityDesc& e : desc.entities)
-            f(e.node);
+            all.push_back(&e.node);
+        auto addTarget = [&](const std::optional<NodeDesc>& t) {
+            if (t && targets.insert(t->name).second)
+                all.push_back(&*t);
+        };
         for (const CameraDesc& c : desc.cameras) {
-            f(c.node);
-            if (c.target)
-                f(*c.target);
+            all.push_back(&c.node);
+            addTarget(c.target);
         }
         for (const LightDesc& l : desc.lights) {
-            f(l.node);
-            if (l.target)
-                f(*l.target);
+            all.push_back(&l.node);
+            addTarget(l.target);
         }
+        return all;
     }
 
     // All nodes first, then the links: a parent may come later in the file than its child.
     void createNodes() {
         Ogre::SceneNode* root = options.rootNode ? options.rootNode : scene.getRootSceneNode();
-        eachNode([&](const NodeDesc& n) {
+        for (const NodeDesc* placed : placedNodes()) {
+            const NodeDesc& n = *placed;
             at(n.line, n.name);
             Ogre::SceneNode* node = scene.createSceneNode(n.name);
             createdNodes.push_back(node);
@@ -113,8 +121,9 @@ private:
             node->setOrientation(n.transform.rotation);
             node->setScale(n.transform.scale);
             node->setInitialState();
-        });
-        eachNode([&](const NodeDesc& n) {
+        }
+        for (const NodeDesc* placed : placedNodes()) {
+            const NodeDesc& n = *placed;
             Ogre::SceneNode* parent = root;
             if (!n.parent.empty()) {
                 auto it = result.nodes.find(n.parent);
@@ -126,7 +135,7 @@ private:
                                               "\" is not in the file; placed at the top");
             }
             parent->addChild(result.nodes.at(n.name));
-        });
+        }
     }
 
     void addEntity(const EntityDesc& e) {
@@ -203,16 +212,16 @@ private:
     void addAnimations() {
         std::vector<std::string> order;
         std::map<std::string, std::vector<std::pair<const NodeDesc*, const NodeAnimationDesc*>>> byName;
-        eachNode([&](const NodeDesc& n) {
-            for (const NodeAnimationDesc& a : n.animations) {
+        for (const NodeDesc* n : placedNodes()) {
+            for (const NodeAnimationDesc& a : n->animations) {
                 if (a.keys.empty())
                     continue;
                 auto& members = byName[a.name];
                 if (members.empty())
                     order.push_back(a.name);
-                members.emplace_back(&n, &a);
+                members.emplace_back(n, &a);
             }
-        });
+        }
         for (const std::string& name : order) {
             const auto& members = byName[name];
             float length = 0;

@@ -2,6 +2,7 @@
 // elements, then "entities", "cameras" and "lights" containers in any order.
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -181,47 +182,68 @@ void readSettings(const XmlElement& root, SceneDescription& scene) {
 }
 
 // Names are scene node names: one node per name, and no parent chain may come back to itself.
+// Only a target may appear again, below each camera or light that aims at it.
 void checkNames(const SceneDescription& scene) {
-    std::map<std::string, const NodeDesc*> nodes;
-    auto add = [&](const NodeDesc& n) {
-        auto [it, fresh] = nodes.emplace(n.name, &n);
-        if (!fresh)
+    std::map<std::string, std::pair<const NodeDesc*, bool>> nodes; // name -> node, is a target
+    auto add = [&](const NodeDesc& n, bool isTarget) {
+        auto [it, fresh] = nodes.emplace(n.name, std::pair{&n, isTarget});
+        if (!fresh && !(isTarget && it->second.second))
             throw SceneFileError(scene.file, n.line, "", "the name \"" + n.name + "\" is used again (first at line " +
-                                                             std::to_string(it->second->line) + ")");
+                                                             std::to_string(it->second.first->line) + ")");
     };
     for (const EntityDesc& e : scene.entities)
-        add(e.node);
+        add(e.node, false);
     for (const CameraDesc& c : scene.cameras) {
-        add(c.node);
+        add(c.node, false);
         if (c.target)
-            add(*c.target);
+            add(*c.target, true);
     }
     for (const LightDesc& l : scene.lights) {
-        add(l.node);
+        add(l.node, false);
         if (l.target)
-            add(*l.target);
+            add(*l.target, true);
     }
-    for (const auto& [name, node] : nodes) {
+    for (const auto& [name, entry] : nodes) {
         std::set<std::string> seen{name};
-        for (auto it = nodes.find(node->parent); it != nodes.end(); it = nodes.find(it->second->parent))
+        for (auto it = nodes.find(entry.first->parent); it != nodes.end(); it = nodes.find(it->second.first->parent))
             if (!seen.insert(it->first).second)
-                throw SceneFileError(scene.file, node->line, "",
+                throw SceneFileError(scene.file, entry.first->line, "",
                                      "the parents of \"" + name + "\" form a cycle through \"" + it->first + "\"");
     }
 }
 
-// An upper bound of the element nesting, from the tag marks alone. TinyXML parses nested
-// elements recursively, so a deep enough nest would exhaust the stack before any check ran.
-int nestingBound(const std::string& xml) {
+// The element nesting of a document, from its tags alone. TinyXML parses nested elements
+// recursively, so a deep enough nest would exhaust the stack before any check ran.
+int nestingDepth(const std::string& xml) {
     int depth = 0, deepest = 0;
-    for (std::size_t i = 0; i + 1 < xml.size(); ++i) {
-        if (xml[i] != '<')
-            continue;
-        char next = xml[i + 1];
-        if (next == '/')
+    std::size_t i = 0;
+    auto skipPast = [&](const char* end) {
+        std::size_t found = xml.find(end, i);
+        i = found == std::string::npos ? xml.size() : found + std::strlen(end);
+    };
+    while ((i = xml.find('<', i)) != std::string::npos) {
+        if (xml.compare(i, 4, "<!--") == 0) {
+            skipPast("-->");
+        } else if (xml.compare(i, 9, "<![CDATA[") == 0) {
+            skipPast("]]>");
+        } else if (xml.compare(i, 2, "<?") == 0 || xml.compare(i, 2, "<!") == 0) {
+            skipPast(">");
+        } else if (xml.compare(i, 2, "</") == 0) {
             --depth;
-        else if (next != '!' && next != '?')
-            deepest = std::max(deepest, ++depth);
+            skipPast(">");
+        } else {
+            // An opening tag: find its end outside quoted attribute values.
+            char quote = 0, last = 0;
+            for (++i; i < xml.size() && (quote || xml[i] != '>'); ++i) {
+                if (quote && xml[i] == quote)
+                    quote = 0;
+                else if (!quote && (xml[i] == '"' || xml[i] == '\''))
+                    quote = xml[i];
+                last = xml[i];
+            }
+            if (last != '/')
+                deepest = std::max(deepest, ++depth);
+        }
     }
     return deepest;
 }
@@ -231,7 +253,7 @@ constexpr int kMaxNesting = 256;
 } // namespace
 
 SceneDescription parseSceneDescription(const std::string& xml, const std::string& sourceName) {
-    if (nestingBound(xml) > kMaxNesting)
+    if (nestingDepth(xml) > kMaxNesting)
         throw SceneFileError(sourceName, 0, "", "elements nested deeper than " + std::to_string(kMaxNesting) + " levels");
     TiXmlDocument document;
     document.Parse(xml.c_str());

@@ -133,3 +133,21 @@ TEST_F(SceneLoaderTest, ParentsMissingFromTheFileAreWarnedAbout) {
 }
 
 } // namespace
+
+namespace {
+
+class InlineScene : public SceneManagerFixture {};
+
+// A camera and a light may aim at one target: it is one node, placed where it first appears.
+TEST_F(InlineScene, SharedTargetIsOneNode) {
+    const std::string xml =
+        "<tl_scene><cameras><camera name=\"Cam\" FOV=\"1\"><target name=\"Aim\"><position x=\"1\" y=\"2\" z=\"3\" />"
+        "</target></camera></cameras><lights><light name=\"Lamp\"><target name=\"Aim\"><position x=\"1\" y=\"2\" "
+        "z=\"3\" /></target></light></lights></tl_scene>";
+    sceneloader::LoadedScene loaded =
+        sceneloader::buildScene(sceneloader::parseSceneDescription(xml, "inline.osm"), *scene);
+    EXPECT_EQ(loaded.nodes.size(), 3u);
+    EXPECT_TRUE(loaded.nodes.at("Aim")->getPosition().positionEquals({1, 2, 3}));
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The scene file text of small scenes against golden files in tests/data/scenefile. A failing
+// case keeps its output beside the test's temporary folder; SCENEFILE_UPDATE_GOLDEN=1 rewrites
+// the golden files (review the difference before committing it).
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "exporter/frame/exporter_state.h"
+#include "exporter/scene/scene_file_writer.h"
+#include "tests/scenefile/test_scenes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace scenefile_test;
+using workbench::Scene;
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct GoldenCase {
+    const char* name;
+    std::uint32_t flags;
+    std::function<void(Scene&, SceneFileWriter&)> build;
+    NodeAnimationSampler sampler;
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
+// Two clips for every node, whatever its motion: what the writer makes of the sampler's records.
+void twoClips(INode&, const AnimationClipList&, NodeAnimationList& out) {
+    NodeAnimation walk{"walk", 1.0f, true, {}};
+    walk.keys.push_back({0.0f, {1, 3, -2}, Ogre::Quaternion::IDENTITY, {1, 1, 1}});
+    walk.keys.push_back({1.0f, {1, 3, 0.5f}, Ogre::Quaternion(0.707107f, 0, 0.707107f, 0), {2, 1, 1}});
+    NodeAnimation run{"run", 0.5f, false, {}};
+    run.keys.push_back({0.0f, {0, 0, 0}, Ogre::Quaternion::IDENTITY, {1, 1, 1}});
+    out.push_back(walk);
+    out.push_back(run);
+}
+
+const std::uint32_t kAll = ExportFlag::sceneDefaults;
+
+const GoldenCase kCases[] = {
+    {"settings_defaults", kAll, [](Scene&, SceneFileWriter& w) { w.writeSceneSettings(SceneSettings{}); }, {}},
+    {"settings_sky_dome", kAll,
+     [](Scene&, SceneFileWriter& w) {
+         SceneSettings s;
+         s.sceneManagerType = 2;
+         s.worldGeometry = "C:\\maps\\level.bsp";
+         s.shadowType = 3;
+         s.shadowColour = Ogre::ColourValue(0.5f, 0.25f, 1.0f);
+         s.shadowTextureSize = 1024;
+         s.shadowTextureCount = 2;
+         s.skyType = 3;
+         s.skyScale = 1000.0f;
+         s.skyBow = 0.001f;
+         s.skyDrawFirst = 0;
+         w.writeSceneSettings(s);
+     },
+     {}},
+    {"camera_with_target", kAll,
+     [](Scene& scene, SceneFileWriter& w) {
+         auto* aim = place(scene, "Camera01.Target", target(scene), {0, 0, 0});
+         auto* cam = place(scene, "Camera01", camera(scene, 0.785398f, true, true), {0, -10, 5});
+         cam->setTarget(aim);
+         w.writeCamera(cam, 0);
+         // The walk meets the target too: it is no entity.
+         w.writeEntity(aim, 0, "Camera01.Target", "Camera01.Target.mesh");
+     },
+     {}},
+    {"lights_before_entities", kAll,
+     [](Scene& scene, SceneFileWriter& w) {
+         auto* spot = place(scene, "Spot01", light(scene, SPOT_LGT, {0.5f, 0.25f, 1.0f}, 2.0f), {0, 0, 10},
+                            hostRotation(90, {1, 0, 0}));
+         w.writeLight(spot, 0);
+         auto* omni = place(scene, "Omni01", light(scene, OMNI_LGT, {0.5f, 0.25f, 1.0f}, 0.5f), {1, 2, 3});
+         w.writeLight(omni, 0);
+         auto* box = place(scene, "Box01", mesh(scene), {1, 2, 3});
+         w.writeEntity(box, 0, "Box01", "Box01.mesh");
+         auto* sun = place(scene, "Sun", light(scene, DIRECT_LGT, {1, 1, 1}, -1.0f), {0, 0, 0});
+         w.writeLight(sun, 0);
+     },
+     {}},
+    {"entity_hierarchy_shadows", kAll | ExportFlag::exportHidden,
+     [](Scene& scene, SceneFileWriter& w) {
+         auto* parent = place(scene, "Base <1> & \"co\"", mesh(scene), {1, 2, 3}, hostRotation(90, {0, 0, 1}),
+                              {2, 2, 2});
+         w.writeEntity(parent, 0, "Base <1> & \"co\"", "Base <1> & \"co\".mesh");
+         auto* child = place(scene, "Arm", mesh(scene), {5, 2, 3}, hostRotation(90, {0, 0, 1}), {2, 4, 6}, parent);
+         child->setCastShadows(false);
+         w.writeEntity(child, 0, "Arm", "Arm.mesh");
+         auto* hidden = place(scene, "Hidden", mesh(scene), {0, 0, 0}, {}, {1, 1, 1}, child);
+         hidden->setHidden(true);
+         hidden->setReceiveShadows(false);
+         w.writeEntity(hidden, 0, "Hidden", "parts/Hidden.mesh");
+     },
+     {}},
+    {"entity_filters", ExportFlag::exportEntities,
+     [](Scene& scene, SceneFileWriter& w) {
+         auto* hidden = place(scene, "Hidden", mesh(scene), {0, 0, 0});
+         hidden->setHidden(true);
+         w.writeEntity(hidden, 0, "Hidden", "Hidden.mesh");
+         w.writeEntity(place(scene, "Empty", nullptr, {0, 0, 0}), 0, "Empty", "Empty.mesh");
+         w.writeEntity(place(scene, "Kept", mesh(scene), {0, 0, 0}), 0, "Kept", "Kept.mesh");
+     },
+     {}},
+    {"entities_off", ExportFlag::exportCameras,
+     [](Scene& scene, SceneFileWriter& w) {
+         w.writeEntity(place(scene, "Box01", mesh(scene), {0, 0, 0}), 0, "Box01", "Box01.mesh");
+     },
+     {}},
+    {"node_animations", kAll | ExportFlag::exportAnimations,
+     [](Scene& scene, SceneFileWriter& w) {
+         auto* box = place(scene, "Box01", mesh(scene), {1, 2, 3});
+         box->SetUserPropString("_ANIM_", "P_");
+         w.writeEntity(box, 0, "Box01", "Box01.mesh");
+     },
+     twoClips},
+    {"animations_need_the_option", kAll,
+     [](Scene& scene, SceneFileWriter& w) {
+         w.writeEntity(place(scene, "Box01", mesh(scene), {1, 2, 3}), 0, "Box01", "Box01.mesh");
+     },
+     twoClips},
+};
+
+class SceneFileGolden : public ::testing::TestWithParam<GoldenCase> {
+protected:
+    void TearDown() override { exportOptions() = ExportOptions{}; }
+};
+
+TEST_P(SceneFileGolden, MatchesItsFile) {
+    const GoldenCase& c = GetParam();
+    exportOptions().flags = c.flags;
+    fs::path out = fs::path(::testing::TempDir()) / (std::string("scenefile_golden_") + c.name + ".osm");
+    fs::remove(out);
+    {
+        Scene scene;
+        SceneFileWriter writer(out.string(), c.sampler);
+        c.build(scene, writer);
+    }
+    const std::string actual = readText(out);
+    fs::path golden = fs::path(TEST_DATA_DIR) / "scenefile" / (std::string(c.name) + ".osm");
+    if (std::getenv("SCENEFILE_UPDATE_GOLDEN"))
+        std::ofstream(golden, std::ios::binary) << actual;
+    EXPECT_EQ(actual, readText(golden)) << "output kept in " << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneFileGolden, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<GoldenCase>& param) { return std::string(param.param.name); });
+
+} // namespace

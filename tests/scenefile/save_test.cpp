@@ -1,0 +1,53 @@
+// Saving the scene file: complete or not at all.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "exporter/frame/export_log.h"
+#include "exporter/frame/scene_settings.h"
+#include "exporter/scene/scene_file_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+fs::path freshFolder(const char* name) {
+    fs::path folder = fs::path(::testing::TempDir()) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+TEST(SceneFileSave, ReplacesTheFileWhole) {
+    fs::path folder = freshFolder("scenefile_save_whole");
+    fs::path file = folder / "level.osm";
+    std::ofstream(file) << "old";
+    { SceneFileWriter(file.string()).writeSceneSettings(SceneSettings{}); }
+    EXPECT_EQ(readText(file).rfind("<tl_scene>\n    <sceneManager type=\"0\" />", 0), 0u) << readText(file);
+    EXPECT_FALSE(fs::exists(folder / "level.osm.part"));
+}
+
+// The temporary file cannot be made: the good file from an earlier export stays as it was, and
+// the export's log says so.
+TEST(SceneFileSave, FailureKeepsTheEarlierFile) {
+    fs::path folder = freshFolder("scenefile_save_fails");
+    fs::path file = folder / "level.osm";
+    std::ofstream(file) << "<tl_scene />\n";
+    fs::create_directory(folder / "level.osm.part");
+    ExportLog log((folder / "Tallow.log").string());
+    { SceneFileWriter(file.string(), {}, &log).writeSceneSettings(SceneSettings{}); }
+    EXPECT_EQ(readText(file), "<tl_scene />\n");
+    EXPECT_EQ(log.text(), "Could not write the scene file " + file.string() + "\r\n");
+}
+
+} // namespace
