@@ -38,13 +38,19 @@ TEST_F(PluginLoading, BadLibrariesAreRefusedByNameAndLoadingGoesOn) {
     EXPECT_EQ(loaded, 1);
     ASSERT_EQ(loader.Libraries().size(), 1u);
     EXPECT_EQ(loader.Libraries()[0].description, "Widget test plug-in");
-    ASSERT_EQ(reported.size(), 2u);
+    ASSERT_EQ(reported.size(), 3u);
     EXPECT_EQ(reported, loader.Messages());
+    EXPECT_THAT(reported[0],
+                HasSubstr("BadTable.so\" refused: its tables are inconsistent; "
+                          "Faulty.second (id 0): the id is used twice; "
+                          "parameter block \"faultyParams\" (id 0), parameter \"glossiness\" (id 0): "
+                          "the default does not fit type real"));
     EXPECT_THAT(
-        reported[0],
+        reported[1],
         HasSubstr("BadVersion.so\" refused: LibVersion answers 0x17700C00, the host needs 0x17700D00"));
-    EXPECT_THAT(reported[1], HasSubstr("MissingEntry.so\" refused: missing entry point LibClassDesc"));
+    EXPECT_THAT(reported[2], HasSubstr("MissingEntry.so\" refused: missing entry point LibClassDesc"));
     EXPECT_EQ(GetClassDirectory().FindClass(MATERIAL_CLASS_ID, BAD_VERSION_CLASS_ID), nullptr);
+    EXPECT_EQ(GetClassDirectory().FindClass(MATERIAL_CLASS_ID, BAD_TABLE_CLASS_ID), nullptr);
 
     // Loading the same library again changes nothing.
     EXPECT_TRUE(loader.LoadLibrary(kDir + "/WidgetPlugin.so"));

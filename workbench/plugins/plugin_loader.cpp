@@ -10,8 +10,11 @@
 
 #include "host/plugin/class_desc.h"
 #include "host/plugin/class_directory.h"
+#include "host/plugin/core_interfaces.h"
 #include "host/plugin/entry.h"
+#include "host/plugin/fp_interface.h"
 #include "host/plugin/gup.h"
+#include "host/plugin/paramblock_desc.h"
 #include "workbench/app/paths.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +26,11 @@ std::string hex(unsigned long v) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "0x%lX", v);
     return buf;
+}
+
+void collectProblems(FPInterface* fpi, std::vector<std::string>& out) {
+    if (FPInterfaceDesc* desc = fpi ? fpi->GetDesc() : nullptr)
+        out.insert(out.end(), desc->Problems().begin(), desc->Problems().end());
 }
 
 std::string canonical(const std::string& path) {
@@ -77,6 +85,8 @@ bool PluginLoader::LoadLibrary(const std::string& path) {
         if (canonical(lib.path) == key)
             return true;
 
+    // Core interfaces register themselves while the library loads; those added now are its own.
+    const int coreBefore = NumCOREInterfaces();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* err = dlerror();
@@ -121,6 +131,24 @@ bool PluginLoader::LoadLibrary(const std::string& path) {
         return refuse(handle, path, std::string("an entry point threw: ") + e.what());
     } catch (...) {
         return refuse(handle, path, "an entry point threw an unknown exception");
+    }
+
+    std::vector<std::string> problems;
+    for (int i = coreBefore; i < NumCOREInterfaces(); ++i)
+        collectProblems(GetCOREInterfaceAt(i), problems);
+    for (ClassDesc* cd : found) {
+        for (int i = 0; i < cd->NumInterfaces(); ++i)
+            collectProblems(cd->GetInterfaceAt(i), problems);
+        if (auto* cd2 = dynamic_cast<ClassDesc2*>(cd))
+            for (int i = 0; i < cd2->NumParamBlockDescs(); ++i)
+                for (const std::string& p : cd2->GetParamBlockDesc(i)->Problems())
+                    problems.push_back(p);
+    }
+    if (!problems.empty()) {
+        std::string why = "its tables are inconsistent";
+        for (const std::string& p : problems)
+            why += "; " + p;
+        return refuse(handle, path, why);
     }
 
     ClassDirectory& dir = GetClassDirectory();
