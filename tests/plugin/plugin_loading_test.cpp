@@ -7,6 +7,7 @@
 #include "host/plugin/paramblock.h"
 #include "host/scene/interface.h"
 #include "host/scene/material.h"
+#include "workbench/core/core.h"
 #include "workbench/plugins/plugin_loader.h"
 
 namespace {
@@ -116,13 +117,23 @@ TEST_F(PluginLoading, CreatedObjectCarriesItsBlockAndIsReachedThroughTheInterfac
     delete mtl;
 }
 
-TEST_F(PluginLoading, UtilitiesStartAndStopWithTheHost) {
+TEST_F(PluginLoading, UtilitiesRunWhileTheHostCoreIsInstalled) {
     EXPECT_EQ(widget->utilityState(), 0);
     loader.StartUtilities();
-    EXPECT_EQ(loader.Utilities().size(), 1u);
-    EXPECT_EQ(widget->utilityState(), 1);
-    loader.StopUtilities();
+    EXPECT_EQ(widget->utilityState(), 0) << "no core interface yet";
+    {
+        workbench::Core core;
+        core.install();
+        ASSERT_EQ(loader.Utilities().size(), 1u);
+        EXPECT_EQ(widget->utilityState(), 1);
+    }
     EXPECT_TRUE(loader.Utilities().empty());
+    EXPECT_EQ(widget->utilityState(), 2) << "stopped before the core went";
+
+    workbench::Core next;
+    next.install();
+    EXPECT_EQ(widget->utilityState(), 1) << "started again with the next core";
+    loader.StopUtilities();
     EXPECT_EQ(widget->utilityState(), 2);
 }
 

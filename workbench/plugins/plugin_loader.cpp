@@ -14,7 +14,9 @@
 #include "host/plugin/entry.h"
 #include "host/plugin/fp_interface.h"
 #include "host/plugin/gup.h"
+#include "host/plugin/notify.h"
 #include "host/plugin/paramblock_desc.h"
+#include "host/scene/interface.h"
 #include "workbench/app/paths.h"
 
 namespace fs = std::filesystem;
@@ -40,10 +42,22 @@ std::string canonical(const std::string& path) {
 }
 } // namespace
 
-PluginLoader::PluginLoader(Reporter report) : reporter_(std::move(report)) {}
+PluginLoader::PluginLoader(Reporter report) : reporter_(std::move(report)) {
+    RegisterNotification(&PluginLoader::onCoreChange, this, NOTIFY_SYSTEM_STARTUP);
+    RegisterNotification(&PluginLoader::onCoreChange, this, NOTIFY_SYSTEM_SHUTDOWN);
+}
 
 PluginLoader::~PluginLoader() {
     UnloadAll();
+    UnRegisterNotification(&PluginLoader::onCoreChange, this);
+}
+
+void PluginLoader::onCoreChange(void* self, NotifyInfo* info) {
+    auto* loader = static_cast<PluginLoader*>(self);
+    if (info->intcode == NOTIFY_SYSTEM_SHUTDOWN)
+        loader->stopNow();
+    else if (loader->wantUtilities_ && loader->utilities_.empty())
+        loader->startNow();
 }
 
 void PluginLoader::report(const std::string& message) {
@@ -164,6 +178,17 @@ bool PluginLoader::LoadLibrary(const std::string& path) {
 }
 
 void PluginLoader::StartUtilities() {
+    wantUtilities_ = true;
+    if (GetCOREInterface() && utilities_.empty())
+        startNow();
+}
+
+void PluginLoader::StopUtilities() {
+    wantUtilities_ = false;
+    stopNow();
+}
+
+void PluginLoader::startNow() {
     for (const PluginLibrary& lib : libraries_) {
         for (ClassDesc* cd : lib.classes) {
             if (cd->SuperClassID() != GUP_CLASS_ID)
@@ -193,7 +218,7 @@ void PluginLoader::StartUtilities() {
     }
 }
 
-void PluginLoader::StopUtilities() {
+void PluginLoader::stopNow() {
     while (!utilities_.empty()) {
         GUP* gup = utilities_.back();
         utilities_.pop_back();
