@@ -135,6 +135,23 @@ TEST_F(SceneLoaderTest, MissingMeshFailsCleanly) {
     EXPECT_FALSE(scene->hasAnimation("slide"));
 }
 
+// Names are the scene manager's: a second load of the same file fails on them and leaves the
+// first one whole.
+TEST_F(SceneLoaderTest, LoadingTwiceKeepsTheFirstScene) {
+    const std::string file = (folder / "features.osm").string();
+    sceneloader::LoadedScene first = sceneloader::loadScene(file, *scene);
+    try {
+        sceneloader::loadScene(file, *scene);
+        FAIL() << "the names are taken";
+    } catch (const sceneloader::SceneFileError& e) {
+        EXPECT_NE(e.reason().find("Box"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(scene->getSceneNode("Box"), first.nodes.at("Box"));
+    EXPECT_EQ(scene->getEntity("Box")->getParentSceneNode(), first.nodes.at("Box"));
+    EXPECT_TRUE(scene->hasAnimation("slide"));
+    EXPECT_TRUE(scene->hasLight("Lamp"));
+}
+
 TEST_F(SceneLoaderTest, ParentsMissingFromTheFileAreWarnedAbout) {
     const std::string xml = "<tl_scene><cameras><camera name=\"Cam\" parent=\"Dummy01\" FOV=\"1\" />"
                             "</cameras></tl_scene>";
@@ -143,6 +160,15 @@ TEST_F(SceneLoaderTest, ParentsMissingFromTheFileAreWarnedAbout) {
     ASSERT_EQ(loaded.warnings.size(), 1u);
     EXPECT_NE(loaded.warnings[0].find("Dummy01"), std::string::npos);
     EXPECT_EQ(loaded.nodes.at("Cam")->getParentSceneNode(), scene->getRootSceneNode());
+}
+
+TEST_F(SceneLoaderTest, TopNodesGoBelowTheGivenNode) {
+    sceneloader::LoadOptions options;
+    options.rootNode = scene->getRootSceneNode()->createChildSceneNode("Level", {0, 100, 0});
+    sceneloader::LoadedScene loaded = sceneloader::loadScene((folder / "features.osm").string(), *scene, options);
+    scene->getRootSceneNode()->_update(true, false);
+    EXPECT_EQ(loaded.nodes.at("Box")->getParentSceneNode(), options.rootNode);
+    EXPECT_TRUE(loaded.nodes.at("Box")->_getDerivedPosition().positionEquals({1, 102, 3}));
 }
 
 } // namespace
