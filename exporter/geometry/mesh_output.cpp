@@ -1,7 +1,6 @@
 // Where a compiled mesh goes: its file (file export) or the live viewport's scene.
 
 #include <filesystem>
-#include <system_error>
 
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
@@ -16,6 +15,7 @@
 #include "exporter/frame/export_options.h"
 #include "exporter/frame/file_names.h"
 #include "exporter/geometry/mesh_compiler.h"
+#include "exporter/materials/atomic_file.h"
 #include "exporter/materials/material_table.h"
 
 std::string siblingFile(const std::string& filePath, const std::string& bareName) {
@@ -28,15 +28,9 @@ void MeshCompiler::writeMeshFile() {
     Ogre::MeshSerializer ownSerializer;
     Ogre::MeshSerializer* serializer = engine_.meshSerializer ? engine_.meshSerializer : &ownSerializer;
     // Written beside its final name first, so that a failed write never replaces a good file.
-    const std::string partial = fileName_ + ".partial";
-    try {
-        serializer->exportMesh(mesh_.get(), partial);
-        std::filesystem::rename(partial, fileName_);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        throw;
-    }
+    replaceFileAtomically(
+        fileName_, [&](const std::string& partial) { serializer->exportMesh(mesh_.get(), partial); },
+        [](const std::string&) {});
     if (options_.has(ExportFlag::perObjectMaterialFile)) {
         writeMaterialScript();
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/api.h"
+#include "host/core/chunks.h"
 #include "host/types.h"
 
 class BaseInterface;
@@ -76,6 +77,12 @@ public:
     // A target in one of our slots changed or is being deleted.
     virtual RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, PartID& part,
                                        RefMessage message) = 0;
+
+    // The object's own data in the scene document, as chunks (host/core/chunks.h). The host saves
+    // references and parameter blocks itself; Load gets a fresh object of the same class and the
+    // chunks its Save wrote. Both are borrowed for the call. Nothing to store: IO_OK.
+    virtual IOResult Save(ISave* isave) { (void)isave; return IO_OK; }
+    virtual IOResult Load(ILoad* iload) { (void)iload; return IO_OK; }
 
 protected:
     // Stores the pointer in the slot; called by the reference operations above.

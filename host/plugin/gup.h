@@ -8,6 +8,7 @@
 // for the whole process (a static instance) overrides DeleteThis to do nothing.
 
 #include "host/api.h"
+#include "host/core/chunks.h"
 #include "host/types.h"
 
 class Interface;
@@ -27,6 +28,10 @@ public:
         (void)parameter;
         return 0;
     }
+    // The utility's data in the scene document, as chunks, written when the scene is saved and
+    // handed back when a scene is loaded; both are borrowed for the call.
+    virtual IOResult Save(ISave* isave) { (void)isave; return IO_OK; }
+    virtual IOResult Load(ILoad* iload) { (void)iload; return IO_OK; }
     // Releases the object created by the class descriptor.
     virtual void DeleteThis() { delete this; }
 

@@ -4,6 +4,7 @@
 
 #include <OGRE/OgreDefaultHardwareBufferManager.h>
 #include <OGRE/OgreEntity.h>
+#include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMeshManager.h>
 #include <OGRE/OgreRoot.h>
@@ -29,7 +30,9 @@ protected:
     void SetUp() override {
         const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "geometry_live";
         std::filesystem::create_directories(dir);
-        root_ = std::make_unique<Ogre::Root>("", "", (dir / "ogre.log").string());
+        logs_ = std::make_unique<Ogre::LogManager>();
+        logs_->createLog((dir / "ogre.log").string(), true, false, false);
+        root_ = std::make_unique<Ogre::Root>("", "", "");
         buffers_ = std::make_unique<Ogre::DefaultHardwareBufferManager>();
         Ogre::MaterialManager::getSingleton().initialise();
         sceneManager_ = root_->createSceneManager();
@@ -53,6 +56,7 @@ protected:
         root_->destroySceneManager(sceneManager_);
         root_.reset();
         buffers_.reset();
+        logs_.reset();
     }
 
     workbench::SceneNode* movedCube(const std::string& name, const Point3& position) {
@@ -93,6 +97,7 @@ protected:
 
     workbench::Scene scene_;
     RecordingViewport viewport_;
+    std::unique_ptr<Ogre::LogManager> logs_;
     std::unique_ptr<Ogre::Root> root_;
     std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers_;
     Ogre::SceneManager* sceneManager_ = nullptr;

@@ -80,18 +80,23 @@ TEST_F(MeshFinishing, EdgeListAndTangentsOnRequest) {
     EXPECT_FALSE(plain->isEdgeListBuilt());
 }
 
-// A write that fails is reported and leaves the earlier file as it was.
-TEST_F(MeshFinishing, FailedWriteKeepsTheEarlierFile) {
+// A compile that fails is reported, writes nothing and leaves the earlier file as it was.
+TEST_F(MeshFinishing, FailedCompileKeepsTheEarlierFile) {
     workbench::SceneNode* node = meshNode("Kept", cubeMesh(false));
     CompileResult good = compile(node);
     const std::string before = readFile(good.path);
     ASSERT_FALSE(before.empty());
-    // The file's temporary sibling cannot be created when a folder holds its name.
-    std::filesystem::create_directory(good.path + ".partial");
+    // Settings damaged outside the dialog: a corner order that names no triangle corner.
+    exportOptions().cornerOrder[0] = 3;
     node->setObject(scene_.add<workbench::MeshObject>(cubeMesh(true)));
     compile(node);
     EXPECT_EQ(readFile(good.path), before);
     EXPECT_NE(logText().find("Caught exception in compilemesh()\r\nPlease report it\r\n"), std::string::npos);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder())) {
+        files += entry.path().filename().string().rfind("Kept.mesh", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(files, 1u);
 }
 
 // With meshes off and per-object material files on, only the object's material script is written.
