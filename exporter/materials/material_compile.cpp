@@ -51,8 +51,9 @@ void MaterialTable::compileMaterial(int slot) {
         material->unload();
         material->createTechnique()->createPass();
     } else {
-        material = engine.materialManager->create(
-            entry.name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, !engine.liveMaterialMode);
+        // This engine version has no manual materials (it resets the flag with a warning), so a
+        // file export's materials are created like live ones.
+        material = engine.materialManager->create(entry.name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     }
     logLine("Compiling material " + entry.name + "\r\n");
     setUpPass(*material->getTechnique(0)->getPass(0), entry, log_);

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "exporter/materials/material_records.h"
 #include "host/types.h"

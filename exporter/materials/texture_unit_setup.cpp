@@ -10,10 +10,10 @@ namespace {
 Ogre::TextureAddressingMode addressingMode(unsigned flags) {
     using namespace TextureUnitFlag;
     if (flags & (wrapU | wrapV))
-        return Ogre::TextureUnitState::TAM_WRAP;
+        return Ogre::TAM_WRAP;
     if (flags & (mirrorU | mirrorV))
-        return Ogre::TextureUnitState::TAM_MIRROR;
-    return Ogre::TextureUnitState::TAM_CLAMP;
+        return Ogre::TAM_MIRROR;
+    return Ogre::TAM_CLAMP;
 }
 
 // A tiling of 0 has no reciprocal; its axis keeps the engine's scale 1 rather than writing an

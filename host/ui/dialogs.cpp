@@ -105,7 +105,12 @@ HWND CreateDialogParam(const DialogTemplate& tmpl, HWND parent, DLGPROC proc, LP
         return nullptr;
     HWND dialog = buildDialog(tmpl, parent, std::move(proc), false);
     SendMessage(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstControl(dialog)), param);
-    return ui::FromHandle(dialog) ? dialog : nullptr;
+    ui::Window* d = ui::FromHandle(dialog);
+    if (!d)
+        return nullptr;
+    // Backends show a dialog once it is initialised.
+    ui::detail::Changed(*d, ui::Change::Visible);
+    return dialog;
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

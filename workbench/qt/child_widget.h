@@ -1,0 +1,32 @@
+#pragma once
+// A child window of the kit as a native Qt widget: its Qt events become the window's messages.
+// It paints nothing itself (an engine renders into it through its native window id).
+
+#include <QWidget>
+
+#include "host/ui/win_types.h"
+
+namespace workbench::qt {
+
+class ChildWidget : public QWidget {
+public:
+    ChildWidget(HWND window, QWidget* parent);
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    void mouse(QMouseEvent* e, UINT left, UINT right, UINT middle);
+    HWND window_;
+};
+
+} // namespace workbench::qt
