@@ -45,7 +45,10 @@ struct HostScene {
         auto* arm = place(scene, "Arm", mesh(scene), {2, 0, 1}, hostRotation(45, {1, 0, 0}), {0.5f, 0.5f, 0.5f}, base);
         auto* stretched = place(scene, "Stretched", mesh(scene), {0, 1, 0}, {}, {1, 2, 3}, base);
         auto* tip = place(scene, "Tip", mesh(scene), {1, 1, 1}, {}, {1, 1, 1}, stretched);
-        entities = {base, arm, stretched, tip};
+        // A mirror: the decomposition puts the flip into a negative scale.
+        auto* mirror = place(scene, "Mirror", mesh(scene), {0, 0, 2}, {}, {-1, 1, 1}, base);
+        auto* beyond = place(scene, "Beyond", mesh(scene), {1, 2, 0}, hostRotation(30, {0, 1, 0}), {1, 1, 1}, mirror);
+        entities = {base, arm, stretched, tip, mirror, beyond};
 
         Point3 tilted = Point3(1, 1, 0).Normalize();
         auto* free = place(scene, "FreeCam", camera(scene, 0.9f, false), {0, 3, 0}, hostRotation(70, tilted), {1, 1, 1}, arm);
@@ -121,9 +124,12 @@ protected:
             SCOPED_TRACE(node->GetName());
             Ogre::SceneNode* engine = loaded.nodes.at(node->GetName());
             EXPECT_TRUE(near(engine->_getDerivedPosition(), toOgrePosition(node->GetNodeTM(t).GetTrans())));
+            // Where the node's transform takes each unit axis: rotation and scale, signs included.
             const Ogre::Quaternion& q = engine->_getDerivedOrientation();
+            const Ogre::Vector3& scale = engine->_getDerivedScale();
             for (const Ogre::Vector3& axis : {Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y, Ogre::Vector3::UNIT_Z})
-                EXPECT_TRUE(near(q * axis, hostWorldAxis(*node, t, fromOgrePosition(axis)))) << "axis " << axis;
+                EXPECT_TRUE(near((q * (scale * axis)).normalisedCopy(), hostWorldAxis(*node, t, fromOgrePosition(axis))))
+                    << "axis " << axis;
         }
         for (SceneNode* node : host.cameras) {
             SCOPED_TRACE(node->GetName());
