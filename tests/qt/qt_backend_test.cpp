@@ -18,7 +18,7 @@
 #include "host/ui/dialogs.h"
 #include "host/ui/list_view.h"
 #include "host/ui/message_box.h"
-#include "workbench/qt/qt_backend.h"
+#include "workbench/qt/qt_session.h"
 
 namespace {
 
@@ -32,20 +32,22 @@ protected:
         static int argc = 1;
         static char name[] = "test_qt";
         static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
+        session = new workbench::qt::QtSession(argc, argv);
     }
-    void SetUp() override { ui::SetBackend(&backend); }
+    static void TearDownTestSuite() {
+        delete session;
+        session = nullptr;
+    }
     void TearDown() override {
         for (HWND h : ui::AllWindows())
             DestroyWindow(h);
         QCoreApplication::processEvents();
-        ui::SetBackend(nullptr);
     }
 
-    static QApplication* app;
-    workbench::qt::QtBackend backend;
+    static workbench::qt::QtSession* session;
+    workbench::qt::QtBackend& backend = session->Backend();
 };
-QApplication* QtBackendTest::app = nullptr;
+workbench::qt::QtSession* QtBackendTest::session = nullptr;
 
 // Remembers the dialog and what it showed at OK.
 struct Seen {
@@ -147,6 +149,8 @@ TEST_F(QtBackendTest, MessageBoxAnswersWithTheClickedButton) {
     });
     EXPECT_EQ(MessageBox(nullptr, "Overwrite?", "Exporter Message", MB_YESNO | MB_ICONQUESTION), IDYES);
 }
+
+TEST_F(QtBackendTest, TheSessionIsTheActiveBackend) { EXPECT_EQ(ui::InstalledBackend(), &backend); }
 
 TEST_F(QtBackendTest, ChildWindowGetsMouseAndPostedMessagesInOrder) {
     std::vector<std::pair<UINT, LPARAM>> log;

@@ -2,7 +2,8 @@
 // The headless backend: no windows on screen, answers given in advance.
 //
 // Modal dialogs run their procedure for real: WM_INITDIALOG, then the actions of the dialog's
-// script in order (posted messages are pumped after each), then, when the dialog is still open,
+// script in order (posted messages are pumped before the first and after each), then, when the
+// dialog is still open,
 // the script's final command, or the close box when it has none. A procedure that ignores even
 // that is ended with 0 and its record marked forcedEnd, so a batch run never hangs.
 //
