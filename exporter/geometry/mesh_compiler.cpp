@@ -1,5 +1,8 @@
 #include "exporter/geometry/mesh_compiler.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <OgreMeshManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>

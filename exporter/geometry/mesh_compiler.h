@@ -54,7 +54,8 @@ public:
 
     // Host vertex `p` (object space, host axes).
     void addSourceVertex(const Point3& p);
-    // A triangle of source vertices v0, v1, v2 with its corners and host material ID.
+    // A triangle of source vertices v0, v1, v2 with its corners and host material ID. Throws
+    // std::runtime_error when an index names no added source vertex.
     void addFace(int v0, int v1, int v2, const std::array<FaceCorner, 3>& corners, unsigned int materialId);
     // The host mesh's local bounding box (object space, host axes).
     void setBounds(const Point3& min, const Point3& max);
@@ -93,7 +94,12 @@ private:
     void replaceExistingMesh();
     void logLine(const std::string& text) const;
 
-    // Skinning seams, called where the compile needs them.
+    // Skinning seams (mesh_skin_seams.cpp), called where the compile needs them:
+    // findDeformer during construction with "Export animations" on (a deformer found creates
+    // skeleton_, which makes the object skinned); appendBoneWeights after each source vertex;
+    // buildSkeleton first in the compile (the link name is set after it); sampleAnimations
+    // after the bounds, writing the skeleton to skeletonFileName_ in a file export;
+    // releaseDeformer on every way out of compilemesh.
     void findDeformer();
     void appendBoneWeights(int sourceIndex);
     void buildSkeleton();

@@ -1,7 +1,9 @@
 // The compile step of the mesh compiler around the submesh building: skeleton link, bounds,
 // levels of detail, edge list, tangent vectors and the output.
 
+#include <cmath>
 #include <memory>
+#include <stdexcept>
 
 #include <MeshLodGenerator/OgreLodConfig.h>
 #include <MeshLodGenerator/OgreMeshLodGenerator.h>

@@ -1,6 +1,7 @@
 // Where a compiled mesh goes: its file (file export) or the live viewport's scene.
 
 #include <filesystem>
+#include <stdexcept>
 
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>

@@ -53,7 +53,8 @@ void MaterialTable::compileMaterial(int slot) {
     } else {
         // This engine version has no manual materials (it resets the flag with a warning), so a
         // file export's materials are created like live ones.
-        material = engine.materialManager->create(entry.name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+        material = engine.materialManager->create(entry.name,
+                                                  Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     }
     logLine("Compiling material " + entry.name + "\r\n");
     setUpPass(*material->getTechnique(0)->getPass(0), entry, log_);
@@ -62,7 +63,8 @@ void MaterialTable::compileMaterial(int slot) {
         return;
     if (!engine.liveMaterialMode) {
         if (!engine.materialSerializer)
-            throw std::logic_error("compileMaterial '" + entry.name + "': the run has no material serializer");
+            throw std::logic_error("compileMaterial '" + entry.name +
+                                   "': the run has no material serializer");
         engine.materialSerializer->queueForExport(material, false, false);
         exportedMaterials().push_back(material);
         return;

@@ -10,8 +10,8 @@ std::string whiteSpaceToUnderscore(const std::string& name) {
     return out;
 }
 
-std::string subMaterialName(const std::string& parentName, const std::string& subName, bool engineMaterialMode,
-                            bool liveMaterialMode) {
+std::string subMaterialName(const std::string& parentName, const std::string& subName,
+                            bool engineMaterialMode, bool liveMaterialMode) {
     const std::string name = whiteSpaceToUnderscore(parentName + "/" + subName);
     if (engineMaterialMode)
         return "__GESSO_" + name;

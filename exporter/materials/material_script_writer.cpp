@@ -20,9 +20,9 @@ void checkWrittenSize(const std::string& temporary, const std::string& fileName,
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(temporary, error);
     if (error || size != expected)
-        throw std::runtime_error("Writing the material script '" + fileName + "' failed: " +
-                                 std::to_string(error ? 0 : size) + " of " + std::to_string(expected) +
-                                 " bytes written");
+        throw std::runtime_error("Writing the material script '" + fileName +
+                                 "' failed: " + std::to_string(error ? 0 : size) + " of " +
+                                 std::to_string(expected) + " bytes written");
 }
 
 // The serializer refuses an empty queue; an object whose materials an earlier object already

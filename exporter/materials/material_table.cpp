@@ -42,8 +42,8 @@ void MaterialTable::addMultiMaterial(Mtl* multi, DWORD unlitSwitch) {
         if (!sub)
             continue;
         const EngineContext& engine = engineContext();
-        const std::string name =
-            subMaterialName(multi->GetName(), sub->GetName(), engine.engineMaterialMode, engine.liveMaterialMode);
+        const std::string name = subMaterialName(multi->GetName(), sub->GetName(), engine.engineMaterialMode,
+                                                 engine.liveMaterialMode);
         if (sub->ClassID() == GESSO_MATERIAL_CLASS_ID)
             entries_[i] = makeEngineMaterialEntry(sub, name, unlitSwitch);
         else
@@ -55,7 +55,8 @@ void MaterialTable::addDefaultMaterial(const std::string& name, DWORD unlitSwitc
     startEntry(0, nullptr, name, unlitSwitch);
 }
 
-MaterialEntry& MaterialTable::startEntry(int slot, Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch) {
+MaterialEntry& MaterialTable::startEntry(int slot, Mtl* hostMaterial, const std::string& name,
+                                         DWORD unlitSwitch) {
     MaterialEntry& entry = entries_[slot] = MaterialEntry{};
     entry.hostMaterial = hostMaterial;
     entry.name = name;

@@ -20,7 +20,9 @@ static_assert(U_WRAP == TextureUnitFlag::wrapU && V_WRAP == TextureUnitFlag::wra
                   U_MIRROR == TextureUnitFlag::mirrorU && V_MIRROR == TextureUnitFlag::mirrorV,
               "host tiling bits are copied to the texture unit flags unchanged");
 
-Ogre::ColourValue engineColour(const Color& c) { return Ogre::ColourValue(c.r, c.g, c.b, 1.0f); }
+Ogre::ColourValue engineColour(const Color& c) {
+    return Ogre::ColourValue(c.r, c.g, c.b, 1.0f);
+}
 
 } // namespace
 
@@ -65,7 +67,8 @@ void MaterialTable::convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& ta
         if (!layer)
             continue;
         if (Texmap* diffuseMap = layer->GetSubTexmap(ID_DI)) {
-            addTextureLayer(target.textureUnits, diffuseMap, i, i > 0 ? LayerKind::additive : LayerKind::plain);
+            addTextureLayer(target.textureUnits, diffuseMap, i,
+                            i > 0 ? LayerKind::additive : LayerKind::plain);
             // The texture carries the surface colour; the ambient term would only darken it.
             if (!target.textureUnits.empty() && !target.textureUnits.front().textureName.empty()) {
                 target.diffuse = Ogre::ColourValue::White;
@@ -77,8 +80,8 @@ void MaterialTable::convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& ta
     }
 }
 
-void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture, int coordinateSet,
-                                    LayerKind layerKind) {
+void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture,
+                                    int coordinateSet, LayerKind layerKind) {
     if (!texture)
         return;
     if (texture->ClassID() == GESSO_TEXTURE_UNIT_CLASS_ID) {
@@ -93,8 +96,8 @@ void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits,
     unit.coordinateSet = coordinateSet;
     unit.textureName = engineTextureName(bitmap->GetMapName(), engineContext().liveMaterialMode);
     if (StdUVGen* uv = bitmap->GetTheUVGen()) {
-        const unsigned tilingBits = TextureUnitFlag::wrapU | TextureUnitFlag::wrapV | TextureUnitFlag::mirrorU |
-                                    TextureUnitFlag::mirrorV;
+        const unsigned tilingBits = TextureUnitFlag::wrapU | TextureUnitFlag::wrapV |
+                                    TextureUnitFlag::mirrorU | TextureUnitFlag::mirrorV;
         unit.flags |= static_cast<unsigned>(uv->GetTextureTiling()) & tilingBits;
         unit.scrollU = uv->GetUOffs(0);
         unit.scrollV = uv->GetVOffs(0);

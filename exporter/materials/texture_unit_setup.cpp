@@ -18,7 +18,9 @@ Ogre::TextureAddressingMode addressingMode(unsigned flags) {
 
 // A tiling of 0 has no reciprocal; its axis keeps the engine's scale 1 rather than writing an
 // infinite scale into the script.
-float engineScale(float hostTiling) { return hostTiling == 0.0f ? 1.0f : 1.0f / hostTiling; }
+float engineScale(float hostTiling) {
+    return hostTiling == 0.0f ? 1.0f : 1.0f / hostTiling;
+}
 
 void setUpTextureUnit(Ogre::Pass& pass, const TextureUnitEntry& entry, ExportLog* log) {
     Ogre::TextureUnitState* unit =

@@ -4,10 +4,10 @@
 #include <array>
 #include <cmath>
 
-// Polar decomposition through the singular values: for the linear part A (rows are the axes),
-// A = U S V^T gives the stretch U S U^T (symmetric, positive) and the orthogonal factor U V^T,
-// and A = (U S U^T) (U V^T). The eigenvectors of A^T A are V; each column of U is A V / s. The
-// stretch frame u has the columns of U as its axis rows.
+// Polar decomposition of the linear part A (rows are the axes): A = S Q with Q orthogonal and S
+// symmetric positive, Q found by Newton's iteration (or, for a singular A, through the singular
+// values: A = U D V^T gives Q = U V^T, the columns of U being A V / d). S = A Q^T is then
+// diagonalised: its eigenvectors are the axis rows of the stretch frame u, its eigenvalues k.
 
 namespace {
 
@@ -50,13 +50,18 @@ bool normalize(std::array<double, 3>& v) {
 // Eigenvalues and eigenvectors (columns of v) of the symmetric matrix s, by Jacobi rotations.
 void symmetricEigen(Mat s, std::array<double, 3>& values, Mat& v) {
     v = Mat{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+    // Host matrices hold floats: off-diagonal terms at float rounding level are noise, and
+    // rotating by them where eigenvalues repeat would turn the frame by an arbitrary angle.
+    double norm = 0;
+    for (const auto& row : s)
+        for (double c : row) norm += c * c;
+    const double noise = 1e-6 * std::sqrt(norm);
     for (int sweep = 0; sweep < 50; ++sweep) {
-        double off = s[0][1] * s[0][1] + s[0][2] * s[0][2] + s[1][2] * s[1][2];
-        double diag = s[0][0] * s[0][0] + s[1][1] * s[1][1] + s[2][2] * s[2][2];
-        if (off <= 1e-30 * diag || off == 0.0) break;
+        bool rotated = false;
         for (int p = 0; p < 2; ++p) {
             for (int q = p + 1; q < 3; ++q) {
-                if (s[p][q] == 0.0) continue;
+                if (std::fabs(s[p][q]) <= noise) continue;
+                rotated = true;
                 double theta = (s[q][q] - s[p][p]) / (2.0 * s[p][q]);
                 double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
                 double c = 1.0 / std::sqrt(t * t + 1.0), sn = t * c;
@@ -77,6 +82,7 @@ void symmetricEigen(Mat s, std::array<double, 3>& values, Mat& v) {
                 }
             }
         }
+        if (!rotated) break;
     }
     values = {s[0][0], s[1][1], s[2][2]};
 }
@@ -138,13 +144,9 @@ Quat quatOfRows(const Mat& r) {
                         Point3(r[2][0], r[2][1], r[2][2]), Point3::Origin));
 }
 
-} // namespace
-
-void decomp_affine(const Matrix3& m, AffineParts* parts) {
-    *parts = AffineParts();
-    parts->t = m.GetTrans();
-    Mat a = linearPart(m);
-
+// The orthogonal polar factor U V^T of a, through the eigenvectors of a^T a. Squaring loses
+// half the digits, so this serves only matrices that have lost an axis.
+Mat orthogonalFactorBySvd(const Mat& a) {
     Mat ata{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -171,12 +173,75 @@ void decomp_affine(const Matrix3& m, AffineParts* parts) {
     }
     completeFrame(u, known);
 
-    // Orthogonal factor U V^T; a mirror in it becomes the sign f.
     Mat q{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             for (int k = 0; k < 3; ++k) q[i][j] += u[i][k] * v[j][k];
+    return q;
+}
+
+Mat inverseTranspose(const Mat& a, double d) {
+    Mat r{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            int i0 = (i + 1) % 3, i1 = (i + 2) % 3, j0 = (j + 1) % 3, j1 = (j + 2) % 3;
+            r[i][j] = (a[i0][j0] * a[i1][j1] - a[i0][j1] * a[i1][j0]) / d;
+        }
+    return r;
+}
+
+double frobenius(const Mat& a) {
+    double n = 0;
+    for (const auto& row : a)
+        for (double c : row) n += c * c;
+    return std::sqrt(n);
+}
+
+// The orthogonal polar factor by the scaled Newton iteration Q <- (g Q + Q^-T / g) / 2, which
+// converges quadratically and keeps full precision; false for a (nearly) singular matrix.
+bool orthogonalFactorByNewton(const Mat& a, Mat& q) {
+    q = a;
+    for (int iter = 0; iter < 100; ++iter) {
+        double d = det(q), n = frobenius(q);
+        if (!(std::fabs(d) > 1e-12 * n * n * n)) return false;
+        Mat it = inverseTranspose(q, d);
+        double g = std::sqrt(frobenius(it) / n);
+        Mat next{};
+        double change = 0;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                next[i][j] = 0.5 * (g * q[i][j] + it[i][j] / g);
+                change += (next[i][j] - q[i][j]) * (next[i][j] - q[i][j]);
+            }
+        q = next;
+        if (change <= 1e-28) break;
+    }
+    return true;
+}
+
+} // namespace
+
+void decomp_affine(const Matrix3& m, AffineParts* parts) {
+    *parts = AffineParts();
+    parts->t = m.GetTrans();
+    Mat a = linearPart(m);
+    Mat q;
+    if (!orthogonalFactorByNewton(a, q)) q = orthogonalFactorBySvd(a);
+    // A mirror in the orthogonal factor becomes the sign f.
     double f = det(q) < 0.0 ? -1.0 : 1.0;
+
+    // The stretch A Q^T, symmetrised against rounding; its eigenvectors keep an already diagonal
+    // stretch (a plain or uniform scale) on the unrotated axes.
+    std::array<double, 3> sigma;
+    Mat u;
+    Mat stretch{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k) stretch[i][j] += a[i][k] * q[j][k];
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) stretch[i][j] = stretch[j][i] = 0.5 * (stretch[i][j] + stretch[j][i]);
+    symmetricEigen(stretch, sigma, u);
+    for (double& s : sigma) s = std::max(s, 0.0);
     for (auto& row : q)
         for (double& c : row) c *= f;
 

@@ -93,3 +93,13 @@ std::string FPInterfaceDesc::CheckCall(FunctionID fid, const FPParams* p) const 
     }
     return {};
 }
+
+std::string FPSignature(const FPInterfaceDesc& desc, const FPFunctionDef& fn) {
+    std::string text = desc.internal_name + "." + fn.internal_name + "(";
+    for (std::size_t i = 0; i < fn.params.size(); ++i)
+        text += (i ? ", " : "") + fn.params[i].internal_name + ": " + ParamTypeName(fn.params[i].type);
+    text += ")";
+    if (fn.result_type != TYPE_VOID)
+        text += std::string(": ") + ParamTypeName(fn.result_type);
+    return text;
+}

@@ -134,6 +134,11 @@ public:
     const std::vector<FPFunctionDef> functions;
 };
 
+// The function as scripts and the scripting reference show it, for example
+// "Tallow.setShadowColor(red: integer, green: integer, blue: integer)" or
+// "Tallow.getShadowType(): integer".
+HOST_API std::string FPSignature(const FPInterfaceDesc& desc, const FPFunctionDef& fn);
+
 // ---- building invokers from member functions ----
 
 namespace fp_detail {

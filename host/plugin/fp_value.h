@@ -118,6 +118,15 @@ private:
             return *q;
         throw FPTypeError(mismatch(want));
     }
+    // A pointer to a type FPValue has no slot for: the object a generic value carries, or an
+    // interface viewed as another of its bases (a cross-cast, null when it is not one; needs
+    // host/plugin/fp_interface.h where it is used).
+    template <class P> P* otherPointer() const {
+        if constexpr (std::is_polymorphic_v<P>)
+            if (auto* q = std::get_if<FPInterface*>(&data))
+                return dynamic_cast<P*>(*q);
+        return static_cast<P*>(v().AsPointer());
+    }
     std::string mismatch(ParamType2 want) const;
     static std::string fromCString(const char* c) { return c ? std::string(c) : std::string(); }
 };
@@ -152,6 +161,14 @@ template <class T> void FPValue::Load(ParamType2 t, T&& v) {
         case TYPE_BOOL:
             data = v != V(0);
             return;
+        case TYPE_VALUE:
+            if constexpr (std::is_same_v<V, bool>)
+                data = ScriptValue::Boolean(v);
+            else if constexpr (std::is_integral_v<V>)
+                data = ScriptValue::Integer(static_cast<std::int64_t>(v));
+            else
+                data = ScriptValue::Real(static_cast<double>(v));
+            return;
         default:
             break;
         }
@@ -160,9 +177,17 @@ template <class T> void FPValue::Load(ParamType2 t, T&& v) {
             data = fromCString(v);
             return;
         }
+        if (t == TYPE_VALUE) {
+            data = ScriptValue::String(fromCString(v));
+            return;
+        }
     } else if constexpr (std::is_same_v<V, std::string>) {
         if (t == TYPE_STRING || t == TYPE_TSTR || t == TYPE_FILENAME) {
             data = std::forward<T>(v);
+            return;
+        }
+        if (t == TYPE_VALUE) {
+            data = ScriptValue::String(std::forward<T>(v));
             return;
         }
     } else if constexpr (std::is_same_v<V, Color>) {
@@ -199,6 +224,11 @@ template <class T> void FPValue::Load(ParamType2 t, T&& v) {
         }
     } else if constexpr (std::is_pointer_v<V>) {
         using P = std::remove_cv_t<std::remove_pointer_t<V>>;
+        // Any other object travels as a pointer in a generic value (engine objects, caller lists).
+        if (t == TYPE_VALUE) {
+            data = ScriptValue::Pointer(const_cast<void*>(static_cast<const void*>(v)));
+            return;
+        }
         if constexpr (std::is_base_of_v<FPInterface, P> || std::is_same_v<FPInterface, P>) {
             if (t == TYPE_INTERFACE) {
                 data = static_cast<FPInterface*>(v);
@@ -261,6 +291,8 @@ template <class T> T FPValue::get() const {
         return v();
     else if constexpr (std::is_same_v<V, FPValue>)
         return *this;
+    else if constexpr (std::is_pointer_v<V>)
+        return otherPointer<std::remove_pointer_t<V>>();
     else
         return tab<typename V::value_type>();
 }

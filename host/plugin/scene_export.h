@@ -43,6 +43,6 @@ public:
     // Exports the scene to `name`, a path with one of the extensions. With `suppressPrompts` no
     // dialog may be shown; `options` is 0 or SCENE_EXPORT_SELECTED. Non-zero means the call was
     // handled (the exporter reports its own errors to the artist); zero means it failed.
-    virtual int DoExport(const std::string& name, ExpInterface* ei, Interface* i, bool suppressPrompts = false,
-                         DWORD options = 0) = 0;
+    virtual int DoExport(const std::string& name, ExpInterface* ei, Interface* i,
+                         bool suppressPrompts = false, DWORD options = 0) = 0;
 };

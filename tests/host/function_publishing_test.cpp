@@ -72,6 +72,8 @@ TEST(FunctionPublishing, InvokeDispatchesThroughTheTable) {
     EXPECT_EQ(result.clr(), Color(1, 0.5f, 0));
     EXPECT_EQ(c.FindFn("setName"), Counter::fnName);
     EXPECT_EQ(c.FindFn("nothing"), FP_NO_FUNCTION);
+    EXPECT_EQ(FPSignature(c, *c.GetFnDef(Counter::fnAdd)), "Counter.add(a: integer, b: index): integer");
+    EXPECT_EQ(FPSignature(c, *c.GetFnDef("setName")), "Counter.setName(name: string)");
 }
 
 TEST(FunctionPublishing, BadCallsAreRefusedWithAReason) {
@@ -137,6 +139,52 @@ TEST(FunctionPublishing, ClassAndCoreInterfacesAreFoundById) {
     EXPECT_EQ(cd.GetInterface(Interface_ID(9, 9)), nullptr);
 }
 
+// A peer's own view of an interface, declared apart from the function-publishing classes.
+class Peer {
+public:
+    virtual ~Peer() = default;
+    virtual int answer() = 0;
+};
+
+struct Engine {
+    int frames = 0;
+};
+
+// Operations whose parameters are other pointers: a peer interface and an engine object.
+class Binder : public FPInterfaceDesc, public Peer {
+public:
+    Binder()
+        : FPInterfaceDesc(
+              Interface_ID(7, 7), "Binder", "", nullptr, 0,
+              {{0, "peerAnswer", "", TYPE_INT, {{"peer", "", TYPE_INTERFACE}}, FPMethod(&Binder::peerAnswer)},
+               {1, "frames", "", TYPE_INT, {{"engine", "", TYPE_VALUE}}, FPMethod(&Binder::frames)},
+               {2, "engine", "", TYPE_VALUE, {}, FPMethod(&Binder::engine)}}) {}
+    int answer() override { return 42; }
+    virtual int peerAnswer(Peer* p) { return p ? p->answer() : -1; }
+    virtual int frames(Engine* e) { return e->frames; }
+    virtual Engine* engine() { return &own; }
+    Engine own{9};
+};
+
+TEST(FunctionPublishing, PointerParametersReachTheirOwnTypes) {
+    Binder b;
+    FPValue result;
+    FPParams peer{FPValue(TYPE_INTERFACE, static_cast<FPInterface*>(&b))};
+    ASSERT_EQ(b.Invoke(0, result, &peer), FPS_OK);
+    EXPECT_EQ(result.i(), 42) << "the interface argument is seen as the peer it also is";
+    Counter other;
+    FPParams notPeer{FPValue(TYPE_INTERFACE, static_cast<FPInterface*>(&other))};
+    ASSERT_EQ(b.Invoke(0, result, &notPeer), FPS_OK);
+    EXPECT_EQ(result.i(), -1);
+
+    ASSERT_EQ(b.Invoke(2, result), FPS_OK);
+    EXPECT_EQ(result.v().AsPointerTo<Engine>(), &b.own);
+    Engine e{3};
+    FPParams engine{FPValue(TYPE_VALUE, ScriptValue::Address(&e))};
+    ASSERT_EQ(b.Invoke(1, result, &engine), FPS_OK);
+    EXPECT_EQ(result.i(), 3) << "an engine object arrives from a script as an integer address";
+}
+
 TEST(FunctionPublishing, ValuesConvertOnlyWhereTheMeaningHolds) {
     EXPECT_EQ(FPValue(TYPE_BOOL, 5).b(), true);
     EXPECT_EQ(FPValue(TYPE_INDEX, 2.7).i(), 2);
@@ -149,6 +197,8 @@ TEST(FunctionPublishing, ValuesConvertOnlyWhereTheMeaningHolds) {
     list.Free();
     EXPECT_EQ(list.type, TYPE_VOID);
     EXPECT_EQ(ScriptValue::Integer(42).AsInteger(), 42);
+    EXPECT_EQ(FPValue(TYPE_VALUE, 5).v(), ScriptValue::Integer(5));
+    EXPECT_EQ(FPValue(TYPE_VALUE, "s").v(), ScriptValue::String("s"));
     EXPECT_EQ(ScriptValue::String("x").AsPointer(), nullptr);
 }
 

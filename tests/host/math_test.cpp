@@ -266,11 +266,14 @@ TEST(HostDecomposition, AffinePartsRebuildTheMatrix) {
 }
 
 TEST(HostDecomposition, PlainAxisScaleHasNoStretchRotation) {
-    AffineParts parts;
-    decomp_affine(ScaleMatrix(Point3(1.0f, 2.0f, 3.0f)) * RotateZMatrix(0.5f), &parts);
-    expectQuat(Quat(), parts.u);
-    expectPoint(Point3(1.0f, 2.0f, 3.0f), parts.k);
-    expectQuat(QFromAngAxis(0.5f, Point3::ZAxis), parts.q);
+    const std::vector<Point3> scales = {{1.0f, 2.0f, 3.0f}, {2.0f, 2.0f, 2.0f}, {1.0f, 3.0f, 1.0f}, {-2.0f, 1.0f, 1.0f}};
+    for (const Point3& s : scales) {
+        AffineParts parts;
+        decomp_affine(ScaleMatrix(s) * RotateZMatrix(0.5f) * RotateXMatrix(1.1f), &parts);
+        expectQuat(Quat(), parts.u);
+        expectPoint(Point3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)), parts.k);
+        if (parts.f > 0) expectQuat(QFromAngAxis(0.5f, Point3::ZAxis) * QFromAngAxis(1.1f, Point3::XAxis), parts.q);
+    }
 }
 
 TEST(HostDecomposition, SingularMatrixGivesZeroStretch) {

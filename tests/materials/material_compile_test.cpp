@@ -135,7 +135,8 @@ TEST_F(MaterialCompileTest, TextureUnitSetUp) {
     EXPECT_EQ(lightMap->getColourBlendMode().source2, Ogre::LBS_CURRENT);
     EXPECT_FLOAT_EQ(lightMap->getTextureUScale(), 1.0f) << "a tiling of exactly 1 sets no scale";
 
-    EXPECT_EQ(log.text(), "Compiling material Tiles\r\nNew texture unit tiles.png\r\nNew texture unit glow.png\r\n");
+    EXPECT_EQ(log.text(),
+              "Compiling material Tiles\r\nNew texture unit tiles.png\r\nNew texture unit glow.png\r\n");
 }
 
 TEST_F(MaterialCompileTest, AdditiveLayerAndAddressing) {
@@ -171,6 +172,18 @@ TEST_F(MaterialCompileTest, AdditiveLayerAndAddressing) {
     EXPECT_EQ(pass.getAlphaRejectFunction(), Ogre::CMPF_ALWAYS_PASS);
 }
 
+TEST_F(MaterialCompileTest, ZeroTilingHasNoInfiniteScale) {
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create("Stretched", "General");
+    Ogre::Pass& pass = *material->getTechnique(0)->getPass(0);
+    TextureUnitEntry unit;
+    unit.textureName = "stretched.png";
+    unit.scaleU = 0.0f;
+    unit.scaleV = 2.0f;
+    setUpTextureUnits(pass, {unit}, nullptr);
+    EXPECT_FLOAT_EQ(pass.getTextureUnitState(0)->getTextureUScale(), 1.0f);
+    EXPECT_FLOAT_EQ(pass.getTextureUnitState(0)->getTextureVScale(), 0.5f);
+}
+
 TEST_F(MaterialCompileTest, FileExportQueuesEachMaterialOnce) {
     StandardMaterial material("Shared");
     MaterialTable first(nullptr), second(nullptr);
@@ -181,7 +194,8 @@ TEST_F(MaterialCompileTest, FileExportQueuesEachMaterialOnce) {
     second.compileMaterial(0);
     ASSERT_EQ(exportedMaterials().size(), 1u);
     EXPECT_EQ(exportedMaterials()[0]->getName(), "Shared");
-    EXPECT_NE(engineContext().materialSerializer->getQueuedAsString().find("material Shared"), std::string::npos);
+    EXPECT_NE(engineContext().materialSerializer->getQueuedAsString().find("material Shared"),
+              std::string::npos);
 }
 
 TEST_F(MaterialCompileTest, RebuildOrKeepAnExistingMaterial) {

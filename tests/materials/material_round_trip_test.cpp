@@ -41,7 +41,8 @@ protected:
             names.push_back(material->getName());
         exportedMaterials().clear();
         for (const std::string& name : names)
-            Ogre::MaterialManager::getSingleton().remove(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+            Ogre::MaterialManager::getSingleton().remove(
+                name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
         for (const std::string& name : names)
             ASSERT_FALSE(Ogre::MaterialManager::getSingleton().getByName(name)) << name;
         engine->readScript(path);
@@ -98,7 +99,8 @@ TEST_F(MaterialRoundTripTest, StandardMaterialWithMaps) {
     expectColour(pass.getAmbient(), Ogre::ColourValue(0, 0, 0, 1), "ambient");
     expectColour(pass.getDiffuse(), Ogre::ColourValue::White, "diffuse");
     expectColour(pass.getSpecular(), Ogre::ColourValue(0.45f, 0.4f, 0.35f, 1), "specular");
-    expectColour(pass.getSelfIllumination(), Ogre::ColourValue(0.2941175f, 0.2941175f, 0.2941175f, 1), "emissive");
+    expectColour(pass.getSelfIllumination(), Ogre::ColourValue(0.2941175f, 0.2941175f, 0.2941175f, 1),
+                 "emissive");
     EXPECT_NEAR(pass.getShininess(), 45.0f, 1e-4f);
     EXPECT_TRUE(pass.getLightingEnabled());
     EXPECT_EQ(pass.getSourceBlendFactor(), Ogre::SBF_SOURCE_ALPHA);

@@ -90,7 +90,8 @@ TEST_F(MaterialScriptTest, PerObjectFilesShareTheRunsList) {
     ball.writeMaterials(folder.file("ball.mesh.material"));
 
     EXPECT_NE(readFile(folder.file("box.mesh.material")).find("material Shared"), std::string::npos);
-    EXPECT_EQ(readFile(folder.file("ball.mesh.material")), "") << "the material went to the first object's file";
+    EXPECT_EQ(readFile(folder.file("ball.mesh.material")), "")
+        << "the material went to the first object's file";
     EXPECT_EQ(log.text().substr(logged),
               " Shared\r\n1 material(s) exported to " + folder.file("ball.mesh.material") + "\r\n");
 }

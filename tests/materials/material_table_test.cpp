@@ -124,7 +124,8 @@ TEST_F(MaterialTableTest, ShellSubstitution) {
     shell.setSubMtl(1, &baked.wall);
 
     MaterialTable table(&log);
-    EXPECT_TRUE(table.addMaterial(&shell, "Baked_Wall", 0)) << "the shell behaves like its baked multi-material";
+    EXPECT_TRUE(table.addMaterial(&shell, "Baked_Wall", 0))
+        << "the shell behaves like its baked multi-material";
     EXPECT_EQ(table.entryCount(), 2);
     EXPECT_EQ(table.findEntry(2)->name, "Wall/Stone");
     EXPECT_EQ(table.currentMaterial(), &shell);

@@ -21,7 +21,7 @@ class MaterialSerializer;
 class Math;
 class ResourceGroupManager;
 class Root;
-}
+} // namespace Ogre
 
 // Puts the exporter's library state back to its values at library load.
 void resetExporterState();

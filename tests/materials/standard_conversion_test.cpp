@@ -51,51 +51,59 @@ TEST_F(StandardConversionTest, ColourRules) {
     const Ogre::ColourValue hostSpecular(0.8f, 0.6f, 0.4f), black(0, 0, 0), white(1, 1, 1);
     const float grey = 0.588235f;
     const ColourCase cases[] = {
-        {"strength below 1 scales the specular colour", [](StandardMaterial& m, BitmapTexture&) {
-             m.shininessStrength = 0.5f;
-         },
-         hostAmbient, hostDiffuse, Ogre::ColourValue(0.4f, 0.3f, 0.2f), black, 25.0f},
-        {"strength above 1 is clamped", [](StandardMaterial& m, BitmapTexture&) { m.shininessStrength = 3.0f; },
-         hostAmbient, hostDiffuse, hostSpecular, black, 25.0f},
+        {"strength below 1 scales the specular colour",
+         [](StandardMaterial& m, BitmapTexture&) { m.shininessStrength = 0.5f; }, hostAmbient, hostDiffuse,
+         Ogre::ColourValue(0.4f, 0.3f, 0.2f), black, 25.0f},
+        {"strength above 1 is clamped",
+         [](StandardMaterial& m, BitmapTexture&) { m.shininessStrength = 3.0f; }, hostAmbient, hostDiffuse,
+         hostSpecular, black, 25.0f},
         {"strength 2.5 is clamped", [](StandardMaterial& m, BitmapTexture&) { m.shininessStrength = 2.5f; },
          hostAmbient, hostDiffuse, hostSpecular, black, 25.0f},
-        {"strength 0 leaves no specular", [](StandardMaterial& m, BitmapTexture&) { m.shininessStrength = 0.0f; },
-         hostAmbient, hostDiffuse, black, black, 25.0f},
-        {"self-illumination amount becomes grey", [](StandardMaterial& m, BitmapTexture&) {
+        {"strength 0 leaves no specular",
+         [](StandardMaterial& m, BitmapTexture&) { m.shininessStrength = 0.0f; }, hostAmbient, hostDiffuse,
+         black, black, 25.0f},
+        {"self-illumination amount becomes grey",
+         [](StandardMaterial& m, BitmapTexture&) {
              m.shininessStrength = 1.0f;
              m.selfIllum = 1.0f;
          },
          hostAmbient, hostDiffuse, hostSpecular, Ogre::ColourValue(grey, grey, grey), 25.0f},
-        {"half amount, half grey", [](StandardMaterial& m, BitmapTexture&) {
+        {"half amount, half grey",
+         [](StandardMaterial& m, BitmapTexture&) {
              m.shininessStrength = 1.0f;
              m.selfIllum = 0.5f;
          },
          hostAmbient, hostDiffuse, hostSpecular, Ogre::ColourValue(grey / 2, grey / 2, grey / 2), 25.0f},
-        {"self-illumination colour wins over the amount", [](StandardMaterial& m, BitmapTexture&) {
+        {"self-illumination colour wins over the amount",
+         [](StandardMaterial& m, BitmapTexture&) {
              m.shininessStrength = 1.0f;
              m.selfIllum = 1.0f;
              m.selfIllumColorOn = true;
              m.selfIllumColor = Color(0.3f, 0.2f, 0.1f);
          },
          hostAmbient, hostDiffuse, hostSpecular, Ogre::ColourValue(0.3f, 0.2f, 0.1f), 25.0f},
-        {"a diffuse bitmap turns diffuse white and ambient black", [](StandardMaterial& m, BitmapTexture& b) {
+        {"a diffuse bitmap turns diffuse white and ambient black",
+         [](StandardMaterial& m, BitmapTexture& b) {
              m.shininessStrength = 1.0f;
              b.setFileName("C:\\maps\\brick wall.tga");
              m.setTexmap(ID_DI, &b);
          },
          black, white, hostSpecular, black, 25.0f},
-        {"a diffuse bitmap without a file keeps the colours", [](StandardMaterial& m, BitmapTexture& b) {
+        {"a diffuse bitmap without a file keeps the colours",
+         [](StandardMaterial& m, BitmapTexture& b) {
              m.shininessStrength = 1.0f;
              m.setTexmap(ID_DI, &b);
          },
          hostAmbient, hostDiffuse, hostSpecular, black, 25.0f},
-        {"a self-illumination bitmap keeps the colours", [](StandardMaterial& m, BitmapTexture& b) {
+        {"a self-illumination bitmap keeps the colours",
+         [](StandardMaterial& m, BitmapTexture& b) {
              m.shininessStrength = 1.0f;
              b.setFileName("glow.png");
              m.setTexmap(ID_SI, &b);
          },
          hostAmbient, hostDiffuse, hostSpecular, black, 25.0f},
-        {"shininess 1 is engine shininess 100", [](StandardMaterial& m, BitmapTexture&) {
+        {"shininess 1 is engine shininess 100",
+         [](StandardMaterial& m, BitmapTexture&) {
              m.shininessStrength = 1.0f;
              m.shininess = 1.0f;
          },
