@@ -1,13 +1,13 @@
-#include <cstdio>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "workbench/cli/commands.h"
 #include "workbench/plugins/plugin_loader.h"
 
+// A thin dispatcher: each subcommand lives in workbench/cli/ and registers itself here.
 int main(int argc, char** argv) {
     CLI::App app{"workbench: the stand-in host for the OGRE content pipeline"};
     app.require_subcommand(1);
@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     // Plug-ins are loaded once the command line is read, before the chosen command runs.
     std::unique_ptr<workbench::PluginLoader> plugins;
     app.parse_complete_callback([&] { plugins = workbench::loadPlugins(pluginDirs); });
+    int exitCode = 0;
+    workbench::registerInfoCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
-    return 0;
+    return exitCode;
 }

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "host/scene/texmap.h"
+#include "workbench/core/core.h"
+#include "workbench/scene/standard_material.h"
+
+using namespace workbench;
+
+namespace {
+
+TEST(Core, AnswersForItsScene) {
+    Core core(nullptr, "/opt/root");
+    core.install();
+    ASSERT_EQ(GetCOREInterface(), &core);
+    Scene& s = core.scene();
+    SceneNode* a = s.createNode("a");
+    SceneNode* b = s.createNode("b");
+    SceneNode* c = s.createNode("c", a);
+    c->setSelected(true);
+    a->setSelected(true);
+
+    EXPECT_EQ(core.GetRootNode(), s.root());
+    EXPECT_EQ(core.GetSelNodeCount(), 2);
+    EXPECT_EQ(core.GetSelNode(0), a);
+    EXPECT_EQ(core.GetSelNode(1), c);
+    EXPECT_EQ(core.GetSelNode(2), nullptr);
+    EXPECT_EQ(core.GetINodeByName("b"), b);
+    EXPECT_EQ(core.GetINodeByName("nothing"), nullptr);
+    EXPECT_EQ(core.GetDir(APP_MAXROOT_DIR), "/opt/root");
+
+    struct Rate {
+        int fps, ticks;
+    };
+    for (Rate r : {Rate{30, 160}, Rate{25, 192}, Rate{60, 80}}) {
+        ASSERT_TRUE(s.setFrameRate(r.fps));
+        EXPECT_EQ(GetFrameRate(), r.fps);
+        EXPECT_EQ(GetTicksPerFrame(), r.ticks);
+    }
+    EXPECT_FALSE(s.setFrameRate(0));
+
+    core.SetTime(320);
+    EXPECT_EQ(core.GetTime(), 320);
+    EXPECT_EQ(core.redrawCount(), 1);
+    core.SetAnimRange(Interval(0, 1600));
+    EXPECT_EQ(core.GetAnimRange(), Interval(0, 1600));
+}
+
+TEST(Core, ProgressAndCancel) {
+    Core core;
+    EXPECT_TRUE(core.ProgressStart("Exporting", true, nullptr, nullptr));
+    core.ProgressUpdate(140);
+    EXPECT_EQ(core.progress().lastPercent(), 100);
+    core.ProgressUpdate(42);
+    EXPECT_EQ(core.progress().lastPercent(), 42);
+    core.SetCancel(true);
+    EXPECT_TRUE(core.GetCancel());
+    core.ProgressEnd();
+    EXPECT_FALSE(core.progress().running());
+}
+
+TEST(Core, RegistersCoreInterfaces) {
+    Core core;
+    core.install();
+    auto* fake = reinterpret_cast<FPInterface*>(&core);
+    const Interface_ID id(0x0FBF2520, 0x24EF0661);
+    EXPECT_EQ(GetCOREInterface(id), nullptr);
+    core.registerFPInterface(id, fake);
+    EXPECT_EQ(GetCOREInterface(id), fake);
+    core.registerFPInterface(id, nullptr);
+    EXPECT_EQ(core.GetFPInterface(id), nullptr);
+}
+
+TEST(Core, UninstallsWhenDestroyed) {
+    {
+        Core core;
+        core.install();
+    }
+    EXPECT_EQ(GetCOREInterface(), nullptr);
+}
+
+TEST(Core, ResolvesBitmapsAlongTheSceneSearchPaths) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "workbench_bitmap_paths";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "maps");
+    std::ofstream(dir / "maps" / "brick.png") << "x";
+
+    Core core;
+    core.install();
+    core.scene().setDocumentFolder(dir.string());
+    core.scene().setBitmapPaths({"maps"});
+
+    struct Case {
+        std::string name;
+        bool found;
+    };
+    const Case cases[] = {{"brick.png", true}, {"C:\\art\\brick.png", true}, {"/elsewhere/brick.png", true},
+                          {"maps/brick.png", true}, {"stone.png", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapInfo bi;
+        bi.SetName(c.name);
+        std::string full;
+        EXPECT_EQ(BMMGetFullFilename(&bi, full), c.found);
+        if (c.found) {
+            EXPECT_EQ(full, (dir / "maps" / "brick.png").string());
+        }
+    }
+    fs::remove_all(dir);
+}
+
+TEST(NodeReferences, SlotsFollowTheirTargets) {
+    Scene scene;
+    SceneNode* n = scene.createNode("n");
+    auto* m = scene.add<StandardMaterial>("m");
+    n->SetMtl(m);
+    EXPECT_EQ(n->GetReference(NODE_MTL_REF), m);
+    EXPECT_NE(n->GetReference(NODE_TM_REF), nullptr);
+    EXPECT_EQ(scene.root()->ReplaceReference(3, m), RefResult::SUCCEED);
+    EXPECT_EQ(scene.root()->GetReference(3), m);
+    EXPECT_EQ(scene.root()->pluginReferences().size(), 1u);
+    scene.root()->DeleteReference(3);
+    EXPECT_EQ(scene.root()->GetReference(3), nullptr);
+    EXPECT_TRUE(scene.root()->pluginReferences().empty());
+}
+
+} // namespace

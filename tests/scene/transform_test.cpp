@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/math/quat.h"
+#include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/scene.h"
+
+using namespace workbench;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+void expectNear(const Point3& a, const Point3& b, float eps = 1e-4f) {
+    EXPECT_TRUE(a.Equals(b, eps)) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", "
+                                  << b.z << ")";
+}
+
+TEST(SceneTransforms, RootIsIdentityAndNamed) {
+    Scene scene;
+    EXPECT_EQ(scene.root()->GetName(), "Scene Root");
+    EXPECT_TRUE(scene.root()->IsRootNode());
+    EXPECT_TRUE(scene.root()->GetNodeTM(0).IsIdentity());
+}
+
+TEST(SceneTransforms, ChildWorldIsLocalTimesParentWorld) {
+    Scene scene;
+    SceneNode* parent = scene.createNode("parent");
+    SceneNode* child = scene.createNode("child", parent);
+    // Parent: turned +90 degrees about Z and moved to x = 10; child one unit along the parent's X.
+    Scene::keyframes(parent)->setConstant({10, 0, 0}, QFromAngAxis(kPi / 2, Point3::ZAxis));
+    Scene::keyframes(child)->setConstant({1, 0, 0}, Quat(), {2, 2, 2});
+    EXPECT_EQ(child->GetParentNode(), parent);
+    EXPECT_EQ(parent->GetChildNode(0), child);
+    expectNear(child->GetNodeTM(0).GetTrans(), {10, 1, 0});
+    expectNear(child->GetParentTM(0).GetTrans(), {10, 0, 0});
+    // The child's X axis is the parent's Y axis, scaled by two.
+    expectNear(child->GetNodeTM(0).GetRow(0), {0, 2, 0});
+}
+
+TEST(SceneTransforms, ObjectOffsetComesBeforeTheNodeTransform) {
+    Scene scene;
+    SceneNode* node = scene.createNode("n");
+    Scene::keyframes(node)->setConstant({0, 0, 5}, QFromAngAxis(kPi / 2, Point3::ZAxis));
+    node->setObjectOffset({1, 0, 0}, Quat(), ScaleValue(Point3(3, 3, 3)));
+    const Matrix3 obj = node->GetObjectTM(0);
+    // The offset (1, 0, 0) turns with the node onto +Y.
+    expectNear(obj.GetTrans(), {0, 1, 5});
+    expectNear(obj.PointTransform({1, 0, 0}), {0, 4, 5});
+    expectNear(node->GetNodeTM(0).GetTrans(), {0, 0, 5});
+}
+
+TEST(SceneTransforms, KeysInterpolateAndHoldOutsideTheirRange) {
+    Scene scene;
+    SceneNode* node = scene.createNode("n");
+    KeyframeController* c = Scene::keyframes(node);
+    c->addPositionKey(100, {0, 0, 0});
+    c->addPositionKey(200, {10, 0, 0});
+    c->addRotationKey(100, Quat());
+    c->addRotationKey(200, QFromAngAxis(kPi / 2, Point3::ZAxis));
+    c->addScaleKey(150, {2, 2, 2});
+
+    struct Case {
+        TimeValue t;
+        Point3 pos;
+        float angle;
+    };
+    const Case cases[] = {{0, {0, 0, 0}, 0}, {100, {0, 0, 0}, 0}, {150, {5, 0, 0}, kPi / 4}, {200, {10, 0, 0}, kPi / 2},
+                          {900, {10, 0, 0}, kPi / 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.t);
+        const Matrix3 tm = node->GetNodeTM(k.t);
+        expectNear(tm.GetTrans(), k.pos);
+        // Scale has one key: constant 2 everywhere.
+        expectNear(tm.GetRow(0), Point3(std::cos(k.angle), std::sin(k.angle), 0.0f) * 2.0f);
+    }
+    EXPECT_EQ(c->KeyTimes(), (std::vector<TimeValue>{100, 150, 200}));
+}
+
+TEST(SceneTransforms, AddingAKeyAtAnExistingTimeReplacesIt) {
+    KeyframeController c;
+    c.addPositionKey(10, {1, 0, 0});
+    c.addPositionKey(0, {0, 0, 0});
+    c.addPositionKey(10, {4, 0, 0});
+    ASSERT_EQ(c.positionKeys().size(), 2u);
+    EXPECT_EQ(c.positionKeys()[0].time, 0);
+    expectNear(c.positionAt(5), {2, 0, 0});
+}
+
+TEST(SceneTransforms, TargetedNodeLooksAtItsTarget) {
+    Scene scene;
+    SceneNode* cam = scene.createNode("cam");
+    SceneNode* target = scene.createNode("cam.Target");
+    Scene::keyframes(cam)->setConstant({0, -10, 0}, Quat());
+    Scene::keyframes(target)->setConstant({0, 0, 0}, Quat());
+    cam->setTarget(target);
+    const Matrix3 tm = cam->GetNodeTM(0);
+    // Local -Z points at the target, Y leans towards world Z.
+    expectNear(tm.GetRow(2), {0, -1, 0});
+    expectNear(tm.GetRow(1), {0, 0, 1});
+    expectNear(tm.GetTrans(), {0, -10, 0});
+    // Two nodes aiming at each other do not recurse forever.
+    target->setTarget(cam);
+    expectNear(cam->GetNodeTM(0).GetTrans(), {0, -10, 0});
+}
+
+TEST(SceneTransforms, ReparentingRefusesCycles) {
+    Scene scene;
+    SceneNode* a = scene.createNode("a");
+    SceneNode* b = scene.createNode("b", a);
+    EXPECT_FALSE(a->setParent(b));
+    EXPECT_FALSE(a->setParent(a));
+    EXPECT_FALSE(scene.root()->setParent(a));
+    EXPECT_TRUE(b->setParent(nullptr));
+    EXPECT_EQ(b->GetParentNode(), scene.root());
+    EXPECT_EQ(a->NumberOfChildren(), 0);
+}
+
+} // namespace

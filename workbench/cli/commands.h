@@ -1,0 +1,20 @@
+#pragma once
+// The workbench's subcommands. Each registers itself on the command-line app; its callback runs
+// while the command line is parsed and stores the process exit code in `exitCode`
+// (0 success, 1 failure, 2 a bad input document).
+
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+namespace workbench {
+
+class Scene;
+
+void registerInfoCommand(CLI::App& app, int& exitCode);
+
+// The summary `workbench info` prints: nodes by kind, meshes with their counts, materials,
+// modifiers and the animation range.
+void describeScene(Scene& scene, std::ostream& out);
+
+} // namespace workbench

@@ -1,0 +1,114 @@
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "workbench/cli/commands.h"
+#include "workbench/document/scene_document.h"
+#include "workbench/scene/derived_object.h"
+
+namespace workbench {
+
+namespace {
+
+std::string kindOf(SceneNode* n) {
+    Object* o = n->EvalWorldState(0).obj;
+    if (!o)
+        return "empty";
+    switch (o->SuperClassID()) {
+    case GEOMOBJECT_CLASS_ID:
+        return o->ClassID() == TRIOBJ_CLASS_ID ? "mesh" : "geometry";
+    case CAMERA_CLASS_ID:
+        return "camera";
+    case LIGHT_CLASS_ID:
+        return "light";
+    case HELPER_CLASS_ID:
+        return o->ClassID() == TARGET_CLASS_ID ? "target" : "helper";
+    default:
+        return "other";
+    }
+}
+
+std::string materialKind(Mtl* m) {
+    const Class_ID id = m->ClassID();
+    if (id == DMTL_CLASS_ID)
+        return "standard";
+    if (id == MULTI_CLASS_ID)
+        return "multi, " + std::to_string(m->NumSubMtls()) + " places";
+    if (id == MIXMAT_CLASS_ID)
+        return "blend";
+    if (id == BAKE_SHELL_CLASS_ID)
+        return "shell";
+    return m->GetClassName();
+}
+
+} // namespace
+
+void describeScene(Scene& scene, std::ostream& out) {
+    const Interval r = scene.animationRange();
+    const int tpf = scene.ticksPerFrame();
+    out << "Animation: frames " << r.Start() / tpf << " to " << r.End() / tpf << " at " << scene.frameRate()
+        << " fps (ticks " << r.Start() << " to " << r.End() << ")\n";
+
+    std::map<std::string, int> kinds;
+    for (SceneNode* n : scene.nodes())
+        ++kinds[kindOf(n)];
+    out << "Nodes: " << scene.nodes().size();
+    const char* sep = " (";
+    for (const auto& [kind, count] : kinds) {
+        out << sep << kind << " " << count;
+        sep = ", ";
+    }
+    out << (kinds.empty() ? "" : ")") << "\n";
+
+    out << "Meshes:\n";
+    std::set<Object*> seen;
+    for (SceneNode* n : scene.nodes()) {
+        auto* tri = dynamic_cast<TriObject*>(n->EvalWorldState(0).obj);
+        if (!tri)
+            continue;
+        const bool instance = !seen.insert(tri).second;
+        out << "  " << n->GetName() << ": " << tri->GetMesh().getNumVerts() << " vertices, "
+            << tri->GetMesh().getNumFaces() << " faces" << (instance ? " (instance)" : "") << "\n";
+    }
+
+    std::vector<Mtl*> materials;
+    std::map<std::string, int> modifiers;
+    for (ReferenceTarget* t : scene.owned()) {
+        if (auto* m = dynamic_cast<Mtl*>(t))
+            materials.push_back(m);
+        else if (auto* mod = dynamic_cast<Modifier*>(t))
+            ++modifiers[mod->GetClassName()];
+    }
+    out << "Materials: " << materials.size() << "\n";
+    for (Mtl* m : materials)
+        out << "  " << m->GetName() << " (" << materialKind(m) << ")\n";
+    out << "Modifiers: ";
+    if (modifiers.empty())
+        out << "none";
+    sep = "";
+    for (const auto& [name, count] : modifiers) {
+        out << sep << name << " " << count;
+        sep = ", ";
+    }
+    out << "\n";
+}
+
+void registerInfoCommand(CLI::App& app, int& exitCode) {
+    CLI::App* cmd = app.add_subcommand("info", "Summarise a scene document: nodes, meshes, materials, "
+                                               "modifiers and the animation range");
+    auto path = std::make_shared<std::string>();
+    cmd->add_option("SCENE", *path, "the scene document (.json)")->required();
+    cmd->callback([path, &exitCode] {
+        try {
+            std::unique_ptr<Scene> scene = loadScene(*path);
+            std::cout << "Scene: " << *path << "\n";
+            describeScene(*scene, std::cout);
+            exitCode = 0;
+        } catch (const DocumentError& e) {
+            std::cerr << "workbench info: " << e.what() << "\n";
+            exitCode = 2;
+        }
+    });
+}
+
+} // namespace workbench
