@@ -152,6 +152,19 @@ TEST_F(QtBackendTest, MessageBoxAnswersWithTheClickedButton) {
 
 TEST_F(QtBackendTest, TheSessionIsTheActiveBackend) { EXPECT_EQ(ui::InstalledBackend(), &backend); }
 
+TEST_F(QtBackendTest, AnAdoptedMainWidgetHoldsChildWindowsAndOutlivesTheKit) {
+    QWidget mainWidget;
+    mainWidget.resize(400, 300);
+    backend.AdoptMainWidget(&mainWidget);
+    HWND panel = CreateChildWindow(GetMainWindow(), "panel", 10, 10, 100, 80, DefWindowProc, nullptr);
+    ASSERT_NE(backend.WidgetOf(panel), nullptr);
+    EXPECT_EQ(backend.WidgetOf(panel)->parentWidget(), &mainWidget);
+    DestroyWindow(GetMainWindow());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(IsWindow(panel));
+    EXPECT_EQ(mainWidget.width(), 400); // still alive and untouched
+}
+
 TEST_F(QtBackendTest, ChildWindowGetsMouseAndPostedMessagesInOrder) {
     std::vector<std::pair<UINT, LPARAM>> log;
     HWND w = CreateChildWindow(nullptr, "view", 0, 0, 200, 100, [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
