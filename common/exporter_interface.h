@@ -1,8 +1,10 @@
 #pragma once
 // The exporter's interface "Tallow" as other plug-ins call it: directly, as virtual operations
-// of the interface object, by slot. The declaration order below is that slot order and is part
-// of the contract between separately built libraries (the viewport calls updateScene, addNode,
-// getExporterPtr, compileAnimation, the getters, loadSettings and saveSettings by slot).
+// of the interface object, by slot: they find the exporter's FPInterface by its Interface_ID and
+// static_cast it to this class. The declaration order below (after FPInterfaceDesc's own) is
+// that slot order and is part of the contract between separately built libraries (the viewport
+// calls updateScene, addNode, getExporterPtr, compileAnimation, the getters, loadSettings and
+// saveSettings by slot).
 //
 // Nothing here returns a status; failures inside are logged or reported by the exporter. All
 // calls come on the host's user-interface thread. Lists passed in belong to the caller.
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include "common/animation_clip.h"
+#include "common/plugin_ids.h"
 #include "host/math/color.h"
+#include "host/plugin/fp_interface.h"
 #include "host/types.h"
 
 class INode;
@@ -47,8 +51,13 @@ struct ExporterPointers {
 // Filled by updateMaterial: per material slot, the engine material name and its host material.
 using MaterialNameList = std::vector<std::pair<std::string, Mtl*>>;
 
-class ITallow {
+class ITallow : public FPInterfaceDesc {
 public:
+    // The descriptor arguments of FPInterfaceDesc: id, name, description, class, flags, table.
+    using FPInterfaceDesc::FPInterfaceDesc;
+    // This interface's identity without class and without published functions (test doubles).
+    ITallow() : FPInterfaceDesc(TALLOW_INTERFACE_ID, TALLOW_INTERFACE_NAME, "DazoZuduzade", nullptr, 0, {}) {}
+
     // Writes the node's mesh to the given file.
     virtual void exportMesh(INode* node, TimeValue time, const std::string& filename) = 0;
     // Live compile of one geometric node into the viewport's engine; time is not used.
@@ -91,7 +100,4 @@ public:
     // clearSettings resets the scene settings without reading the scene.
     virtual void loadSettings(bool clearSettings) = 0;
     virtual void saveSettings() = 0;
-
-protected:
-    ~ITallow() = default;
 };

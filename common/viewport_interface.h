@@ -1,8 +1,9 @@
 #pragma once
 // The live viewport's interface "OgreViewPort" as other plug-ins call it: directly, as virtual
-// operations of the interface object, by slot. The declaration order below is that slot order
-// and is part of the contract between separately built libraries: append nothing in between,
-// reorder nothing.
+// operations of the interface object, by slot: they find the viewport's FPInterface by its
+// Interface_ID and static_cast it to this class. The declaration order below (after
+// FPInterfaceDesc's own) is that slot order and is part of the contract between separately built
+// libraries: insert nothing, reorder nothing.
 //
 // The viewport owns every engine object it returns or is handed; callers only borrow them, and
 // a borrowed pointer stays valid until the viewport's engine view closes. Pointers returned are
@@ -12,7 +13,9 @@
 
 #include <string>
 
+#include "common/plugin_ids.h"
 #include "host/math/color.h"
+#include "host/plugin/fp_interface.h"
 
 class INode;
 class Mtl;
@@ -23,8 +26,13 @@ class SceneManager;
 class SceneNode;
 }
 
-class IOgreViewPort {
+class IOgreViewPort : public FPInterfaceDesc {
 public:
+    // The descriptor arguments of FPInterfaceDesc: id, name, description, class, flags, table.
+    using FPInterfaceDesc::FPInterfaceDesc;
+    // This interface's identity without class and without published functions (test doubles).
+    IOgreViewPort() : FPInterfaceDesc(OGREVIEWPORT_INTERFACE_ID, OGREVIEWPORT_INTERFACE_NAME, "Ogre Viewport", nullptr, 0, {}) {}
+
     // Compiles the whole scene (or its selection) into the engine view, then renders a frame.
     virtual void updateScene(bool selected) = 0;
     virtual void addEntity(INode* node) = 0;
@@ -67,7 +75,4 @@ public:
                                 float bow, int xSegments, int ySegments) = 0;
     virtual void setRenderSystem(int renderId) = 0;
     virtual int getRenderSystem() = 0;
-
-protected:
-    ~IOgreViewPort() = default;
 };

@@ -1,0 +1,89 @@
+#include <memory>
+
+#include "exporter/frame/export_log.h"
+#include "exporter/frame/export_walk.h"
+#include "exporter/frame/exported_objects.h"
+#include "exporter/frame/exporter_state.h"
+#include "exporter/frame/file_names.h"
+#include "exporter/frame/object_names.h"
+#include "exporter/geometry/mesh_compiler.h"
+#include "exporter/geometry/mesh_feed.h"
+#include "exporter/scene/scene_file_writer.h"
+#include "host/scene/material.h"
+#include "host/scene/node.h"
+
+namespace {
+
+// The triangle form of an object, deleted after use when the conversion made a new object.
+class TriangleMesh {
+public:
+    TriangleMesh(Object* source, TimeValue time)
+        : source_(source), tri_(static_cast<TriObject*>(source->ConvertToType(time, TRIOBJ_CLASS_ID))) {}
+    ~TriangleMesh() {
+        if (tri_ != source_)
+            delete tri_;
+    }
+    TriangleMesh(const TriangleMesh&) = delete;
+    TriangleMesh& operator=(const TriangleMesh&) = delete;
+    TriObject* get() const { return tri_; }
+
+private:
+    Object* source_;
+    TriObject* tri_;
+};
+
+void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* material, const ObjectNames& names,
+                   const std::string& materialName, SceneFileWriter* writer, ExportLog* log) {
+    if (!baseObject->CanConvertToType(TRIOBJ_CLASS_ID))
+        return;
+    TriangleMesh tri(baseObject, time);
+    if (!tri.get())
+        return;
+    Mesh& mesh = tri.get()->GetMesh();
+    mesh.buildNormals();
+    mesh.buildBoundingBox();
+    if (mesh.getNumVerts() <= 2)
+        return;
+    MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, time, log, false);
+    if (material)
+        compiler.addMaterial(material, materialName, node->GetUnlitSwitch());
+    else
+        compiler.addDefaultMaterial(materialName, node->GetUnlitSwitch());
+    feedMesh(compiler, mesh);
+    compiler.compilemesh(exportFilePath(names.meshFileName));
+    if (writer)
+        writer->writeEntity(node, time, names.entityName, names.meshFileName);
+    exportedObjects().add(baseObject, material, node);
+}
+
+void exportInstance(INode* node, TimeValue time, INode* firstCopy, const ObjectNames& names,
+                    SceneFileWriter* writer, ExportLog* log) {
+    std::string m = (engineContext().liveMode ? LIVE_PREFIX : "") + firstCopy->GetName();
+    MeshCompiler compiler(m + "_mesh", names.entityName, names.sceneNodeName, node, time, nullptr, true);
+    compiler.placeInstanceEntity();
+    if (writer)
+        writer->writeEntity(node, time, names.entityName, sanitizeFileName(m + ".mesh"));
+    if (log)
+        log->logMessage("\t(instance) object exported \r\n");
+}
+
+} // namespace
+
+void exportMeshNode(INode* node, TimeValue time, SceneFileWriter* writer, ExportLog* log) {
+    if (!exportOptions().has(ExportFlag::exportHidden) && node->IsHidden(0, false))
+        return;
+    Mtl* material = node->GetMtl();
+    ObjectNames names = makeObjectNames(node->GetName());
+    std::string materialName = makeMaterialName(material ? material->GetName() : names.meshName + "_material");
+    if (log)
+        log->logMessage("Exporting Object: " + names.entityName + "\r\n");
+
+    Object* baseObject = node->EvalWorldState(0).obj;
+    if (!baseObject)
+        return;
+    int match = exportedObjects().find(baseObject, material);
+    if (match < 0)
+        exportNewMesh(node, time, baseObject, material, names, materialName, writer, log);
+    else
+        exportInstance(node, time, exportedObjects().nodes[static_cast<std::size_t>(match)], names, writer, log);
+}
