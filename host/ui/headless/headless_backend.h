@@ -67,7 +67,8 @@ public:
     void SetDefaultFinalCommand(std::optional<int> command);
     // Scripts no dialog has taken yet.
     std::size_t PendingScripts() const;
-    // Modal dialogs in the order they opened (nested ones after their parent).
+    // Modal dialogs in the order they opened (nested ones after their parent). A dialog that
+    // ends during WM_INITDIALOG never runs: it takes no script and leaves no record.
     const std::vector<DialogRecord>& Dialogs() const { return dialogs_; }
     // The records of dialogs with this resource id, in opening order.
     std::vector<const DialogRecord*> DialogsWithId(int resourceId) const;
