@@ -327,6 +327,17 @@ private:
                 weights.push_back(std::move(v));
             }
             j["weights"] = std::move(weights);
+            json binds = json::array();
+            bool anyBind = false;
+            for (int b = 0; b < skin->GetNumBones(); ++b) {
+                const Matrix3* m = skin->bindTransform(b);
+                anyBind = anyBind || m;
+                binds.push_back(m ? json::array({point(m->GetRow(0)), point(m->GetRow(1)), point(m->GetRow(2)),
+                                                 point(m->GetRow(3))})
+                                  : json());
+            }
+            if (anyBind)
+                j["bind"] = std::move(binds);
         } else if (auto* phy = dynamic_cast<PhysiqueModifier*>(m)) {
             j["kind"] = "physique";
             json verts = json::array();
