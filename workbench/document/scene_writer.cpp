@@ -330,10 +330,10 @@ private:
             json binds = json::array();
             bool anyBind = false;
             for (int b = 0; b < skin->GetNumBones(); ++b) {
-                const Matrix3* m = skin->bindTransform(b);
-                anyBind = anyBind || m;
-                binds.push_back(m ? json::array({point(m->GetRow(0)), point(m->GetRow(1)), point(m->GetRow(2)),
-                                                 point(m->GetRow(3))})
+                const Matrix3* bind = skin->bindTransform(b);
+                anyBind = anyBind || bind;
+                binds.push_back(bind ? json::array({point(bind->GetRow(0)), point(bind->GetRow(1)), point(bind->GetRow(2)),
+                                                 point(bind->GetRow(3))})
                                   : json());
             }
             if (anyBind)
