@@ -137,23 +137,26 @@ void mutate(json& doc, std::mt19937& rng) {
 }
 
 TEST(MalformedDocuments, RandomDamageThrowsOrLoads) {
-    std::ifstream in(SAMPLES_DIR "/courtyard.json");
-    const json sample = json::parse(in);
-    std::mt19937 rng(20261222);
-    int rejected = 0;
-    for (int i = 0; i < 2000; ++i) {
-        json doc = sample;
-        const int hits = 1 + std::uniform_int_distribution<int>(0, 2)(rng);
-        for (int h = 0; h < hits; ++h)
-            mutate(doc, rng);
-        try {
-            std::unique_ptr<Scene> s = readScene(doc, "damaged.json");
-            writeScene(*s);
-        } catch (const DocumentError&) {
-            ++rejected;
+    for (const char* file : {SAMPLES_DIR "/courtyard.json", TEST_DATA_DIR "/scenes/everything.json"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(file);
+        const json sample = json::parse(in);
+        std::mt19937 rng(20261222);
+        int rejected = 0;
+        for (int i = 0; i < 1000; ++i) {
+            json doc = sample;
+            const int hits = 1 + std::uniform_int_distribution<int>(0, 2)(rng);
+            for (int h = 0; h < hits; ++h)
+                mutate(doc, rng);
+            try {
+                std::unique_ptr<Scene> s = readScene(doc, "damaged.json");
+                writeScene(*s);
+            } catch (const DocumentError&) {
+                ++rejected;
+            }
         }
+        EXPECT_GT(rejected, 0);
     }
-    EXPECT_GT(rejected, 0);
 }
 
 } // namespace
