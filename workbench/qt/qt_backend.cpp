@@ -152,6 +152,10 @@ void QtBackend::WindowChanged(HWND h, ui::Change what) {
     case ui::Change::Geometry:
         place(*w, widget);
         return;
+    case ui::Change::Focus:
+        widget->activateWindow();
+        widget->setFocus(Qt::OtherFocusReason);
+        return;
     case ui::Change::Kind: {
         // A control turned into another kind (a property list): a new widget in the old one's place.
         QWidget* replacement = CreateControlWidget(*w, widget->parentWidget());
