@@ -176,8 +176,10 @@ void readSettings(const XmlElement& root, SceneDescription& scene) {
         sky.bow = e->realOr("bow", sky.bow);
         sky.xSegments = e->integerOr("xSegments", sky.xSegments);
         sky.ySegments = e->integerOr("ySegments", sky.ySegments);
-        if (sky.xSegments < 1 || sky.ySegments < 1 || sky.xSegments > 1024 || sky.ySegments > 1024)
-            e->fail("sky segments must be 1 to 1024");
+        // The segments become a mesh of xSegments by ySegments quads: keep a damaged file from
+        // asking for millions.
+        if (sky.xSegments < 1 || sky.ySegments < 1 || sky.xSegments > 256 || sky.ySegments > 256)
+            e->fail("sky segments must be 1 to 256");
         scene.sky = sky;
     }
 }
