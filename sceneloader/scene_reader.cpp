@@ -168,7 +168,10 @@ void readSettings(const XmlElement& root, SceneDescription& scene) {
         sky.type = e->integer("type");
         if (sky.type < 1 || sky.type > 3)
             e->fail("sky type " + std::to_string(sky.type) + " is not 1 (plane), 2 (box) or 3 (dome)");
+        // The exporter writes a blank name for a sky material it could not convert.
         sky.material = e->optionalText("material").value_or("");
+        if (sky.material.find_first_not_of(" \t") == std::string::npos)
+            sky.material.clear();
         sky.drawFirst = e->yesNoOr("drawFirst", true);
         sky.tiling = e->realOr("tiling", sky.tiling);
         sky.scale = e->realOr("scale", sky.scale);
