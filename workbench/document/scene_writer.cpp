@@ -21,6 +21,7 @@
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/multi_material.h"
 #include "workbench/scene/physique_modifier.h"
+#include "workbench/scene/primitive_object.h"
 #include "workbench/scene/shell_material.h"
 #include "workbench/scene/skin_modifier.h"
 #include "workbench/scene/standard_material.h"
@@ -392,6 +393,9 @@ private:
         } else if (auto* tri = dynamic_cast<TriObject*>(o)) {
             j["kind"] = "mesh";
             writeMesh(tri->GetMesh(), j);
+        } else if (auto* prim = dynamic_cast<PrimitiveObject*>(o)) {
+            j["kind"] = "primitive";
+            writeMesh(prim->shape, j);
         } else if (auto* cam = dynamic_cast<GenCamera*>(o)) {
             CameraState s;
             Interval valid;
