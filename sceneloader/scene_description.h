@@ -72,7 +72,7 @@ struct LightDesc {
     bool on = true;
     bool castShadows = false;
     float hotspot = 0, falloff = 0; // full cone angles, degrees (not for omni lights)
-    float intensity = 1;            // the host multiplier, unclamped
+    float intensity = 1;            // the host multiplier, unclamped (may be NaN or infinite)
     Ogre::ColourValue colour = Ogre::ColourValue::White;   // already times the clamped multiplier
     Ogre::ColourValue specular = Ogre::ColourValue::White;
     std::optional<NodeDesc> target;

@@ -134,7 +134,8 @@ LightDesc readLight(const XmlElement& e) {
             d.hotspot = e.real("hotspot");
             d.falloff = e.real("falloff");
         }
-        d.intensity = e.realOr("intensity", 1.0f);
+        // The multiplier is reported only; a host may hand out one that is not a number.
+        d.intensity = e.anyRealOr("intensity", 1.0f);
         if (auto c = e.child("color"))
             d.colour = readColour(*c);
         if (auto c = e.child("specular"))

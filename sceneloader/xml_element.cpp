@@ -36,16 +36,37 @@ std::optional<std::string> XmlElement::optionalText(const char* name) const {
     return std::string(value);
 }
 
-float XmlElement::real(const char* name) const {
-    std::string value = text(name);
+namespace {
+
+// The whole text as a number, or nothing.
+std::optional<double> parseNumber(const std::string& value) {
     const char* begin = value.c_str();
     char* end = nullptr;
     errno = 0;
     double parsed = std::strtod(begin, &end);
-    bool whole = end != begin && *end == '\0' && !std::isspace(static_cast<unsigned char>(*begin));
-    if (!whole || errno == ERANGE || !std::isfinite(parsed) || std::fabs(parsed) > 3.0e38)
+    if (end == begin || *end != '\0' || std::isspace(static_cast<unsigned char>(*begin)) || errno == ERANGE)
+        return std::nullopt;
+    return parsed;
+}
+
+} // namespace
+
+float XmlElement::real(const char* name) const {
+    std::string value = text(name);
+    std::optional<double> parsed = parseNumber(value);
+    if (!parsed || !std::isfinite(*parsed) || std::fabs(*parsed) > 3.0e38)
         fail(std::string("attribute \"") + name + "\" is not a finite number: \"" + value + "\"");
-    return static_cast<float>(parsed);
+    return static_cast<float>(*parsed);
+}
+
+float XmlElement::anyRealOr(const char* name, float fallback) const {
+    if (!has(name))
+        return fallback;
+    std::string value = text(name);
+    std::optional<double> parsed = parseNumber(value);
+    if (!parsed)
+        fail(std::string("attribute \"") + name + "\" is not a number: \"" + value + "\"");
+    return static_cast<float>(*parsed);
 }
 
 float XmlElement::realOr(const char* name, float fallback) const { return has(name) ? real(name) : fallback; }

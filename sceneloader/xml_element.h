@@ -24,6 +24,8 @@ public:
     // A finite real.
     float real(const char* name) const;
     float realOr(const char* name, float fallback) const;
+    // A real that may also be "nan" or "inf", for values that are only reported, never used.
+    float anyRealOr(const char* name, float fallback) const;
     int integer(const char* name) const;
     int integerOr(const char* name, int fallback) const;
     // "yes"/"no" and "true"/"false" flags; nothing else is accepted.

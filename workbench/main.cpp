@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     app.parse_complete_callback([&] { plugins = workbench::loadPlugins(pluginDirs); });
     int exitCode = 0;
     workbench::registerInfoCommand(app, exitCode);
+    workbench::registerExportCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

@@ -88,7 +88,9 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     }
 
     // Bare output names land beside the scene file, whatever the process's working directory.
-    exportFolder() = std::filesystem::absolute(name).parent_path().string();
+    std::error_code unusable;
+    std::filesystem::path exportPath = std::filesystem::absolute(name, unusable);
+    exportFolder() = unusable ? std::string() : exportPath.parent_path().string();
     auto log = std::make_unique<ExportLog>(exportFilePath("Tallow.log"));
     materialConverterFlags() &= ~ConverterFlag::rebuildExistingMaterials;
     opts.flags |= ExportFlag::fileExportRunning;

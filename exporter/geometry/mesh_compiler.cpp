@@ -57,6 +57,9 @@ void MeshCompiler::decomposeNodeTransform() {
 }
 
 void MeshCompiler::replaceExistingMesh() {
+    if (!engine_.meshManager || !engine_.skeletonManager) {
+        throw std::runtime_error("mesh " + meshName_ + ": no mesh or skeleton manager to build it in");
+    }
     const Ogre::String& group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
     Ogre::MeshPtr old = engine_.meshManager->getByName(meshName_, group);
     if (old) {

@@ -1,6 +1,5 @@
 #include "host/plugin/fp_interface.h"
 
-#include <cassert>
 #include <exception>
 
 #include "host/plugin/class_desc.h"
@@ -43,11 +42,18 @@ FPInterfaceDesc::FPInterfaceDesc(Interface_ID id, std::string internalName, std:
                                  ClassDesc* classDesc, ULONG interfaceFlags, std::vector<FPFunctionDef> table)
     : ID(id), internal_name(std::move(internalName)), description(std::move(descriptionText)), cd(classDesc),
       flags(interfaceFlags), functions(std::move(table)) {
-#ifndef NDEBUG
-    for (std::size_t a = 0; a < functions.size(); ++a)
-        for (std::size_t b = a + 1; b < functions.size(); ++b)
-            assert(functions[a].ID != functions[b].ID && "function ids of an interface must be unique");
-#endif
+    for (std::size_t a = 0; a < functions.size(); ++a) {
+        const FPFunctionDef& f = functions[a];
+        const std::string fn = internal_name + "." + f.internal_name + " (id " + std::to_string(f.ID) + "): ";
+        for (std::size_t b = 0; b < a; ++b) {
+            if (functions[b].ID == f.ID)
+                problems_.push_back(fn + "the id is used twice");
+            if (functions[b].internal_name == f.internal_name)
+                problems_.push_back(fn + "the name is used twice");
+        }
+        if (!f.invoke)
+            problems_.push_back(fn + "no operation to run");
+    }
     if (cd)
         cd->AddInterface(this);
     if (flags & FP_CORE)

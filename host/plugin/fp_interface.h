@@ -107,8 +107,10 @@ public:
     // (cd->GetInterface(id) finds it) until this object is destroyed; cd must be constructed
     // first and so outlives it. With FP_CORE in `flags` it is registered as a core interface
     // until it is destroyed.
-    // `functions` is the table in declaration order (the order scripts list them); ids must be
-    // unique.
+    // `functions` is the table in declaration order (the order scripts list them). Ids and
+    // internal names must be unique and every entry needs an invoker; faults are recorded in
+    // Problems() (descriptors are built while a library loads, where nothing may throw), and
+    // the plug-in loader refuses a library whose interfaces have problems.
     FPInterfaceDesc(Interface_ID id, std::string internalName, std::string description, ClassDesc* cd,
                     ULONG flags, std::vector<FPFunctionDef> functions);
     ~FPInterfaceDesc() override;
@@ -126,12 +128,18 @@ public:
     // interface, the function and the first parameter that does not fit.
     std::string CheckCall(FunctionID fid, const FPParams* p) const;
 
+    // What is wrong with the function table, one message each; empty for a sound table.
+    const std::vector<std::string>& Problems() const { return problems_; }
+
     const Interface_ID ID;
     const std::string internal_name;
     const std::string description;
     ClassDesc* const cd;
     const ULONG flags;
     const std::vector<FPFunctionDef> functions;
+
+private:
+    std::vector<std::string> problems_;
 };
 
 // The function as scripts and the scripting reference show it, for example

@@ -30,8 +30,14 @@ public:
     }
     // The utility's data in the scene document, as chunks, written when the scene is saved and
     // handed back when a scene is loaded; both are borrowed for the call.
-    virtual IOResult Save(ISave* isave) { (void)isave; return IO_OK; }
-    virtual IOResult Load(ILoad* iload) { (void)iload; return IO_OK; }
+    virtual IOResult Save(ISave* isave) {
+        (void)isave;
+        return IO_OK;
+    }
+    virtual IOResult Load(ILoad* iload) {
+        (void)iload;
+        return IO_OK;
+    }
     // Releases the object created by the class descriptor.
     virtual void DeleteThis() { delete this; }
 

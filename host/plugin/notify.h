@@ -18,7 +18,8 @@ constexpr int NOTIFY_FILE_PRE_OPEN = 0x09;  // before a scene file is opened
 constexpr int NOTIFY_FILE_POST_OPEN = 0x0A; // after a scene file was opened
 constexpr int NOTIFY_FILE_PRE_SAVE = 0x0D;  // before the scene file is written
 constexpr int NOTIFY_FILE_POST_SAVE = 0x0E;
-constexpr int NOTIFY_SYSTEM_SHUTDOWN = 0x10; // the host is about to stop the plug-ins and exit
+constexpr int NOTIFY_SYSTEM_SHUTDOWN = 0x10; // the core interface is about to go (SetCOREInterface)
+constexpr int NOTIFY_SYSTEM_STARTUP = 0x50;  // a core interface was installed (SetCOREInterface)
 constexpr int NOTIFY_NODE_LINKED = 0x3B;     // callParam: the INode* that got a new parent
 constexpr int NOTIFY_NODE_UNLINKED = 0x3C;   // callParam: the INode* that lost its parent
 

@@ -77,7 +77,7 @@ IParamBlock2::~IParamBlock2() {
 }
 
 IParamBlock2::Values IParamBlock2::defaults(const ParamDef& def) {
-    const int n = IsTabType(def.type) ? def.tab_size : 1;
+    const int n = IsTabType(def.type) ? std::max(def.tab_size, 0) : 1;
     const std::size_t count = static_cast<std::size_t>(n);
     switch (kindOf(def.type)) {
     case Kind::Int: {
@@ -182,7 +182,9 @@ ReferenceTarget* IParamBlock2::GetReferenceTarget(ParamID id, TimeValue, int tab
     if (!def || !def->IsReference() || tabIndex != 0)
         return nullptr;
     if (def->flags & P_OWNERS_REF)
-        return owner_ ? owner_->GetReference(def->ref_no) : nullptr;
+        return owner_ && def->ref_no >= 0 && def->ref_no < owner_->NumRefs()
+                   ? owner_->GetReference(def->ref_no)
+                   : nullptr;
     return refs_[static_cast<std::size_t>(slot(id)->refSlot)];
 }
 

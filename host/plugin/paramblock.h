@@ -126,6 +126,16 @@ public:
     RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, PartID& part,
                                RefMessage message) override;
 
+    // The stored values as chunks (host/core/chunks.h): a header chunk with the block id, then
+    // one chunk per parameter that is neither a reference nor P_TRANSIENT (id, type, entry count,
+    // values). References are saved with the reference slots of the owner and of the block.
+    IOResult Save(ISave* isave) override;
+    // Reads what Save wrote, chunks in any order. A header of another block is IO_ERROR;
+    // parameters this block does not have, or whose stored type differs from the descriptor's (a
+    // plug-in of another version), are skipped. Values are applied only when the whole stream
+    // read cleanly, then one change message goes to the owner.
+    IOResult Load(ILoad* iload) override;
+
     // The stored values of one parameter, for serialisation: ints (int, bool, index), floats,
     // colours, points or strings, one entry per table entry; monostate for reference parameters.
     using Values = std::variant<std::monostate, std::vector<int>, std::vector<float>, std::vector<Color>,

@@ -1,7 +1,5 @@
 #include "host/plugin/paramblock_desc.h"
 
-#include <stdexcept>
-
 #include "host/plugin/class_desc.h"
 
 ParamDef& ParamDef::def(int v) {
@@ -120,6 +118,24 @@ bool storable(ParamType2 t) {
         return false;
     }
 }
+// Why parameter i of the table is unsound; empty when it is sound.
+std::string tableProblem(const std::vector<ParamDef>& defs, std::size_t i) {
+    const ParamDef& p = defs[i];
+    for (std::size_t j = 0; j < i; ++j)
+        if (defs[j].ID == p.ID)
+            return "the id is used twice";
+    if (!storable(p.type))
+        return std::string("type ") + ParamTypeName(p.type) + " cannot be stored in a block";
+    if (!defaultFits(p))
+        return std::string("the default does not fit type ") + ParamTypeName(p.type);
+    if (p.IsReference() && IsTabType(p.type))
+        return "tables of references are not supported";
+    if ((p.flags & P_OWNERS_REF) && (!p.IsReference() || p.ref_no < 0))
+        return "an owner's reference needs a reference type and a slot";
+    if (p.tab_size < 0)
+        return "negative table size";
+    return {};
+}
 } // namespace
 
 ParamBlockDesc2::ParamBlockDesc2(BlockID id, std::string internalName, int localName, ClassDesc2* classDesc,
@@ -130,21 +146,10 @@ ParamBlockDesc2::ParamBlockDesc2(BlockID id, std::string internalName, int local
     const std::string where = "parameter block \"" + int_name + "\" (id " + std::to_string(ID) + ")";
     for (std::size_t i = 0; i < paramdefs.size(); ++i) {
         const ParamDef& p = paramdefs[i];
-        const std::string what =
-            where + ", parameter \"" + p.int_name + "\" (id " + std::to_string(p.ID) + "): ";
-        for (std::size_t j = 0; j < i; ++j)
-            if (paramdefs[j].ID == p.ID)
-                throw std::logic_error(what + "the id is used twice");
-        if (!storable(p.type))
-            throw std::logic_error(what + "type " + ParamTypeName(p.type) + " cannot be stored in a block");
-        if (!defaultFits(p))
-            throw std::logic_error(what + "the default does not fit type " + ParamTypeName(p.type));
-        if (p.IsReference() && IsTabType(p.type))
-            throw std::logic_error(what + "tables of references are not supported");
-        if ((p.flags & P_OWNERS_REF) && (!p.IsReference() || p.ref_no < 0))
-            throw std::logic_error(what + "an owner's reference needs a reference type and a slot");
-        if (p.tab_size < 0)
-            throw std::logic_error(what + "negative table size");
+        const std::string why = tableProblem(paramdefs, i);
+        if (!why.empty())
+            problems_.push_back(where + ", parameter \"" + p.int_name + "\" (id " + std::to_string(p.ID) +
+                                "): " + why);
     }
     if (cd)
         cd->AddParamBlockDesc(this);

@@ -119,9 +119,10 @@ struct ParamMapDesc {
 class HOST_API ParamBlockDesc2 {
 public:
     // Describes block `id` of the class `cd` (attached to it when not null). `refNo` is the owner's
-    // reference slot that holds the block. Throws std::logic_error naming the block and the
-    // parameter when the table is inconsistent (duplicate ids, a default of the wrong type, an
-    // owner's reference without slot, a table of references).
+    // reference slot that holds the block. An inconsistent table (duplicate ids, a default of the
+    // wrong type, an owner's reference without slot, a table of references) is recorded in
+    // Problems() rather than thrown, since descriptors are built while a library loads; the
+    // plug-in loader refuses a library whose descriptors have problems.
     ParamBlockDesc2(BlockID id, std::string internalName, int localName, ClassDesc2* cd, ULONG flags,
                     int refNo, std::vector<ParamMapDesc> maps, std::vector<ParamDef> params);
     // Detaches itself from its class descriptor (constructed first, so still alive).
@@ -137,6 +138,10 @@ public:
     // The id of the parameter with that internal name, or -1.
     ParamID NameToID(const std::string& internalName) const;
 
+    // What is wrong with the table, one message naming the block and the parameter each; empty
+    // for a sound table.
+    const std::vector<std::string>& Problems() const { return problems_; }
+
     const BlockID ID;
     const std::string int_name;
     const int local_name;
@@ -145,4 +150,7 @@ public:
     const int ref_no;
     const std::vector<ParamMapDesc> maps;
     const std::vector<ParamDef> paramdefs;
+
+private:
+    std::vector<std::string> problems_;
 };

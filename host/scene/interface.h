@@ -57,7 +57,10 @@ HOST_API Interface* GetCOREInterface();
 // The core interface registered under id: the host's own answer (GetFPInterface), else the
 // CoreInterfaceRegistry of host/plugin/core_interfaces.h; null when neither has one.
 HOST_API FPInterface* GetCOREInterface(Interface_ID id);
-// Installed by the host application when it starts.
+// Installed by the host application when it starts (null uninstalls). Replacing an installed
+// core first broadcasts NOTIFY_SYSTEM_SHUTDOWN (the old core still answers), installing one
+// broadcasts NOTIFY_SYSTEM_STARTUP afterwards (host/plugin/notify.h); global utilities start and
+// stop with them.
 HOST_API void SetCOREInterface(Interface* ip);
 
 HOST_API int GetTicksPerFrame();

@@ -23,6 +23,8 @@ class ICustEdit;
 
 // A dialog procedure: returns non-zero when it handled the message (for WM_INITDIALOG: whether the
 // kit should focus the suggested control). Function pointers of the classic form convert to it.
+// The window keeps a copy of its procedure or handler until it is destroyed (it still gets
+// WM_DESTROY), so whatever they capture must outlive the window.
 using DLGPROC = std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)>;
 // The message handler of a child window; unhandled messages go to DefWindowProc.
 using WNDPROC = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;

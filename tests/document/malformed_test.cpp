@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <random>
 
@@ -83,6 +84,9 @@ const Case kCases[] = {
     {"user property key with =", "/nodes/0/user_properties", R"({"a=b": 1})", "/nodes/0/user_properties/a=b",
      "must not"},
     {"opacity above one", "/materials/0/opacity", "1.5", "/materials/0/opacity", "outside"},
+    {"not a number", "/objects/0/vertices/2/1", "<nan>", "/objects/0/vertices/2/1", "not finite"},
+    {"infinite", "/nodes/1/keys/position/0/value/0", "<inf>", "/nodes/1/keys/position/0/value/0", "not finite"},
+    {"negative range", "/time/start_frame", "-2000000000", "/time/start_frame", "out of the time range"},
 };
 
 TEST(MalformedDocuments, AreRejectedNamingTheirPlace) {
@@ -94,6 +98,10 @@ TEST(MalformedDocuments, AreRejectedNamingTheirPlace) {
         const json::json_pointer ptr(c.pointer);
         if (std::string(c.value) == "<remove>")
             doc[ptr.parent_pointer()].erase(ptr.back());
+        else if (std::string(c.value) == "<nan>")
+            doc[ptr] = std::nan("");
+        else if (std::string(c.value) == "<inf>")
+            doc[ptr] = HUGE_VAL;
         else
             doc[ptr] = json::parse(c.value);
         try {
@@ -137,23 +145,26 @@ void mutate(json& doc, std::mt19937& rng) {
 }
 
 TEST(MalformedDocuments, RandomDamageThrowsOrLoads) {
-    std::ifstream in(SAMPLES_DIR "/courtyard.json");
-    const json sample = json::parse(in);
-    std::mt19937 rng(20261222);
-    int rejected = 0;
-    for (int i = 0; i < 2000; ++i) {
-        json doc = sample;
-        const int hits = 1 + std::uniform_int_distribution<int>(0, 2)(rng);
-        for (int h = 0; h < hits; ++h)
-            mutate(doc, rng);
-        try {
-            std::unique_ptr<Scene> s = readScene(doc, "damaged.json");
-            writeScene(*s);
-        } catch (const DocumentError&) {
-            ++rejected;
+    for (const char* file : {SAMPLES_DIR "/courtyard.json", TEST_DATA_DIR "/scenes/everything.json"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(file);
+        const json sample = json::parse(in);
+        std::mt19937 rng(20261222);
+        int rejected = 0;
+        for (int i = 0; i < 1000; ++i) {
+            json doc = sample;
+            const int hits = 1 + std::uniform_int_distribution<int>(0, 2)(rng);
+            for (int h = 0; h < hits; ++h)
+                mutate(doc, rng);
+            try {
+                std::unique_ptr<Scene> s = readScene(doc, "damaged.json");
+                writeScene(*s);
+            } catch (const DocumentError&) {
+                ++rejected;
+            }
         }
+        EXPECT_GT(rejected, 0);
     }
-    EXPECT_GT(rejected, 0);
 }
 
 } // namespace

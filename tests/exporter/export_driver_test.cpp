@@ -197,6 +197,34 @@ TEST_F(DriverTest, PerObjectMaterialFilesReplaceTheSceneScript) {
     EXPECT_TRUE(std::filesystem::exists(dir() / "Box.mesh"));
 }
 
+TEST_F(DriverTest, SkyMaterialGoesToTheSceneFileAndItsScript) {
+    const struct {
+        bool perObject;
+        const char* script;
+        const char* notWritten;
+    } cases[] = {
+        {false, "level.material", "scene.material"},
+        {true, "scene.material", "level.material"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir());
+        std::filesystem::create_directories(dir());
+        sceneSettings().skyType = 3;
+        sceneSettings().skyMaterial = newMaterial("Sky Dome");
+        exportOptions().flags = ExportFlag::sceneDefaults | (c.perObject ? ExportFlag::perObjectMaterialFile : 0);
+        materialConverterFlags() |= ConverterFlag::exportMaterials;
+        runExport("level.osm", 0, true);
+        EXPECT_EQ(sceneSettings().skyMaterialName, "Sky_Dome");
+        TiXmlDocument doc;
+        ASSERT_TRUE(doc.LoadFile((dir() / "level.osm").string().c_str()));
+        TiXmlElement* sky = doc.RootElement()->FirstChildElement("skyTechnique");
+        ASSERT_NE(sky, nullptr);
+        EXPECT_STREQ(sky->Attribute("material"), "Sky_Dome");
+        EXPECT_NE(readFile(dir() / c.script).find("material Sky_Dome"), std::string::npos) << c.script;
+        EXPECT_FALSE(std::filesystem::exists(dir() / c.notWritten)) << c.notWritten;
+    }
+}
+
 // An object whose conversion fails, as a broken plug-in object would.
 class ThrowingObject : public GeomObject {
 public:

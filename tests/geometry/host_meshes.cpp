@@ -108,17 +108,19 @@ void addVertexColours(Mesh& mesh, bool alpha) {
     }
 }
 
-void addTextureChannels(Mesh& mesh, int channels) {
+void addTextureChannels(Mesh& mesh, int channels, bool seams) {
     for (int ch = 1; ch <= channels; ++ch) {
         std::vector<UVVert> verts;
         std::vector<TVFace> faces;
-        for (const Face& f : mesh.faces) {
+        for (size_t fi = 0; fi < mesh.faces.size(); ++fi) {
+            const Face& f = mesh.faces[fi];
             TVFace t;
             for (int c = 0; c < 3; ++c) {
                 const Point3& p = mesh.getVert(static_cast<int>(f.v[c]));
                 t.t[c] = static_cast<DWORD>(verts.size());
-                verts.emplace_back(p.x + 0.5f + 0.125f * static_cast<float>(ch), p.y + 0.5f - 0.25f * static_cast<float>(ch),
-                                   0.0f);
+                const float shift = seams ? 0.01f * static_cast<float>(fi) : 0.0f;
+                verts.emplace_back(p.x + 0.5f + 0.125f * static_cast<float>(ch) + shift,
+                                   p.y + 0.5f - 0.25f * static_cast<float>(ch), 0.0f);
             }
             faces.push_back(t);
         }

@@ -20,8 +20,9 @@ Mesh cubeMesh(bool sharpEdges);
 void addVertexColours(Mesh& mesh, bool alpha);
 
 // Texture channels 1 to `channels`, each with per-face-corner vertices (so every corner has its
-// own texture vertex) and values that differ per channel.
-void addTextureChannels(Mesh& mesh, int channels);
+// own texture vertex) and values that differ per channel. The values follow the corner's
+// position, or, with `seams`, the face, so that no two faces agree at a shared vertex.
+void addTextureChannels(Mesh& mesh, int channels, bool seams = false);
 
 // A flat grid of cells x cells quads in the XY plane, one smoothing group, one texture channel
 // shared per vertex.

@@ -42,6 +42,7 @@ struct WeldCase {
     const char* name;
     bool sharpEdges;
     int uvChannels;
+    bool uvSeams;
     int vertices;
 };
 
@@ -52,7 +53,7 @@ class CubeWelding : public FileExportTest, public ::testing::WithParamInterface<
 TEST_P(CubeWelding, WeldsCornersThatAgreeExactly) {
     const WeldCase& c = GetParam();
     Mesh cube = cubeMesh(c.sharpEdges);
-    addTextureChannels(cube, c.uvChannels);
+    addTextureChannels(cube, c.uvChannels, c.uvSeams);
     CompileResult r = compile(meshNode("Box", cube));
     ASSERT_EQ(r.vertexCounts.size(), 1u);
     EXPECT_EQ(r.vertexCounts.at(0), c.vertices);
@@ -69,9 +70,10 @@ TEST_P(CubeWelding, WeldsCornersThatAgreeExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cubes, CubeWelding,
-                         ::testing::Values(WeldCase{"OneSmoothingGroup", false, 0, 8},
-                                           WeldCase{"SixSmoothingGroups", true, 0, 24},
-                                           WeldCase{"OneGroupPositionalUVs", false, 1, 8}),
+                         ::testing::Values(WeldCase{"OneSmoothingGroup", false, 0, false, 8},
+                                           WeldCase{"SixSmoothingGroups", true, 0, false, 24},
+                                           WeldCase{"OneGroupPositionalUVs", false, 1, false, 8},
+                                           WeldCase{"OneGroupUVSeamsEverywhere", false, 1, true, 36}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // A node moved, turned and scaled, with an object offset that is itself moved, turned and
@@ -304,6 +306,8 @@ TEST_F(MeshFile, IndexWidthAtTheThreshold) {
         const std::vector<ReadSubmesh> subs = submeshTriangles(readBack(r));
         ASSERT_EQ(subs.size(), 1u) << c.name;
         EXPECT_EQ(subs[0].wideIndices, c.wide) << c.name;
+        // Smooth, without seams: one engine vertex per host vertex.
+        EXPECT_EQ(subs[0].vertexCount, static_cast<size_t>(c.mesh.getNumVerts())) << c.name;
         expectSameInOrder(placed(subs[0].triangles, r.translation, r.rotation, r.scale),
                           hostTriangles(node, r.hostMesh, 0));
     }

@@ -110,6 +110,18 @@ TEST_F(MeshFinishing, MaterialScriptWithoutMesh) {
     EXPECT_NE(logText().find(" == Material(s) ==\r\n"), std::string::npos);
 }
 
+// Per-object material files follow their mesh file: Box01.mesh, then Box01.mesh.material.
+TEST_F(MeshFinishing, PerObjectMaterialScriptBesideTheMesh) {
+    exportOptions().flags |= ExportFlag::perObjectMaterialFile;
+    auto* stone = scene_.add<workbench::StandardMaterial>("Stone");
+    CompileResult r = compile(meshNode("Box01", cubeMesh(false), stone));
+    EXPECT_EQ(std::filesystem::path(r.path).filename(), "Box01.mesh");
+    EXPECT_TRUE(std::filesystem::exists(r.path));
+    EXPECT_NE(readFile(r.path + ".material").find("material Stone"), std::string::npos);
+    EXPECT_NE(logText().find(" == Material(s) ==\r\n"), std::string::npos);
+    EXPECT_LT(logText().find(" == Material(s) ==\r\n"), logText().find(" Mesh: Box01_mesh.... done \r\n"));
+}
+
 // The engine's own XML converter reads the file too, and sees its submeshes and vertices.
 TEST_F(MeshFinishing, XmlConverterReadsTheFile) {
     CompileResult r = compile(meshNode("Converted", cubeMesh(true)));

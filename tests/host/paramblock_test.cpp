@@ -156,7 +156,7 @@ TEST_F(ParamBlocks, ResetAndTablesRestoreDefaults) {
     EXPECT_EQ(h.changes, (std::vector<ParamID>{-1}));
 }
 
-TEST(ParamBlockDescriptors, InconsistentTablesAreRejected) {
+TEST(ParamBlockDescriptors, InconsistentTablesAreReported) {
     struct Case {
         ParamDef def;
         const char* message;
@@ -169,17 +169,21 @@ TEST(ParamBlockDescriptors, InconsistentTablesAreRejected) {
         {ParamDef(1, "a", TYPE_VALUE), "type value cannot be stored in a block"},
     };
     for (const Case& c : cases) {
-        try {
-            ParamBlockDesc2 d(3, "bad", 0, nullptr, 0, 0, {}, {c.def});
-            ADD_FAILURE() << c.message;
-        } catch (const std::logic_error& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      std::string("parameter block \"bad\" (id 3), parameter \"a\" (id 1): ") + c.message);
-        }
+        ParamBlockDesc2 d(3, "bad", 0, nullptr, 0, 0, {}, {ParamDef(0, "fine", TYPE_INT), c.def});
+        ASSERT_EQ(d.Problems().size(), 1u) << c.message;
+        EXPECT_EQ(d.Problems()[0],
+                  std::string("parameter block \"bad\" (id 3), parameter \"a\" (id 1): ") + c.message);
+        // A block of a faulty table is still safe to use.
+        IParamBlock2 pb(&d, nullptr);
+        EXPECT_EQ(pb.GetInt(0), 0);
+        EXPECT_EQ(pb.GetReferenceTarget(1), nullptr);
     }
-    EXPECT_THROW(ParamBlockDesc2(3, "dup", 0, nullptr, 0, 0, {},
-                                 {ParamDef(1, "a", TYPE_INT), ParamDef(1, "b", TYPE_INT)}),
-                 std::logic_error);
+    ParamBlockDesc2 dup(3, "dup", 0, nullptr, 0, 0, {},
+                        {ParamDef(1, "a", TYPE_INT), ParamDef(1, "b", TYPE_INT)});
+    ASSERT_EQ(dup.Problems().size(), 1u);
+    EXPECT_EQ(dup.Problems()[0],
+              "parameter block \"dup\" (id 3), parameter \"b\" (id 1): the id is used twice");
+    EXPECT_TRUE(holderBlock().Problems().empty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "host/plugin/paramblock.h"
 #include "host/scene/interface.h"
 #include "host/scene/material.h"
+#include "workbench/core/core.h"
 #include "workbench/plugins/plugin_loader.h"
 
 namespace {
@@ -38,13 +39,19 @@ TEST_F(PluginLoading, BadLibrariesAreRefusedByNameAndLoadingGoesOn) {
     EXPECT_EQ(loaded, 1);
     ASSERT_EQ(loader.Libraries().size(), 1u);
     EXPECT_EQ(loader.Libraries()[0].description, "Widget test plug-in");
-    ASSERT_EQ(reported.size(), 2u);
+    ASSERT_EQ(reported.size(), 3u);
     EXPECT_EQ(reported, loader.Messages());
+    EXPECT_THAT(reported[0],
+                HasSubstr("BadTable.so\" refused: its tables are inconsistent; "
+                          "Faulty.second (id 0): the id is used twice; "
+                          "parameter block \"faultyParams\" (id 0), parameter \"glossiness\" (id 0): "
+                          "the default does not fit type real"));
     EXPECT_THAT(
-        reported[0],
+        reported[1],
         HasSubstr("BadVersion.so\" refused: LibVersion answers 0x17700C00, the host needs 0x17700D00"));
-    EXPECT_THAT(reported[1], HasSubstr("MissingEntry.so\" refused: missing entry point LibClassDesc"));
+    EXPECT_THAT(reported[2], HasSubstr("MissingEntry.so\" refused: missing entry point LibClassDesc"));
     EXPECT_EQ(GetClassDirectory().FindClass(MATERIAL_CLASS_ID, BAD_VERSION_CLASS_ID), nullptr);
+    EXPECT_EQ(GetClassDirectory().FindClass(MATERIAL_CLASS_ID, BAD_TABLE_CLASS_ID), nullptr);
 
     // Loading the same library again changes nothing.
     EXPECT_TRUE(loader.LoadLibrary(kDir + "/WidgetPlugin.so"));
@@ -82,7 +89,7 @@ TEST_F(PluginLoading, InterfaceAnswersByIdAndByVirtualCall) {
     EXPECT_EQ(result.type, TYPE_TSTR);
     EXPECT_EQ(result.s(), "hello host");
 
-    EXPECT_EQ(widget->Invoke(5, result), FPS_NO_SUCH_FUNCTION);
+    EXPECT_EQ(widget->Invoke(7, result), FPS_NO_SUCH_FUNCTION);
     EXPECT_EQ(widget->Invoke(-1, result), FPS_NO_SUCH_FUNCTION);
 
     // The core interface of the library is found by id alone.
@@ -110,13 +117,23 @@ TEST_F(PluginLoading, CreatedObjectCarriesItsBlockAndIsReachedThroughTheInterfac
     delete mtl;
 }
 
-TEST_F(PluginLoading, UtilitiesStartAndStopWithTheHost) {
+TEST_F(PluginLoading, UtilitiesRunWhileTheHostCoreIsInstalled) {
     EXPECT_EQ(widget->utilityState(), 0);
     loader.StartUtilities();
-    EXPECT_EQ(loader.Utilities().size(), 1u);
-    EXPECT_EQ(widget->utilityState(), 1);
-    loader.StopUtilities();
+    EXPECT_EQ(widget->utilityState(), 0) << "no core interface yet";
+    {
+        workbench::Core core;
+        core.install();
+        ASSERT_EQ(loader.Utilities().size(), 1u);
+        EXPECT_EQ(widget->utilityState(), 1);
+    }
     EXPECT_TRUE(loader.Utilities().empty());
+    EXPECT_EQ(widget->utilityState(), 2) << "stopped before the core went";
+
+    workbench::Core next;
+    next.install();
+    EXPECT_EQ(widget->utilityState(), 1) << "started again with the next core";
+    loader.StopUtilities();
     EXPECT_EQ(widget->utilityState(), 2);
 }
 

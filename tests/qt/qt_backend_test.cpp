@@ -18,7 +18,7 @@
 #include "host/ui/dialogs.h"
 #include "host/ui/list_view.h"
 #include "host/ui/message_box.h"
-#include "workbench/qt/qt_backend.h"
+#include "workbench/qt/qt_session.h"
 
 namespace {
 
@@ -32,20 +32,22 @@ protected:
         static int argc = 1;
         static char name[] = "test_qt";
         static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
+        session = new workbench::qt::QtSession(argc, argv);
     }
-    void SetUp() override { ui::SetBackend(&backend); }
+    static void TearDownTestSuite() {
+        delete session;
+        session = nullptr;
+    }
     void TearDown() override {
         for (HWND h : ui::AllWindows())
             DestroyWindow(h);
         QCoreApplication::processEvents();
-        ui::SetBackend(nullptr);
     }
 
-    static QApplication* app;
-    workbench::qt::QtBackend backend;
+    static workbench::qt::QtSession* session;
+    workbench::qt::QtBackend& backend = session->Backend();
 };
-QApplication* QtBackendTest::app = nullptr;
+workbench::qt::QtSession* QtBackendTest::session = nullptr;
 
 // Remembers the dialog and what it showed at OK.
 struct Seen {
@@ -146,6 +148,21 @@ TEST_F(QtBackendTest, MessageBoxAnswersWithTheClickedButton) {
         box->button(QMessageBox::Yes)->click();
     });
     EXPECT_EQ(MessageBox(nullptr, "Overwrite?", "Exporter Message", MB_YESNO | MB_ICONQUESTION), IDYES);
+}
+
+TEST_F(QtBackendTest, TheSessionIsTheActiveBackend) { EXPECT_EQ(ui::InstalledBackend(), &backend); }
+
+TEST_F(QtBackendTest, AnAdoptedMainWidgetHoldsChildWindowsAndOutlivesTheKit) {
+    QWidget mainWidget;
+    mainWidget.resize(400, 300);
+    backend.AdoptMainWidget(&mainWidget);
+    HWND panel = CreateChildWindow(GetMainWindow(), "panel", 10, 10, 100, 80, DefWindowProc, nullptr);
+    ASSERT_NE(backend.WidgetOf(panel), nullptr);
+    EXPECT_EQ(backend.WidgetOf(panel)->parentWidget(), &mainWidget);
+    DestroyWindow(GetMainWindow());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(IsWindow(panel));
+    EXPECT_EQ(mainWidget.width(), 400); // still alive and untouched
 }
 
 TEST_F(QtBackendTest, ChildWindowGetsMouseAndPostedMessagesInOrder) {

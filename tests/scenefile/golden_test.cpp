@@ -2,6 +2,7 @@
 // case keeps its output beside the test's temporary folder; SCENEFILE_UPDATE_GOLDEN=1 rewrites
 // the golden files (review the difference before committing it).
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "exporter/frame/exporter_state.h"
 #include "exporter/scene/scene_file_writer.h"
+#include "sceneloader/scene_description.h"
 #include "tests/scenefile/test_scenes.h"
 
 namespace {
@@ -88,6 +90,8 @@ const GoldenCase kCases[] = {
          w.writeEntity(box, 0, "Box01", "Box01.mesh");
          auto* sun = place(scene, "Sun", light(scene, DIRECT_LGT, {1, 1, 1}, -1.0f), {0, 0, 0});
          w.writeLight(sun, 0);
+         auto* glow = place(scene, "Glow", light(scene, OMNI_LGT, {1, 1, 1}, std::nanf("")), {0, 0, 0});
+         w.writeLight(glow, 0);
      },
      {}},
     {"entity_hierarchy_shadows", kAll | ExportFlag::exportHidden,
@@ -152,6 +156,12 @@ TEST_P(SceneFileGolden, MatchesItsFile) {
     if (std::getenv("SCENEFILE_UPDATE_GOLDEN"))
         std::ofstream(golden, std::ios::binary) << actual;
     EXPECT_EQ(actual, readText(golden)) << "output kept in " << out;
+}
+
+// The loader reads what the writer writes.
+TEST_P(SceneFileGolden, ReadsBackWithTheLoader) {
+    fs::path golden = fs::path(TEST_DATA_DIR) / "scenefile" / (std::string(GetParam().name) + ".osm");
+    EXPECT_NO_THROW(sceneloader::readSceneDescription(golden.string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneFileGolden, ::testing::ValuesIn(kCases),

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "common/engine_axes.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/scene/scene_file_writer.h"
 #include "sceneloader/scene_loader.h"
 #include "support/headless_ogre.h"
 #include "tests/scenefile/frame_sampler.h"
 #include "tests/scenefile/test_scenes.h"
+#include "tests/scenefile/world_compare.h"
 
 namespace {
 
@@ -20,20 +20,6 @@ namespace fs = std::filesystem;
 using namespace scenefile_test;
 using workbench::Scene;
 using workbench::SceneNode;
-
-constexpr float kTolerance = 1e-4f;
-
-// The host's world direction of a local host axis, in engine axes.
-Ogre::Vector3 hostWorldAxis(INode& node, TimeValue t, const Point3& hostAxis) {
-    Ogre::Vector3 v = toOgrePosition(node.GetNodeTM(t).VectorTransform(hostAxis));
-    return v.normalisedCopy();
-}
-
-::testing::AssertionResult near(const Ogre::Vector3& actual, const Ogre::Vector3& expected) {
-    if (actual.positionEquals(expected, kTolerance))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "engine " << actual << ", host " << expected;
-}
 
 // A scene with nested, rotated and scaled parents, free and targeted cameras and lights.
 struct HostScene {
@@ -45,7 +31,10 @@ struct HostScene {
         auto* arm = place(scene, "Arm", mesh(scene), {2, 0, 1}, hostRotation(45, {1, 0, 0}), {0.5f, 0.5f, 0.5f}, base);
         auto* stretched = place(scene, "Stretched", mesh(scene), {0, 1, 0}, {}, {1, 2, 3}, base);
         auto* tip = place(scene, "Tip", mesh(scene), {1, 1, 1}, {}, {1, 1, 1}, stretched);
-        entities = {base, arm, stretched, tip};
+        // A mirror: the decomposition puts the flip into a negative scale.
+        auto* mirror = place(scene, "Mirror", mesh(scene), {0, 0, 2}, {}, {-1, 1, 1}, base);
+        auto* beyond = place(scene, "Beyond", mesh(scene), {1, 2, 0}, hostRotation(30, {0, 1, 0}), {1, 1, 1}, mirror);
+        entities = {base, arm, stretched, tip, mirror, beyond};
 
         Point3 tilted = Point3(1, 1, 0).Normalize();
         auto* free = place(scene, "FreeCam", camera(scene, 0.9f, false), {0, 3, 0}, hostRotation(70, tilted), {1, 1, 1}, arm);
@@ -114,29 +103,15 @@ protected:
         return sceneloader::loadScene(file.string(), *scene, options);
     }
 
-    // Every node's world position and axes, and every camera's and light's view, at host time t.
+    // Every node's world placement, and every camera's and light's view, at host time t.
     void compare(HostScene& host, const sceneloader::LoadedScene& loaded, TimeValue t) {
         scene->getRootSceneNode()->_update(true, false);
-        for (SceneNode* node : host.placed()) {
-            SCOPED_TRACE(node->GetName());
-            Ogre::SceneNode* engine = loaded.nodes.at(node->GetName());
-            EXPECT_TRUE(near(engine->_getDerivedPosition(), toOgrePosition(node->GetNodeTM(t).GetTrans())));
-            const Ogre::Quaternion& q = engine->_getDerivedOrientation();
-            for (const Ogre::Vector3& axis : {Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y, Ogre::Vector3::UNIT_Z})
-                EXPECT_TRUE(near(q * axis, hostWorldAxis(*node, t, fromOgrePosition(axis)))) << "axis " << axis;
-        }
-        for (SceneNode* node : host.cameras) {
-            SCOPED_TRACE(node->GetName());
-            Ogre::Camera* camera = scene->getCamera(node->GetName());
-            EXPECT_TRUE(near(camera->getRealDirection(), hostWorldAxis(*node, t, {0, 0, -1})));
-            EXPECT_TRUE(near(camera->getRealUp(), hostWorldAxis(*node, t, {0, 1, 0})));
-            EXPECT_TRUE(near(camera->getDerivedPosition(), toOgrePosition(node->GetNodeTM(t).GetTrans())));
-        }
-        for (SceneNode* node : host.lights) {
-            SCOPED_TRACE(node->GetName());
-            Ogre::Light* light = scene->getLight(node->GetName());
-            EXPECT_TRUE(near(light->getDerivedDirection(), hostWorldAxis(*node, t, {0, 0, -1})));
-        }
+        for (SceneNode* node : host.placed())
+            expectSamePlacement(*node, *loaded.nodes.at(node->GetName()), t);
+        for (SceneNode* node : host.cameras)
+            expectSameView(*node, *scene->getCamera(node->GetName()), t);
+        for (SceneNode* node : host.lights)
+            expectSameBeam(*node, *scene->getLight(node->GetName()), t);
     }
 };
 
@@ -163,23 +138,16 @@ TEST_F(SceneReconstruction, AnimatedSceneMatchesTheHostAtSampledFrames) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         state->setTimePosition(float(frame) / fps);
         scene->_applySceneAnimations();
-        // A look rotation keeps no roll: only the view direction is promised for free cameras.
         scene->getRootSceneNode()->_update(true, false);
-        for (SceneNode* node : host.cameras) {
-            SCOPED_TRACE(node->GetName());
-            EXPECT_TRUE(near(scene->getCamera(node->GetName())->getRealDirection(),
-                             hostWorldAxis(*node, frame * host.scene.ticksPerFrame(), {0, 0, -1})));
-        }
-        for (SceneNode* node : host.lights) {
-            SCOPED_TRACE(node->GetName());
-            EXPECT_TRUE(near(scene->getLight(node->GetName())->getDerivedDirection(),
-                             hostWorldAxis(*node, frame * host.scene.ticksPerFrame(), {0, 0, -1})));
-        }
-        for (SceneNode* node : host.placed()) {
-            SCOPED_TRACE(node->GetName());
-            EXPECT_TRUE(near(loaded.nodes.at(node->GetName())->_getDerivedPosition(),
-                             toOgrePosition(node->GetNodeTM(frame * host.scene.ticksPerFrame()).GetTrans())));
-        }
+        const TimeValue t = frame * host.scene.ticksPerFrame();
+        // A look rotation keeps no roll: only the view direction is promised for free cameras.
+        for (SceneNode* node : host.cameras)
+            expectSameView(*node, *scene->getCamera(node->GetName()), t, node->GetTarget() != nullptr);
+        for (SceneNode* node : host.lights)
+            expectSameBeam(*node, *scene->getLight(node->GetName()), t);
+        for (SceneNode* node : host.placed())
+            if (node->EvalWorldState(t).obj->SuperClassID() == GEOMOBJECT_CLASS_ID || node == host.scene.findNode("Aim"))
+                expectSamePlacement(*node, *loaded.nodes.at(node->GetName()), t);
     }
 }
 

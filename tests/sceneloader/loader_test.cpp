@@ -24,7 +24,8 @@ protected:
         fs::create_directories(folder);
         writeTriangleMesh(folder.string(), "tri.mesh", "Test/Red", "tri.skeleton");
         std::ofstream(folder / "test.material") << "material Test/Red\n{\n technique\n {\n  pass\n  {\n"
-                                                   "   diffuse 1 0 0\n  }\n }\n}\n";
+                                                   "   diffuse 1 0 0\n  }\n }\n}\n"
+                                                   "material Test/Sky\n{\n technique\n {\n  pass\n  {\n  }\n }\n}\n";
         fs::copy_file(fs::path(TEST_DATA_DIR) / "sceneloader/features.osm", folder / "features.osm");
     }
 
@@ -63,6 +64,7 @@ TEST_F(SceneLoaderTest, BuildsNodesObjectsAndSettings) {
     EXPECT_EQ(scene->getShadowTechnique(), Ogre::SHADOWTYPE_TEXTURE_MODULATIVE);
     EXPECT_EQ(scene->getShadowColour(), Ogre::ColourValue(0.1f, 0.2f, 0.3f));
     EXPECT_EQ(scene->getAmbientLight(), Ogre::ColourValue(0.5f, 0.5f, 0.5f));
+    EXPECT_TRUE(scene->isSkyPlaneEnabled());
 }
 
 TEST_F(SceneLoaderTest, AnimationKeysAreTheNodesLocalTransforms) {
@@ -96,6 +98,17 @@ TEST_F(SceneLoaderTest, AnimationKeysAreTheNodesLocalTransforms) {
     }
 }
 
+// The game may not have the sky's material: the scene loads without a sky.
+TEST_F(SceneLoaderTest, MissingSkyMaterialIsAWarning) {
+    sceneloader::SceneDescription description = sceneloader::readSceneDescription((folder / "features.osm").string());
+    description.sky->material = "Test/Absent";
+    sceneloader::LoadedScene loaded = sceneloader::buildScene(description, *scene);
+    ASSERT_EQ(loaded.warnings.size(), 1u);
+    EXPECT_NE(loaded.warnings[0].find("no sky"), std::string::npos) << loaded.warnings[0];
+    EXPECT_NE(loaded.warnings[0].find("Test/Absent"), std::string::npos) << loaded.warnings[0];
+    EXPECT_FALSE(scene->isSkyPlaneEnabled());
+}
+
 TEST_F(SceneLoaderTest, MeshesCanBeSkipped) {
     fs::remove(folder / "tri.mesh");
     sceneloader::LoadOptions options;
@@ -112,7 +125,7 @@ TEST_F(SceneLoaderTest, MissingMeshFailsCleanly) {
         sceneloader::loadScene((folder / "features.osm").string(), *scene);
         FAIL() << "a missing mesh must fail";
     } catch (const sceneloader::SceneFileError& e) {
-        EXPECT_EQ(e.line(), 18);
+        EXPECT_EQ(e.line(), 19);
         EXPECT_NE(e.elementPath().find("tri.mesh"), std::string::npos) << e.what();
         EXPECT_NE(e.reason().find("tri.mesh"), std::string::npos) << e.what();
     }
@@ -120,6 +133,23 @@ TEST_F(SceneLoaderTest, MissingMeshFailsCleanly) {
     EXPECT_FALSE(scene->hasSceneNode("Box"));
     EXPECT_FALSE(scene->hasLight("Lamp"));
     EXPECT_FALSE(scene->hasAnimation("slide"));
+}
+
+// Names are the scene manager's: a second load of the same file fails on them and leaves the
+// first one whole.
+TEST_F(SceneLoaderTest, LoadingTwiceKeepsTheFirstScene) {
+    const std::string file = (folder / "features.osm").string();
+    sceneloader::LoadedScene first = sceneloader::loadScene(file, *scene);
+    try {
+        sceneloader::loadScene(file, *scene);
+        FAIL() << "the names are taken";
+    } catch (const sceneloader::SceneFileError& e) {
+        EXPECT_NE(e.reason().find("Box"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(scene->getSceneNode("Box"), first.nodes.at("Box"));
+    EXPECT_EQ(scene->getEntity("Box")->getParentSceneNode(), first.nodes.at("Box"));
+    EXPECT_TRUE(scene->hasAnimation("slide"));
+    EXPECT_TRUE(scene->hasLight("Lamp"));
 }
 
 TEST_F(SceneLoaderTest, ParentsMissingFromTheFileAreWarnedAbout) {
@@ -130,6 +160,15 @@ TEST_F(SceneLoaderTest, ParentsMissingFromTheFileAreWarnedAbout) {
     ASSERT_EQ(loaded.warnings.size(), 1u);
     EXPECT_NE(loaded.warnings[0].find("Dummy01"), std::string::npos);
     EXPECT_EQ(loaded.nodes.at("Cam")->getParentSceneNode(), scene->getRootSceneNode());
+}
+
+TEST_F(SceneLoaderTest, TopNodesGoBelowTheGivenNode) {
+    sceneloader::LoadOptions options;
+    options.rootNode = scene->getRootSceneNode()->createChildSceneNode("Level", {0, 100, 0});
+    sceneloader::LoadedScene loaded = sceneloader::loadScene((folder / "features.osm").string(), *scene, options);
+    scene->getRootSceneNode()->_update(true, false);
+    EXPECT_EQ(loaded.nodes.at("Box")->getParentSceneNode(), options.rootNode);
+    EXPECT_TRUE(loaded.nodes.at("Box")->_getDerivedPosition().positionEquals({1, 102, 3}));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/multi_material.h"
 #include "workbench/scene/physique_modifier.h"
+#include "workbench/scene/primitive_object.h"
 #include "workbench/scene/shell_material.h"
 #include "workbench/scene/skin_modifier.h"
 #include "workbench/scene/standard_material.h"
@@ -435,6 +436,12 @@ private:
             readMesh(c, m->GetMesh());
             return m;
         }
+        if (kind == "primitive") {
+            c.allowOnly({"id", "kind", "vertices", "faces", "maps", "normals"});
+            auto* p = scene_->add<PrimitiveObject>();
+            readMesh(c, p->shape);
+            return p;
+        }
         if (kind == "camera") {
             c.allowOnly({"id", "kind", "fov", "orthographic", "target_distance", "manual_clip", "near", "far", "targeted"});
             CameraState s;
@@ -489,7 +496,7 @@ private:
             c.allowOnly({"id", "kind", "plugin"});
             return pluginObject<Object, PluginObject>(c);
         }
-        c["kind"].fail("unknown object kind \"" + kind + "\" (mesh, camera, light, target, helper, modified, plugin)");
+        c["kind"].fail("unknown object kind \"" + kind + "\" (mesh, primitive, camera, light, target, helper, modified, plugin)");
     }
 
     // Second pass: modifier stacks may name objects defined after them.

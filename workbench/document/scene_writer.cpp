@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "workbench/document/base64.h"
+#include "workbench/document/json_layout.h"
 #include "workbench/document/mesh_json.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/document/scene_format.h"
@@ -20,6 +21,7 @@
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/multi_material.h"
 #include "workbench/scene/physique_modifier.h"
+#include "workbench/scene/primitive_object.h"
 #include "workbench/scene/shell_material.h"
 #include "workbench/scene/skin_modifier.h"
 #include "workbench/scene/standard_material.h"
@@ -352,6 +354,9 @@ private:
     void influences(const std::vector<PhysiqueInfluence>& list, json& out) {
         json nodes = json::array(), weights = json::array();
         for (const PhysiqueInfluence& in : list) {
+            // An influence without a node moves nothing and has no name to be written under.
+            if (!in.node)
+                continue;
             nodes.push_back(nodeRef(in.node));
             weights.push_back(number(in.weight));
         }
@@ -388,6 +393,9 @@ private:
         } else if (auto* tri = dynamic_cast<TriObject*>(o)) {
             j["kind"] = "mesh";
             writeMesh(tri->GetMesh(), j);
+        } else if (auto* prim = dynamic_cast<PrimitiveObject*>(o)) {
+            j["kind"] = "primitive";
+            writeMesh(prim->shape, j);
         } else if (auto* cam = dynamic_cast<GenCamera*>(o)) {
             CameraState s;
             Interval valid;
@@ -522,7 +530,7 @@ private:
 json writeScene(Scene& scene, const PluginHooks* hooks) { return Writer(scene, hooks).write(); }
 
 void saveScene(Scene& scene, const std::string& path, const PluginHooks* hooks) {
-    const std::string text = writeScene(scene, hooks).dump(1, '\t') + "\n";
+    const std::string text = layoutJson(writeScene(scene, hooks));
     const fs::path target(path);
     const fs::path temp = target.parent_path() / (target.filename().string() + ".tmp" + std::to_string(getpid()));
     {

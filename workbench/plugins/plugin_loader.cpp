@@ -10,8 +10,13 @@
 
 #include "host/plugin/class_desc.h"
 #include "host/plugin/class_directory.h"
+#include "host/plugin/core_interfaces.h"
 #include "host/plugin/entry.h"
+#include "host/plugin/fp_interface.h"
 #include "host/plugin/gup.h"
+#include "host/plugin/notify.h"
+#include "host/plugin/paramblock_desc.h"
+#include "host/scene/interface.h"
 #include "workbench/app/paths.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +30,11 @@ std::string hex(unsigned long v) {
     return buf;
 }
 
+void collectProblems(FPInterface* fpi, std::vector<std::string>& out) {
+    if (FPInterfaceDesc* desc = fpi ? fpi->GetDesc() : nullptr)
+        out.insert(out.end(), desc->Problems().begin(), desc->Problems().end());
+}
+
 std::string canonical(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::weakly_canonical(path, ec);
@@ -32,10 +42,22 @@ std::string canonical(const std::string& path) {
 }
 } // namespace
 
-PluginLoader::PluginLoader(Reporter report) : reporter_(std::move(report)) {}
+PluginLoader::PluginLoader(Reporter report) : reporter_(std::move(report)) {
+    RegisterNotification(&PluginLoader::onCoreChange, this, NOTIFY_SYSTEM_STARTUP);
+    RegisterNotification(&PluginLoader::onCoreChange, this, NOTIFY_SYSTEM_SHUTDOWN);
+}
 
 PluginLoader::~PluginLoader() {
     UnloadAll();
+    UnRegisterNotification(&PluginLoader::onCoreChange, this);
+}
+
+void PluginLoader::onCoreChange(void* self, NotifyInfo* info) {
+    auto* loader = static_cast<PluginLoader*>(self);
+    if (info->intcode == NOTIFY_SYSTEM_SHUTDOWN)
+        loader->stopNow();
+    else if (loader->wantUtilities_ && loader->utilities_.empty())
+        loader->startNow();
 }
 
 void PluginLoader::report(const std::string& message) {
@@ -77,6 +99,8 @@ bool PluginLoader::LoadLibrary(const std::string& path) {
         if (canonical(lib.path) == key)
             return true;
 
+    // Core interfaces register themselves while the library loads; those added now are its own.
+    const int coreBefore = NumCOREInterfaces();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* err = dlerror();
@@ -123,6 +147,24 @@ bool PluginLoader::LoadLibrary(const std::string& path) {
         return refuse(handle, path, "an entry point threw an unknown exception");
     }
 
+    std::vector<std::string> problems;
+    for (int i = coreBefore; i < NumCOREInterfaces(); ++i)
+        collectProblems(GetCOREInterfaceAt(i), problems);
+    for (ClassDesc* cd : found) {
+        for (int i = 0; i < cd->NumInterfaces(); ++i)
+            collectProblems(cd->GetInterfaceAt(i), problems);
+        if (auto* cd2 = dynamic_cast<ClassDesc2*>(cd))
+            for (int i = 0; i < cd2->NumParamBlockDescs(); ++i)
+                for (const std::string& p : cd2->GetParamBlockDesc(i)->Problems())
+                    problems.push_back(p);
+    }
+    if (!problems.empty()) {
+        std::string why = "its tables are inconsistent";
+        for (const std::string& p : problems)
+            why += "; " + p;
+        return refuse(handle, path, why);
+    }
+
     ClassDirectory& dir = GetClassDirectory();
     for (ClassDesc* cd : found) {
         std::string error;
@@ -136,6 +178,17 @@ bool PluginLoader::LoadLibrary(const std::string& path) {
 }
 
 void PluginLoader::StartUtilities() {
+    wantUtilities_ = true;
+    if (GetCOREInterface() && utilities_.empty())
+        startNow();
+}
+
+void PluginLoader::StopUtilities() {
+    wantUtilities_ = false;
+    stopNow();
+}
+
+void PluginLoader::startNow() {
     for (const PluginLibrary& lib : libraries_) {
         for (ClassDesc* cd : lib.classes) {
             if (cd->SuperClassID() != GUP_CLASS_ID)
@@ -165,7 +218,7 @@ void PluginLoader::StartUtilities() {
     }
 }
 
-void PluginLoader::StopUtilities() {
+void PluginLoader::stopNow() {
     while (!utilities_.empty()) {
         GUP* gup = utilities_.back();
         utilities_.pop_back();

@@ -15,6 +15,7 @@
 
 class ClassDesc;
 class GUP;
+struct NotifyInfo;
 
 namespace workbench {
 
@@ -47,8 +48,12 @@ public:
 
     // Creates and starts the object of every global utility class of the loaded libraries, in
     // load order; objects whose Start does not answer GUPRESULT_KEEP are released at once.
+    // Utilities run only while a core interface is installed: without one they start when one
+    // is installed (NOTIFY_SYSTEM_STARTUP), and they stop before it goes (NOTIFY_SYSTEM_SHUTDOWN)
+    // and start again with the next.
     void StartUtilities();
-    // Stops the started utilities in reverse order and releases them (GUP::DeleteThis).
+    // Stops the started utilities in reverse order, releases them (GUP::DeleteThis) and no longer
+    // starts them with a core.
     void StopUtilities();
     // Stops the utilities, removes the libraries' classes from the class directory and closes
     // the libraries in reverse load order.
@@ -60,11 +65,15 @@ public:
 
 private:
     void report(const std::string& message);
+    void startNow();
+    void stopNow();
+    static void onCoreChange(void* self, NotifyInfo* info);
     bool refuse(void* handle, const std::string& path, const std::string& why);
 
     Reporter reporter_;
     std::vector<PluginLibrary> libraries_;
     std::vector<GUP*> utilities_;
+    bool wantUtilities_ = false;
     std::vector<std::string> messages_;
 };
 
@@ -74,8 +83,8 @@ std::vector<std::string> pluginFolders(const std::vector<std::string>& fromComma
 
 // The plug-ins of a workbench run: loads the default folder (silently absent when no plug-in was
 // built) and every folder given on the command line (reported when absent), then starts the
-// global utilities. Install the core interface (SetCOREInterface) first: utilities use it when
-// they start. Destroying the loader stops the utilities and unloads the libraries.
+// global utilities, at once or when a command installs its core interface (see StartUtilities).
+// Destroying the loader stops the utilities and unloads the libraries.
 std::unique_ptr<PluginLoader> loadPlugins(const std::vector<std::string>& fromCommandLine,
                                           PluginLoader::Reporter report = {});
 

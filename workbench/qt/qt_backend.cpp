@@ -35,7 +35,7 @@ QtBackend::QtBackend() : keys_(std::make_unique<KeyTracker>()) {}
 
 QtBackend::~QtBackend() {
     for (auto& [h, w] : widgets_)
-        if (w && !w->parentWidget())
+        if (w && !w->parentWidget() && w.data() != adopted_.data())
             delete w.data();
 }
 
@@ -49,6 +49,20 @@ HWND QtBackend::WindowOf(const QWidget* widget) const {
         if (w.data() == widget)
             return h;
     return nullptr;
+}
+
+void QtBackend::AdoptMainWidget(QWidget* widget) {
+    HWND main = GetMainWindow();
+    QWidget* placeholder = WidgetOf(main);
+    widgets_[main] = widget;
+    adopted_ = widget;
+    if (placeholder && placeholder != widget)
+        delete placeholder;
+    if (ui::Window* w = ui::FromHandle(main)) {
+        QRect r = widget->geometry();
+        w->rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        w->text = widget->windowTitle().toStdString();
+    }
 }
 
 QWidget* QtBackend::parentWidget(const ui::Window& w) const {
@@ -113,7 +127,7 @@ void QtBackend::WindowDestroying(HWND h) {
     auto it = widgets_.find(h);
     if (it == widgets_.end())
         return;
-    if (QWidget* widget = it->second.data()) {
+    if (QWidget* widget = it->second.data(); widget && widget != adopted_.data()) {
         widget->hide();
         // Later: the widget may be inside one of its own event handlers right now.
         widget->deleteLater();

@@ -68,6 +68,8 @@ void HeadlessBackend::RunModal(HWND dialog) {
     };
 
     DialogScript script = takeScript(d->resourceId);
+    // What the procedure posted while it initialised arrives before the artist's first action.
+    PumpMessages();
     for (const Action& a : script.actions) {
         if (!open()) {
             refuse(a, "the dialog had already ended");

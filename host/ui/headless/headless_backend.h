@@ -2,7 +2,8 @@
 // The headless backend: no windows on screen, answers given in advance.
 //
 // Modal dialogs run their procedure for real: WM_INITDIALOG, then the actions of the dialog's
-// script in order (posted messages are pumped after each), then, when the dialog is still open,
+// script in order (posted messages are pumped before the first and after each), then, when the
+// dialog is still open,
 // the script's final command, or the close box when it has none. A procedure that ignores even
 // that is ended with 0 and its record marked forcedEnd, so a batch run never hangs.
 //
@@ -66,7 +67,8 @@ public:
     void SetDefaultFinalCommand(std::optional<int> command);
     // Scripts no dialog has taken yet.
     std::size_t PendingScripts() const;
-    // Modal dialogs in the order they opened (nested ones after their parent).
+    // Modal dialogs in the order they opened (nested ones after their parent). A dialog that
+    // ends during WM_INITDIALOG never runs: it takes no script and leaves no record.
     const std::vector<DialogRecord>& Dialogs() const { return dialogs_; }
     // The records of dialogs with this resource id, in opening order.
     std::vector<const DialogRecord*> DialogsWithId(int resourceId) const;

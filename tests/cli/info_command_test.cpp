@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string output; // stdout and stderr together
+};
+
+Outcome runWorkbench(const std::string& args) {
+    const std::string cmd = std::string(WORKBENCH_EXE) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(InfoCommand, SummarisesTheSample) {
+    const Outcome r = runWorkbench("info " SAMPLES_DIR "/courtyard.json");
+    EXPECT_EQ(r.code, 0) << r.output;
+    for (const char* line : {"Animation: frames 0 to 60 at 30 fps (ticks 0 to 9600)", "Nodes: 12 (",
+                             "Crate02: 8 vertices, 12 faces (instance)", "Tower (multi, 3 places)", "Modifiers: Skin 1"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+}
+
+TEST(InfoCommand, BadDocumentExitsWithTwoAndSaysWhere) {
+    const std::filesystem::path bad = std::filesystem::temp_directory_path() / "workbench_info_bad.json";
+    std::ofstream(bad) << R"({"format": "workbench-scene", "version": 1, "nodes": [{"name": 3}]})";
+    const Outcome r = runWorkbench("info " + bad.string());
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find(bad.string() + ": /nodes/0/name: expected a string"), std::string::npos) << r.output;
+    std::filesystem::remove(bad);
+    EXPECT_EQ(runWorkbench("info /nonexistent/scene.json").code, 2);
+}
+
+TEST(InfoCommand, HelpOnTheToolAndTheCommand) {
+    const Outcome tool = runWorkbench("--help");
+    EXPECT_EQ(tool.code, 0);
+    EXPECT_NE(tool.output.find("info"), std::string::npos);
+    const Outcome cmd = runWorkbench("info --help");
+    EXPECT_EQ(cmd.code, 0);
+    EXPECT_NE(cmd.output.find("SCENE"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// `workbench export` as a separate process, with the Tallow plug-in loaded from its folder.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "export_support.h"
+
+namespace exporter_test {
+namespace {
+
+struct ProcessRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::path(::testing::TempDir()) / "tallow_cli" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "out");
+    }
+
+    ProcessRun workbench(const std::string& args) {
+        auto out = dir_ / "stdout.txt";
+        auto err = dir_ / "stderr.txt";
+        std::string cmd = std::string("\"") + WORKBENCH_EXE + "\" " + args + " >\"" + out.string() + "\" 2>\"" +
+                          err.string() + "\"";
+        ProcessRun r;
+        int status = std::system(cmd.c_str());
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readFile(out);
+        r.err = readFile(err);
+        return r;
+    }
+
+    std::string sample() const { return std::string("\"") + SAMPLES_DIR + "/courtyard.json\""; }
+    std::string quoted(const std::filesystem::path& p) const { return "\"" + p.string() + "\""; }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(CommandLine, ExportsTheSampleAndPrintsTheLog) {
+    ProcessRun r = workbench("export " + sample() + " " + quoted(dir_ / "out" / "courtyard.osm"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("== Exporting Objects ==\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\t(instance) object exported \n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+    for (const char* file : {"courtyard.osm", "courtyard.material", "Ground.mesh", "Crate01.mesh", "Tallow.log"})
+        EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / file)) << file;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "Crate02.mesh"));
+}
+
+TEST_F(CommandLine, SelectedExportsOnlyTheSelection) {
+    ProcessRun r = workbench("export " + sample() + " " + quoted(dir_ / "out" / "sel.osm") + " --selected");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(countOf(r.out, "Exporting Object: "), 1) << r.out;
+    EXPECT_NE(r.out.find("Exporting Object: Crate02\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CommandLine, UnusableArgumentsExitWithTwoAndWriteNothing) {
+    std::ofstream(dir_ / "broken.json") << "{ \"format\": ";
+    const struct {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {"export " + sample() + " " + quoted(dir_ / "missing" / "x.osm"), "does not exist"},
+        {"export " + quoted(dir_ / "nothing.json") + " " + quoted(dir_ / "out" / "x.osm"), "nothing.json"},
+        {"export " + quoted(dir_ / "broken.json") + " " + quoted(dir_ / "out" / "x.osm"), "broken.json"},
+        {"export " + sample() + " " + quoted(dir_ / "out" / "x.xml"), "not an .osm file"},
+    };
+    for (const auto& c : cases) {
+        ProcessRun r = workbench(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out")) << c.args;
+    }
+}
+
+TEST_F(CommandLine, FailedExportExitsNonZeroAndKeepsTheEarlierFile) {
+    std::ofstream(dir_ / "out" / "courtyard.osm") << "earlier export";
+    std::filesystem::create_directories(dir_ / "out" / "courtyard.material");
+    ProcessRun r = workbench("export " + sample() + " " + quoted(dir_ / "out" / "courtyard.osm"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("Exporter Message: Error while exporting scene\n\nPlease report"), std::string::npos)
+        << r.err;
+    // The log window still showed the run.
+    EXPECT_NE(r.out.find("Exporting Object: Ground"), std::string::npos);
+    EXPECT_EQ(readFile(dir_ / "out" / "courtyard.osm"), "earlier export");
+}
+
+} // namespace
+} // namespace exporter_test

@@ -1,0 +1,103 @@
+#include "workbench/cli/export_command_line.h"
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "host/ui/headless/headless_backend.h"
+#include "host/ui/messages.h"
+#include "workbench/cli/commands.h"
+#include "workbench/cli/export_command.h"
+#include "workbench/core/core.h"
+#include "workbench/document/scene_document.h"
+
+namespace workbench {
+
+namespace {
+
+// The exporter's dialog ids that the command line answers and reads.
+constexpr int LOG_WINDOW_ID = 111;
+constexpr int LOG_TEXT_ID = 1026;
+constexpr const char* EXPORT_ERROR_CAPTION = "Exporter Message";
+
+// Empty when the arguments can be used, else why not.
+std::string checkOutput(const std::string& output) {
+    std::filesystem::path out = std::filesystem::absolute(output);
+    std::string ext = out.extension().string();
+    if (ext.size() != 4 || (ext[1] | 0x20) != 'o' || (ext[2] | 0x20) != 's' || (ext[3] | 0x20) != 'm')
+        return "output " + output + " is not an .osm file";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(out.parent_path(), ec))
+        return "output folder " + out.parent_path().string() + " does not exist";
+    return {};
+}
+
+std::string withUnixLineEnds(std::string text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            out += text[i];
+    return out;
+}
+
+void printLogWindows(const ui::headless::HeadlessBackend& backend) {
+    for (const ui::headless::DialogRecord* record : backend.DialogsWithId(LOG_WINDOW_ID))
+        if (const ui::headless::ControlSnapshot* text = record->final.Find(LOG_TEXT_ID))
+            std::cout << withUnixLineEnds(text->text) << std::flush;
+}
+
+// Reports every message box of the run; true when the exporter's error box was among them.
+bool reportMessageBoxes(const ui::headless::HeadlessBackend& backend) {
+    bool exportFailed = false;
+    for (const ui::headless::MessageBoxRecord& box : backend.MessageBoxes()) {
+        std::cerr << box.caption << ": " << box.text << "\n";
+        exportFailed = exportFailed || box.caption == EXPORT_ERROR_CAPTION;
+    }
+    return exportFailed;
+}
+
+} // namespace
+
+int runExportCli(const ExportArguments& args) {
+    if (std::string why = checkOutput(args.output); !why.empty()) {
+        std::cerr << "workbench export: " << why << "\n";
+        return EXIT_BAD_ARGUMENTS;
+    }
+    // Headless, the artist confirms every dialog at once (the options dialog exports).
+    ui::headless::ScopedHeadless headless;
+    headless->SetDefaultFinalCommand(IDOK);
+
+    std::unique_ptr<Scene> scene;
+    try {
+        scene = loadScene(args.scene);
+    } catch (const DocumentError& e) {
+        std::cerr << "workbench export: " << e.what() << "\n";
+        return EXIT_BAD_ARGUMENTS;
+    }
+    Core core(std::move(scene));
+    core.install();
+
+    ExportCommandResult run = runExportCommand(core, args.output, "osm", args.selected);
+    printLogWindows(*headless);
+    bool failed = reportMessageBoxes(*headless);
+    if (!run.exporterFound) {
+        std::cerr << "workbench export: no loaded exporter offers the file type osm\n";
+        return EXIT_EXPORT_FAILED;
+    }
+    return failed || run.doExportResult == 0 ? EXIT_EXPORT_FAILED : 0;
+}
+
+void registerExportCommand(CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<ExportArguments>();
+    CLI::App* cmd = app.add_subcommand("export", "Export a scene to OGRE files with the osm scene exporter");
+    cmd->add_option("scene", args->scene, "The scene document to export")->required();
+    cmd->add_option("output", args->output, "The .osm scene file to write; meshes and materials go beside it")
+        ->required();
+    cmd->add_flag("--selected", args->selected, "Export only the selected nodes");
+    cmd->callback([args, &exitCode] { exitCode = runExportCli(*args); });
+}
+
+} // namespace workbench
