@@ -3,9 +3,13 @@
 // declaration, built while the export walks the scene and saved when the writer is destroyed.
 // Below the root: the scene settings elements, then the containers "entities", "cameras" and
 // "lights", each created when its first member is written. Transforms are relative to the
-// parent node, in engine axes. Used by a file export only; live compiles have no writer.
+// parent node, in engine axes. A parent that the file does not hold (a helper, a hidden node
+// left out, an unselected node) is skipped: the file names the nearest ancestor it holds, and
+// the transform is relative to that one (or to the world), so a loader places the node right.
+// Used by a file export only; live compiles have no writer.
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "exporter/scene/node_animation_sampler.h"
@@ -43,7 +47,10 @@ public:
 private:
     TiXmlElement& container(const char* name);
     TiXmlElement& member(const char* containerName, const char* memberName, const std::string& name);
-    void writeTransform(TiXmlElement& e, INode& node, TimeValue t);
+    // The nearest ancestor of node already in the file; null for none (the scene root).
+    INode* placedParent(INode& node) const;
+    void writeParent(TiXmlElement& e, INode* parent);
+    void writeTransform(TiXmlElement& e, INode& node, INode* parent, TimeValue t);
     void writeAnimations(TiXmlElement& e, INode& node);
     void writeTarget(TiXmlElement& e, INode& node, TimeValue t);
 
@@ -52,4 +59,6 @@ private:
     ExportLog* log_;
     std::unique_ptr<TiXmlDocument> document_;
     TiXmlElement* root_;
+    // Every node written so far as an entity, camera, light or target.
+    std::set<INode*> written_;
 };

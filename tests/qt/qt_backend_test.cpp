@@ -187,6 +187,13 @@ TEST_F(QtBackendTest, ChildWindowGetsMouseAndPostedMessagesInOrder) {
     EXPECT_EQ(log[1].first, WM_USER + 1u);
     EXPECT_EQ(log[2].first, WM_USER + 2u);
     EXPECT_LT(GetKeyState(VK_LBUTTON), 0); // the press is seen by the key state
+
+    // Sampling a pixel reads the screen and does not make the window paint.
+    QCoreApplication::processEvents();
+    int paints = 0;
+    SetWindowProc(w, [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == WM_PAINT ? ++paints, 0 : 0; });
+    GetWindowPixel(w, {5, 5});
+    EXPECT_EQ(paints, 0);
 }
 
 } // namespace

@@ -108,6 +108,18 @@ const GoldenCase kCases[] = {
          w.writeEntity(hidden, 0, "Hidden", "parts/Hidden.mesh");
      },
      {}},
+    // A parent the file leaves out gives way to the nearest ancestor it holds, or the world.
+    {"skipped_parents", kAll,
+     [](Scene& scene, SceneFileWriter& w) {
+         auto* base = place(scene, "Base", mesh(scene), {1, 2, 3});
+         w.writeEntity(base, 0, "Base", "Base.mesh");
+         auto* helper = place(scene, "Helper", dummy(scene), {10, 0, 0}, hostRotation(90, {0, 0, 1}), {1, 1, 1}, base);
+         w.writeEntity(place(scene, "Child", mesh(scene), {1, 0, 0}, {}, {1, 1, 1}, helper), 0, "Child", "Child.mesh");
+         auto* topHelper = place(scene, "TopHelper", dummy(scene), {0, 0, 5});
+         auto* lamp = place(scene, "Lamp", light(scene, OMNI_LGT, {1, 1, 1}, 1.0f), {0, 1, 0}, {}, {1, 1, 1}, topHelper);
+         w.writeLight(lamp, 0);
+     },
+     {}},
     {"entity_filters", ExportFlag::exportEntities,
      [](Scene& scene, SceneFileWriter& w) {
          auto* hidden = place(scene, "Hidden", mesh(scene), {0, 0, 0});

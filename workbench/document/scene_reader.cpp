@@ -369,7 +369,7 @@ private:
         const std::string id = uniqueId(c, modifiers_);
         const std::string kind = c["kind"].string();
         if (kind == "skin") {
-            c.allowOnly({"id", "kind", "bones", "weights"});
+            c.allowOnly({"id", "kind", "bones", "weights", "bind"});
             auto* skin = scene_->add<SkinModifier>();
             const Cursor bones = c["bones"];
             std::vector<INode*> list;
@@ -386,8 +386,21 @@ private:
                         {pair[size_t(0)].index(list.size()), pair[size_t(1)].real(0.0, kMaxWeight)});
                 }
             }
+            const size_t boneCount = list.size();
             skin->setBones(std::move(list));
             skin->setWeights(std::move(perVertex));
+            if (c.has("bind")) {
+                const Cursor binds = c["bind"];
+                binds.expectSize(boneCount);
+                for (size_t b = 0; b < boneCount; ++b) {
+                    const Cursor rows = binds[b];
+                    if (rows.isNull())
+                        continue;
+                    rows.expectSize(4);
+                    skin->setBindTransform(static_cast<int>(b), Matrix3(rows[size_t(0)].point3(), rows[size_t(1)].point3(),
+                                                                        rows[size_t(2)].point3(), rows[size_t(3)].point3()));
+                }
+            }
             modifiers_[id] = skin;
         } else if (kind == "physique") {
             c.allowOnly({"id", "kind", "vertices"});

@@ -329,6 +329,17 @@ private:
                 weights.push_back(std::move(v));
             }
             j["weights"] = std::move(weights);
+            json binds = json::array();
+            bool anyBind = false;
+            for (int b = 0; b < skin->GetNumBones(); ++b) {
+                const Matrix3* bind = skin->bindTransform(b);
+                anyBind = anyBind || bind;
+                binds.push_back(bind ? json::array({point(bind->GetRow(0)), point(bind->GetRow(1)), point(bind->GetRow(2)),
+                                                 point(bind->GetRow(3))})
+                                  : json());
+            }
+            if (anyBind)
+                j["bind"] = std::move(binds);
         } else if (auto* phy = dynamic_cast<PhysiqueModifier*>(m)) {
             j["kind"] = "physique";
             json verts = json::array();

@@ -152,6 +152,10 @@ void QtBackend::WindowChanged(HWND h, ui::Change what) {
     case ui::Change::Geometry:
         place(*w, widget);
         return;
+    case ui::Change::Focus:
+        widget->activateWindow();
+        widget->setFocus(Qt::OtherFocusReason);
+        return;
     case ui::Change::Kind: {
         // A control turned into another kind (a property list): a new widget in the old one's place.
         QWidget* replacement = CreateControlWidget(*w, widget->parentWidget());
@@ -303,7 +307,11 @@ std::optional<COLORREF> QtBackend::PixelAt(HWND window, POINT client) {
     QWidget* widget = WidgetOf(window);
     if (!widget || !widget->isVisible())
         return std::nullopt;
-    QImage image = widget->grab(QRect(client.x, client.y, 1, 1)).toImage();
+    // What the screen shows: rendering the widget instead would paint it (a WM_PAINT) first.
+    QScreen* screen = widget->screen();
+    if (!screen)
+        return std::nullopt;
+    QImage image = screen->grabWindow(widget->winId(), client.x, client.y, 1, 1).toImage();
     if (image.isNull())
         return std::nullopt;
     QColor c = image.pixelColor(0, 0);
