@@ -270,6 +270,8 @@ TEST(DocumentFiles, SaveReplacesAtomicallyAndLoadReportsBadFiles) {
     saveScene(e.scene, path);
     std::unique_ptr<Scene> s = loadScene(path);
     EXPECT_EQ(s->documentFolder(), dir.string());
+    // The text form loses nothing either.
+    EXPECT_EQ(writeScene(*s), writeScene(e.scene));
     EXPECT_EQ(fs::directory_iterator(dir) == fs::directory_iterator(), false);
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir))

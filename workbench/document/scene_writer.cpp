@@ -220,6 +220,7 @@ private:
             return id; // a kind of map the document cannot hold; slots that use it stay empty
         }
         lists_["textures"].push_back(std::move(j));
+        writtenIds_.insert("texture:" + id);
         return id;
     }
 
@@ -227,15 +228,9 @@ private:
         if (!t)
             return nullptr;
         const std::string id = textureId(t);
-        return written(lists_["textures"], id) ? json(id) : json(nullptr);
+        return writtenIds_.count("texture:" + id) ? json(id) : json(nullptr);
     }
 
-    static bool written(const json& list, const std::string& id) {
-        for (const json& j : list)
-            if (j["id"] == id)
-                return true;
-        return false;
-    }
 
     json materialRef(Mtl* m) {
         if (!m)
@@ -359,6 +354,7 @@ private:
             return id; // unknown modifiers are left out of the stacks that hold them
         }
         lists_["modifiers"].push_back(std::move(j));
+        writtenIds_.insert("modifier:" + id);
         return id;
     }
 
@@ -398,7 +394,7 @@ private:
             j["base"] = d2->GetObjRef() ? objectRef(d2->GetObjRef()) : json(nullptr);
             json mods = json::array();
             for (Modifier* m : d2->modifiers())
-                if (m && written(lists_["modifiers"], modifierId(m)))
+                if (m && writtenIds_.count("modifier:" + modifierId(m)))
                     mods.push_back(modifierId(m));
             j["modifiers"] = std::move(mods);
         } else if (auto* tri = dynamic_cast<TriObject*>(o)) {
@@ -526,6 +522,8 @@ private:
                                       {"materials", json::array()},
                                       {"modifiers", json::array()},
                                       {"objects", json::array()}};
+    // Textures and modifiers that made it into their lists (kinds the format cannot hold do not).
+    std::set<std::string> writtenIds_;
     std::vector<SceneNode*> order_;
     std::map<SceneNode*, size_t> index_;
     std::map<std::string, int> nameCount_;
