@@ -28,7 +28,9 @@ std::vector<unsigned> triangleMeshes(ImportContext& ctx, const aiNode& node) {
     for (unsigned i = 0; i < node.mNumMeshes; ++i) {
         const unsigned index = node.mMeshes[i];
         const aiMesh* mesh = ctx.ai.mMeshes[index];
-        if (mesh->mPrimitiveTypes == aiPrimitiveType_TRIANGLE && mesh->mNumFaces > 0) {
+        // Triangulated polygons still carry the n-gon encoding flag.
+        const unsigned kinds = mesh->mPrimitiveTypes & ~static_cast<unsigned>(aiPrimitiveType_NGONEncodingFlag);
+        if (kinds == aiPrimitiveType_TRIANGLE && mesh->mNumFaces > 0) {
             out.push_back(index);
             continue;
         }
