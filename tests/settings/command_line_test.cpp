@@ -47,9 +47,14 @@ protected:
     std::filesystem::path scenePath() const { return dir_ / "scene.json"; }
 
     ProcessRun exportScene(const std::string& options, const std::string& output = "scene.osm") {
+        return workbenchExport(scenePath(), options, output);
+    }
+
+    ProcessRun workbenchExport(const std::filesystem::path& input, const std::string& options,
+                               const std::string& output = "scene.osm") {
         const auto out = dir_ / "stdout.txt";
         const auto err = dir_ / "stderr.txt";
-        const std::string cmd = std::string("\"") + WORKBENCH_EXE + "\" export \"" + scenePath().string() +
+        const std::string cmd = std::string("\"") + WORKBENCH_EXE + "\" export \"" + input.string() +
                                 "\" \"" + (dir_ / "out" / output).string() + "\" " + options + " >\"" +
                                 out.string() + "\" 2>\"" + err.string() + "\"";
         ProcessRun r;
@@ -155,6 +160,15 @@ TEST_F(ExportOptionsCommandLine, OptionsThatCannotBeCarriedOutExitWithTwoAndWrit
         EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out"));
         EXPECT_EQ(readFile(scenePath()), readFile(sampleFile()));
     }
+    // A model is imported, never overwritten by a scene document.
+    const auto model = dir_ / "box.obj";
+    std::filesystem::copy_file("/usr/share/assimp/models/OBJ/box.obj", model);
+    ProcessRun modelRun = workbenchExport(model, "--save-scene");
+    EXPECT_EQ(modelRun.exitCode, 2);
+    EXPECT_NE(modelRun.err.find("--save-scene writes scene documents"), std::string::npos) << modelRun.err;
+    EXPECT_EQ(readFile(model), readFile("/usr/share/assimp/models/OBJ/box.obj"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out"));
+
     ProcessRun tooLong = exportScene("--clip " + std::string(100, 'n') + ":0:1");
     EXPECT_EQ(tooLong.exitCode, 2);
     EXPECT_NE(tooLong.err.find("longer than 99 characters"), std::string::npos) << tooLong.err;

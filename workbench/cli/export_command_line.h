@@ -10,7 +10,7 @@
 namespace workbench {
 
 struct ExportArguments {
-    std::string scene;     // the scene document to load
+    std::string scene;     // the scene document to load, or a model to import
     std::string output;    // the .osm file to write
     bool selected = false; // export the selection only
     ExportDialogChoices dialog; // what to set in the export options dialog before Export
@@ -19,9 +19,10 @@ struct ExportArguments {
 
 // Exit codes: 0 after a successful export; 1 when the export failed (the exporter raised its
 // error box), no exporter offers "osm", the options dialog could not carry out an export option
-// or the scene could not be saved; 2 for unusable arguments (unreadable scene, missing output
-// folder, an output that is not an .osm file, export options that cannot be carried out). The log window's text goes to standard
-// output, message boxes to standard error.
+// or the scene could not be saved; 2 for unusable arguments (unreadable scene or model, missing
+// output folder, an output that is not an .osm file, export options that cannot be used,
+// --save-scene for a model). The log window's text goes to standard output, message boxes to
+// standard error.
 constexpr int EXIT_EXPORT_FAILED = 1;
 constexpr int EXIT_BAD_ARGUMENTS = 2;
 int runExportCli(const ExportArguments& args);
