@@ -52,7 +52,7 @@ struct SpinnerState {
     double min = 0, max = 100;
     double value = 0;
     HWND linkedEdit = nullptr;
-    int scale = 1; // "drag" step of the real spinner, informational
+    double scale = 0.1; // one arrow step of a real spinner (integer spinners step by 1)
 };
 
 class HOST_API Window {

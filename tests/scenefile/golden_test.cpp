@@ -51,6 +51,14 @@ void twoClips(INode&, const AnimationClipList&, NodeAnimationList& out) {
 
 const std::uint32_t kAll = ExportFlag::sceneDefaults;
 
+// A light whose object reports no state at all.
+class StatelessLight : public GenLight {
+public:
+    Class_ID ClassID() const override { return Class_ID(0x7777, 0); }
+    RefResult EvalLightState(TimeValue, Interval&, LightState*) override { return RefResult::FAIL; }
+    bool IsTargeted() const override { return false; }
+};
+
 const GoldenCase kCases[] = {
     {"settings_defaults", kAll, [](Scene&, SceneFileWriter& w) { w.writeSceneSettings(SceneSettings{}); }, {}},
     {"settings_sky_dome", kAll,
@@ -91,6 +99,16 @@ const GoldenCase kCases[] = {
          auto* sun = place(scene, "Sun", light(scene, DIRECT_LGT, {1, 1, 1}, -1.0f), {0, 0, 0});
          w.writeLight(sun, 0);
          auto* glow = place(scene, "Glow", light(scene, OMNI_LGT, {1, 1, 1}, std::nanf("")), {0, 0, 0});
+         w.writeLight(glow, 0);
+     },
+     {}},
+    {"light_without_state", kAll,
+     [](Scene& scene, SceneFileWriter& w) {
+         auto* base = place(scene, "Base", mesh(scene), {0, 0, 0});
+         w.writeEntity(base, 0, "Base", "Base.mesh");
+         auto* aim = place(scene, "Glow.Target", target(scene), {0, 5, 0});
+         auto* glow = place(scene, "Glow", scene.add<StatelessLight>(), {1, 2, 3}, {}, {1, 1, 1}, base);
+         glow->setTarget(aim);
          w.writeLight(glow, 0);
      },
      {}},

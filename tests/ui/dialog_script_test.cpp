@@ -250,3 +250,17 @@ TEST_F(DialogScriptTest, MessagesPostedDuringInitialisationArriveBeforeTheFirstA
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogScriptTest, ADialogWithoutCloseBoxIsLeftWithEscape) {
+    DialogTemplate t = optionsTemplate();
+    t.closeBox = false;
+    headless->QueueDialog({{Close()}});
+    EXPECT_EQ(DialogBoxParam(t, nullptr, optionsProc, reinterpret_cast<LPARAM>(&seen)), 0);
+    ASSERT_EQ(last().refused.size(), 1u);
+    EXPECT_EQ(last().refused[0], "close box: dialog 101 has no close box");
+    EXPECT_FALSE(last().forcedEnd); // the final Escape ended it
+}
+
+} // namespace

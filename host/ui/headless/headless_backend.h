@@ -3,9 +3,9 @@
 //
 // Modal dialogs run their procedure for real: WM_INITDIALOG, then the actions of the dialog's
 // script in order (posted messages are pumped before the first and after each), then, when the
-// dialog is still open,
-// the script's final command, or the close box when it has none. A procedure that ignores even
-// that is ended with 0 and its record marked forcedEnd, so a batch run never hangs.
+// dialog is still open, the script's final command, or when it has none the close box (Escape,
+// IDCANCEL, for a dialog without a close box). A procedure that ignores even that is ended with 0
+// and its record marked forcedEnd, so a batch run never hangs.
 //
 // Scripts are queued per template resource id, or in the order dialogs open; a dialog takes the
 // oldest script queued for its id, else the oldest script queued without one, else the default
@@ -32,7 +32,7 @@ namespace ui::headless {
 struct DialogScript {
     std::vector<Action> actions;
     // The command sent when the actions ran out and the dialog is still open (IDOK, IDCANCEL,
-    // any id, as Press does); none: the close box.
+    // any id, as Press does); none: the close box (IDCANCEL without one).
     std::optional<int> finalCommand = std::nullopt;
 };
 
