@@ -48,7 +48,9 @@ Mesh strip(int quads) {
 class BinaryArrays : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / "document_binary_arrays";
+        // One folder per test: ctest runs the tests of this file side by side.
+        dir_ = fs::path(::testing::TempDir()) / "document_binary_arrays" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         path_ = (dir_ / "big.json").string();
