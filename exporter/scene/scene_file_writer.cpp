@@ -123,7 +123,10 @@ void SceneFileWriter::writeSceneSettings(const SceneSettings& s) {
 }
 
 void SceneFileWriter::writeTransform(TiXmlElement& e, INode& node, TimeValue t) {
-    EngineTransform local = localEngineTransform(node, t);
+    writeTransform(e, localEngineTransform(node, t));
+}
+
+void SceneFileWriter::writeTransform(TiXmlElement& e, const EngineTransform& local) {
     appendVector(e, "position", local.position);
     TiXmlElement& rotation = appendElement(e, "rotation");
     setReal(rotation, "x", local.rotation.x);
@@ -176,7 +179,7 @@ void SceneFileWriter::writeTarget(TiXmlElement& e, INode& node, TimeValue t) {
 }
 
 void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& entityName,
-                                  const std::string& meshFileName) {
+                                  const std::string& meshFileName, bool skinned) {
     const ExportOptions& options = exportOptions();
     if (!root_ || !node || !options.has(ExportFlag::exportEntities))
         return;
@@ -190,9 +193,16 @@ void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& e
     setTrueFalse(e, "hidden", node->IsHidden());
     // The mesh file was written under its sanitised name; the link must name that file.
     e.SetAttribute("filename", sanitizeFileName(meshFileName));
-    setParent(e, *node);
+    if (!skinned)
+        setParent(e, *node);
     setYesNo(e, "CastShadows", node->CastShadows());
     setYesNo(e, "ReceiveShadows", node->RcvShadows());
+    if (skinned) {
+        const Point3 p = node->GetNodeTM(t).GetTrans();
+        writeTransform(e, EngineTransform{Ogre::Vector3(p.x, p.z, -p.y), Ogre::Quaternion::IDENTITY,
+                                          Ogre::Vector3::UNIT_SCALE});
+        return;
+    }
     writeTransform(e, *node, t);
     writeAnimations(e, *node);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "exporter/scene/local_transform.h"
 #include "exporter/scene/node_animation_sampler.h"
 #include "host/types.h"
 
@@ -32,8 +33,12 @@ public:
     void writeSceneSettings(const SceneSettings& settings);
     // One entity of the mesh file meshFileName (a bare name beside the scene file), unless
     // entities are not exported, the node is hidden and hidden nodes are not exported, the
-    // node has no object, or the object is a camera or light target.
-    void writeEntity(INode* node, TimeValue t, const std::string& entityName, const std::string& meshFileName);
+    // node has no object, or the object is a camera or light target. The mesh of a `skinned`
+    // node holds world-oriented data around the node's world position and its bones carry the
+    // motion: its entity is placed at that position without parent, rotation, scale or node
+    // animation, which would otherwise apply the node's transform a second time.
+    void writeEntity(INode* node, TimeValue t, const std::string& entityName, const std::string& meshFileName,
+                     bool skinned = false);
     // One camera or light; the caller has checked the export options.
     void writeCamera(INode* node, TimeValue t);
     void writeLight(INode* node, TimeValue t);
@@ -44,6 +49,7 @@ private:
     TiXmlElement& container(const char* name);
     TiXmlElement& member(const char* containerName, const char* memberName, const std::string& name);
     void writeTransform(TiXmlElement& e, INode& node, TimeValue t);
+    void writeTransform(TiXmlElement& e, const EngineTransform& transform);
     void writeAnimations(TiXmlElement& e, INode& node);
     void writeTarget(TiXmlElement& e, INode& node, TimeValue t);
 
