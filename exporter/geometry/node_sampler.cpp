@@ -1,6 +1,7 @@
 #include "exporter/geometry/node_sampler.h"
 
 #include <cmath>
+#include <optional>
 
 #include "exporter/geometry/key_thinning.h"
 #include "exporter/geometry/key_tolerances.h"
@@ -124,26 +125,33 @@ void sampleNodeAnimations(INode& node, const AnimationClipList& clips, NodeAnima
         float maxTime = 0;
         Point3 lastT;
         Quat lastQ;
+        std::optional<NodeKey> held; // the last frame skipped as equal to the last key
         for (int f = clip.start; f <= clip.end; ++f) {
             const Matrix3 local = localTransform(node, f * ticksPerFrame);
             Point3 t;
             Quat q;
             Point3 s;
             DecomposeMatrix(local, t, q, s);
-            const float time = static_cast<float>(f - clip.start) / fps + static_cast<float>(clip.offset) / fps;
-            if (!animation.keys.empty() && !differs(t, lastT) && within(q, lastQ)) {
-                continue;
-            }
             NodeKey key;
-            key.time = time;
+            key.time = static_cast<float>(f - clip.start) / fps + static_cast<float>(clip.offset) / fps;
             key.translation = Ogre::Vector3(t.x, t.z, -t.y);
             key.scale = Ogre::Vector3(s.x, s.z, s.y);
             key.rotation = look == LookKind::none ? Ogre::Quaternion(-q.w, q.x, q.z, -q.y)
                                                   : lookRotation(local.GetRow(2), look == LookKind::camera);
+            if (!animation.keys.empty() && !differs(t, lastT) && within(q, lastQ)) {
+                held = key;
+                continue;
+            }
+            // A hold ends with a key of its own, or the motion after it would be spread back
+            // over the frames that held still.
+            if (held) {
+                animation.keys.push_back(*held);
+                held.reset();
+            }
             animation.keys.push_back(key);
             lastT = t;
             lastQ = q;
-            maxTime = std::max(maxTime, time);
+            maxTime = std::max(maxTime, key.time);
         }
         if (animation.length > maxTime) {
             animation.length = maxTime;

@@ -138,15 +138,25 @@ void sampleClip(Ogre::Skeleton& skeleton, const std::vector<BoneSampler>& bones,
         }
         const auto handle = static_cast<unsigned short>(k);
         Ogre::NodeAnimationTrack* track = animation->createNodeTrack(handle, skeleton.getBone(handle));
+        auto keyTime = [&](std::size_t i) {
+            return std::min(static_cast<float>(static_cast<int>(i) * step) / static_cast<float>(fps), l0);
+        };
         const BonePose* last = nullptr;
+        std::size_t held = 0; // the last frame skipped as equal to the last key, 0 for none
         for (std::size_t i = 0; i < poses.size(); ++i) {
-            const float time = std::min(static_cast<float>(static_cast<int>(i) * step) / static_cast<float>(fps), l0);
             if (last && samePose(poses[i], *last)) {
+                held = i;
                 continue;
             }
-            addKey(*track, time, poses[i]);
+            // A hold ends with a key of its own, or the motion after it would be spread back
+            // over the frames that held still.
+            if (held != 0) {
+                addKey(*track, keyTime(held), poses[held]);
+                held = 0;
+            }
+            addKey(*track, keyTime(i), poses[i]);
             last = &poses[i];
-            maxTime = std::max(maxTime, time);
+            maxTime = std::max(maxTime, keyTime(i));
         }
         if (clip.loop) {
             addKey(*track, length, poses.front());
