@@ -87,7 +87,7 @@ struct ShadowDesc {
 
 struct SkyDesc {
     int type = 0; // 1 plane, 2 box, 3 dome
-    std::string material; // empty when the file names none
+    std::string material; // empty when the file names none (or a blank name)
     bool drawFirst = true;
     float tiling = 10, scale = 1000, dist = 5000, bow = 0;
     int xSegments = 16, ySegments = 16;

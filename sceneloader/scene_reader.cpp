@@ -168,7 +168,10 @@ void readSettings(const XmlElement& root, SceneDescription& scene) {
         sky.type = e->integer("type");
         if (sky.type < 1 || sky.type > 3)
             e->fail("sky type " + std::to_string(sky.type) + " is not 1 (plane), 2 (box) or 3 (dome)");
+        // The exporter writes a blank name for a sky material it could not convert.
         sky.material = e->optionalText("material").value_or("");
+        if (sky.material.find_first_not_of(" \t") == std::string::npos)
+            sky.material.clear();
         sky.drawFirst = e->yesNoOr("drawFirst", true);
         sky.tiling = e->realOr("tiling", sky.tiling);
         sky.scale = e->realOr("scale", sky.scale);
@@ -176,8 +179,10 @@ void readSettings(const XmlElement& root, SceneDescription& scene) {
         sky.bow = e->realOr("bow", sky.bow);
         sky.xSegments = e->integerOr("xSegments", sky.xSegments);
         sky.ySegments = e->integerOr("ySegments", sky.ySegments);
-        if (sky.xSegments < 1 || sky.ySegments < 1 || sky.xSegments > 1024 || sky.ySegments > 1024)
-            e->fail("sky segments must be 1 to 1024");
+        // The segments become a mesh of xSegments by ySegments quads: keep a damaged file from
+        // asking for millions.
+        if (sky.xSegments < 1 || sky.ySegments < 1 || sky.xSegments > 256 || sky.ySegments > 256)
+            e->fail("sky segments must be 1 to 256");
         scene.sky = sky;
     }
 }

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     workbench::registerInfoCommand(app, exitCode);
     workbench::registerExportCommand(app, exitCode);
+    workbench::registerImportCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

@@ -6,8 +6,9 @@
 
 #include <OGRE/OgrePass.h>
 
+#include "exporter/frame/dialogs/log_window.h"
+#include "exporter/frame/dialogs/options_dialog.h"
 #include "exporter/frame/engine_objects.h"
-#include "exporter/frame/export_dialogs.h"
 #include "exporter/frame/export_log.h"
 #include "exporter/frame/export_walk.h"
 #include "exporter/frame/exported_objects.h"
@@ -82,7 +83,7 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
                             DWORD options) {
     ExportOptions& opts = exportOptions();
     opts.exportSelected = options == SCENE_EXPORT_SELECTED;
-    if (!suppressPrompts && runOptionsDialog(ip->GetMAXHWnd(), this) == 0) {
+    if (!suppressPrompts && runOptionsDialog(ip->GetMAXHWnd(), *ip) == 0) {
         opts.exportSelected = false;
         return 1;
     }

@@ -2,10 +2,8 @@
 
 #include "common/engine_axes.h"
 #include "host/math/decomp.h"
-#include "host/scene/node.h"
 
-EngineTransform localEngineTransform(INode& node, TimeValue t) {
-    Matrix3 local = node.GetNodeTM(t) * Inverse(node.GetParentTM(t));
+EngineTransform toEngineTransform(const Matrix3& local) {
     Point3 position, scale;
     Quat rotation;
     DecomposeMatrix(local, position, rotation, scale);

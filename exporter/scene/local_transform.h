@@ -4,9 +4,7 @@
 #include <OGRE/OgreQuaternion.h>
 #include <OGRE/OgreVector.h>
 
-#include "host/types.h"
-
-class INode;
+#include "host/math/matrix3.h"
 
 struct EngineTransform {
     Ogre::Vector3 position;      // host (x, y, z) as (x, z, -y)
@@ -14,5 +12,5 @@ struct EngineTransform {
     Ogre::Vector3 scale;         // host (x, y, z) as (x, z, y)
 };
 
-// The node's transform at t times the inverse of its parent's, decomposed and converted.
-EngineTransform localEngineTransform(INode& node, TimeValue t);
+// A host transform relative to a parent, decomposed and converted.
+EngineTransform toEngineTransform(const Matrix3& local);

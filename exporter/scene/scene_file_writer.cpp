@@ -52,12 +52,6 @@ void appendColour(TiXmlElement& parent, const char* name, const Color& c, float 
     setReal(e, "b", c.b * factor);
 }
 
-void setParent(TiXmlElement& e, INode& node) {
-    INode* parent = node.GetParentNode();
-    if (parent && !parent->IsRootNode())
-        e.SetAttribute("parent", parent->GetName());
-}
-
 } // namespace
 
 SceneFileWriter::SceneFileWriter(std::string exportPath, NodeAnimationSampler sampler, ExportLog* log)
@@ -122,11 +116,29 @@ void SceneFileWriter::writeSceneSettings(const SceneSettings& s) {
     setInteger(sky, "ySegments", s.skyYSegments);
 }
 
-void SceneFileWriter::writeTransform(TiXmlElement& e, INode& node, TimeValue t) {
-    writeTransform(e, localEngineTransform(node, t));
+INode* SceneFileWriter::placedParent(INode& node) const {
+    INode* parent = node.GetParentNode();
+    while (parent && !parent->IsRootNode() && !written_.count(parent))
+        parent = parent->GetParentNode();
+    return parent && !parent->IsRootNode() ? parent : nullptr;
 }
 
-void SceneFileWriter::writeTransform(TiXmlElement& e, const EngineTransform& local) {
+void SceneFileWriter::writeParent(TiXmlElement& e, INode* parent) {
+    if (parent)
+        e.SetAttribute("parent", parent->GetName());
+}
+
+void SceneFileWriter::writeTransform(TiXmlElement& e, INode& node, INode* parent, TimeValue t) {
+    Matrix3 world = node.GetNodeTM(t);
+    INode* direct = node.GetParentNode();
+    bool byDirectParent = parent == direct || (!parent && (!direct || direct->IsRootNode()));
+    Matrix3 relative = byDirectParent ? world * Inverse(node.GetParentTM(t))
+                       : parent       ? world * Inverse(parent->GetNodeTM(t))
+                                      : world;
+    writeEngineTransform(e, toEngineTransform(relative));
+}
+
+void SceneFileWriter::writeEngineTransform(TiXmlElement& e, const EngineTransform& local) {
     appendVector(e, "position", local.position);
     TiXmlElement& rotation = appendElement(e, "rotation");
     setReal(rotation, "x", local.rotation.x);
@@ -173,8 +185,10 @@ void SceneFileWriter::writeTarget(TiXmlElement& e, INode& node, TimeValue t) {
         return;
     TiXmlElement& te = appendElement(e, "target");
     te.SetAttribute("name", target->GetName());
-    setParent(te, *target);
-    writeTransform(te, *target, t);
+    INode* parent = placedParent(*target);
+    writeParent(te, parent);
+    writeTransform(te, *target, parent, t);
+    written_.insert(target);
     writeAnimations(te, *target);
 }
 
@@ -193,17 +207,18 @@ void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& e
     setTrueFalse(e, "hidden", node->IsHidden());
     // The mesh file was written under its sanitised name; the link must name that file.
     e.SetAttribute("filename", sanitizeFileName(meshFileName));
-    if (!skinned)
-        setParent(e, *node);
+    INode* parent = skinned ? nullptr : placedParent(*node);
+    writeParent(e, parent);
     setYesNo(e, "CastShadows", node->CastShadows());
     setYesNo(e, "ReceiveShadows", node->RcvShadows());
     if (skinned) {
         const Point3 p = node->GetNodeTM(t).GetTrans();
-        writeTransform(e, EngineTransform{Ogre::Vector3(p.x, p.z, -p.y), Ogre::Quaternion::IDENTITY,
-                                          Ogre::Vector3::UNIT_SCALE});
+        writeEngineTransform(e, EngineTransform{Ogre::Vector3(p.x, p.z, -p.y), Ogre::Quaternion::IDENTITY,
+                                                Ogre::Vector3::UNIT_SCALE});
         return;
     }
-    writeTransform(e, *node, t);
+    writeTransform(e, *node, parent, t);
+    written_.insert(node);
     writeAnimations(e, *node);
 }
 
@@ -211,14 +226,16 @@ void SceneFileWriter::writeCamera(INode* node, TimeValue t) {
     if (!node)
         return;
     TiXmlElement& e = member("cameras", "camera", node->GetName());
-    setParent(e, *node);
+    INode* parent = placedParent(*node);
+    writeParent(e, parent);
     auto* camera = dynamic_cast<GenCamera*>(node->EvalWorldState(t).obj);
     CameraState state;
     Interval valid = FOREVER;
     bool hasState = camera && camera->EvalCameraState(t, valid, &state) == RefResult::SUCCEED;
     if (hasState)
         setReal(e, "FOV", state.fov);
-    writeTransform(e, *node, t);
+    writeTransform(e, *node, parent, t);
+    written_.insert(node);
     if (hasState && state.manualClip) {
         TiXmlElement& clip = appendElement(e, "clipPlane");
         setReal(clip, "NEAR", state.hither);
@@ -232,7 +249,8 @@ void SceneFileWriter::writeLight(INode* node, TimeValue t) {
     if (!node)
         return;
     TiXmlElement& e = member("lights", "light", node->GetName());
-    setParent(e, *node);
+    INode* parent = placedParent(*node);
+    writeParent(e, parent);
     auto* light = dynamic_cast<GenLight*>(node->EvalWorldState(t).obj);
     LightState state;
     Interval valid = FOREVER;
@@ -247,7 +265,8 @@ void SceneFileWriter::writeLight(INode* node, TimeValue t) {
         }
         setReal(e, "intensity", state.intens);
     }
-    writeTransform(e, *node, t);
+    writeTransform(e, *node, parent, t);
+    written_.insert(node);
     if (hasState) {
         float m = clampedMultiplier(state.intens);
         appendColour(e, "color", state.color, m);

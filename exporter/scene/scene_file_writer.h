@@ -3,9 +3,13 @@
 // declaration, built while the export walks the scene and saved when the writer is destroyed.
 // Below the root: the scene settings elements, then the containers "entities", "cameras" and
 // "lights", each created when its first member is written. Transforms are relative to the
-// parent node, in engine axes. Used by a file export only; live compiles have no writer.
+// parent node, in engine axes. A parent that the file does not hold (a helper, a hidden node
+// left out, an unselected node) is skipped: the file names the nearest ancestor it holds, and
+// the transform is relative to that one (or to the world), so a loader places the node right.
+// Used by a file export only; live compiles have no writer.
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "exporter/scene/local_transform.h"
@@ -33,10 +37,11 @@ public:
     void writeSceneSettings(const SceneSettings& settings);
     // One entity of the mesh file meshFileName (a bare name beside the scene file), unless
     // entities are not exported, the node is hidden and hidden nodes are not exported, the
-    // node has no object, or the object is a camera or light target. The mesh of a `skinned`
-    // node holds world-oriented data around the node's world position and its bones carry the
-    // motion: its entity is placed at that position without parent, rotation, scale or node
-    // animation, which would otherwise apply the node's transform a second time.
+    // node has no object, or the object is a camera or light target.
+    // The mesh of a `skinned` node holds world-oriented data around the node's world position
+    // and its bones carry the motion: its entity is placed at that position without parent,
+    // rotation, scale or node animation, which would otherwise apply the node's transform a
+    // second time. Nodes below it are placed as if it were not in the file.
     void writeEntity(INode* node, TimeValue t, const std::string& entityName, const std::string& meshFileName,
                      bool skinned = false);
     // One camera or light; the caller has checked the export options.
@@ -48,8 +53,11 @@ public:
 private:
     TiXmlElement& container(const char* name);
     TiXmlElement& member(const char* containerName, const char* memberName, const std::string& name);
-    void writeTransform(TiXmlElement& e, INode& node, TimeValue t);
-    void writeTransform(TiXmlElement& e, const EngineTransform& transform);
+    // The nearest ancestor of node already in the file; null for none (the scene root).
+    INode* placedParent(INode& node) const;
+    void writeParent(TiXmlElement& e, INode* parent);
+    void writeTransform(TiXmlElement& e, INode& node, INode* parent, TimeValue t);
+    void writeEngineTransform(TiXmlElement& e, const EngineTransform& transform);
     void writeAnimations(TiXmlElement& e, INode& node);
     void writeTarget(TiXmlElement& e, INode& node, TimeValue t);
 
@@ -58,4 +66,6 @@ private:
     ExportLog* log_;
     std::unique_ptr<TiXmlDocument> document_;
     TiXmlElement* root_;
+    // Every node written so far as an entity, camera, light or target.
+    std::set<INode*> written_;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/plugin/class_desc.h"
+#include "host/plugin/parammap.h"
 #include "host/scene/material.h"
 #include "host/scene/node.h"
 #include "host/scene/texmap.h"
@@ -73,7 +74,24 @@ IParamBlock2::IParamBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner) : desc_
 }
 
 IParamBlock2::~IParamBlock2() {
+    for (IParamMap2* m : maps_)
+        m->blockGone();
     DeleteAllRefs();
+}
+
+IParamMap2* IParamBlock2::GetMap(MapID map) const {
+    for (IParamMap2* m : maps_)
+        if (m->GetMapID() == map)
+            return m;
+    return nullptr;
+}
+
+void IParamBlock2::refreshMaps() {
+    // A copy: a user procedure may close a rollout while it is brought up to date.
+    const std::vector<IParamMap2*> maps = maps_;
+    for (IParamMap2* m : maps)
+        if (std::find(maps_.begin(), maps_.end(), m) != maps_.end())
+            m->Invalidate();
 }
 
 IParamBlock2::Values IParamBlock2::defaults(const ParamDef& def) {
@@ -535,11 +553,13 @@ bool IParamBlock2::RestoreValues(ParamID id, Values values) {
 void IParamBlock2::NotifyWholeBlockChanged() {
     lastNotify_ = -1;
     NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    refreshMaps();
 }
 
 void IParamBlock2::changed(ParamID id) {
     lastNotify_ = id;
     NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    refreshMaps();
 }
 
 std::vector<std::unique_ptr<IParamBlock2>> CreateParamBlocks(ClassDesc2* cd, ReferenceMaker* owner) {

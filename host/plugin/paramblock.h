@@ -23,9 +23,13 @@
 #include "host/math/color.h"
 #include "host/math/point.h"
 #include "host/plugin/paramblock_desc.h"
+#include "host/ui/win_types.h"
 
 class ClassDesc2;
 class INode;
+class IParamMap2;
+class ParamMap2UserDlgProc;
+struct DialogTemplate;
 class Mtl;
 class Texmap;
 
@@ -115,6 +119,10 @@ public:
     // included; false when the descriptors differ. One change message.
     bool CopyValuesFrom(const IParamBlock2& other);
 
+    // The open rollout `map` of this block (host/plugin/parammap.h), or null. Open rollouts show
+    // every change of the block.
+    IParamMap2* GetMap(MapID map = 0) const;
+
     // The parameter of the last change message; -1 when a whole-block change (reset, copy, load).
     ParamID LastNotifyParamID() const { return lastNotify_; }
 
@@ -161,9 +169,15 @@ private:
     bool setReferenceParam(ParamID id, ReferenceTarget* target, ParamType2 kind, int tabIndex);
     void changed(ParamID id);
 
+    friend class IParamMap2;
+    friend IParamMap2* CreateParamMap2(IParamBlock2*, const DialogTemplate&, HWND, ParamMap2UserDlgProc*,
+                                       MapID);
+    void refreshMaps();
+
     ParamBlockDesc2* desc_;
     ReferenceMaker* owner_;
-    std::vector<Slot> slots_; // in table order
+    std::vector<IParamMap2*> maps_; // open rollouts, not owned
+    std::vector<Slot> slots_;       // in table order
     std::vector<ReferenceTarget*> refs_;
     ParamID lastNotify_ = -1;
 };

@@ -94,7 +94,7 @@ void ISpinnerControl::LinkToEdit(HWND edit, EditSpinnerType type) {
 
 void ISpinnerControl::SetScale(float scale) {
     if (ui::Window* w = spinnerWindow(spinner_))
-        w->spinner.scale = static_cast<int>(scale);
+        w->spinner.scale = scale > 0 ? scale : w->spinner.scale;
 }
 
 void ISpinnerControl::Enable(BOOL enable) {

@@ -34,6 +34,7 @@ public:
     // Shows the value in edit (a control of the same dialog) and reads typed values from it. The
     // type decides integer or real and whether negative values are allowed.
     void LinkToEdit(HWND edit, EditSpinnerType type);
+    // The step of one arrow click of a real spinner (positive; others are ignored).
     void SetScale(float scale);
     void Enable(BOOL enable = 1);
     void Disable() { Enable(0); }

@@ -40,8 +40,7 @@ constexpr unsigned VScroll = 1u << 2;     // Edit, ListBox, Custom: vertical scr
 constexpr unsigned ReadOnly = 1u << 3;    // Edit: the artist cannot type
 constexpr unsigned Editable = 1u << 4;    // ComboBox: a drop-down with an edit field
 constexpr unsigned Notify = 1u << 5;      // Static: clicks send BN_CLICKED
-constexpr unsigned Border = 1u << 6;
-constexpr unsigned MultiSelect = 1u << 7; // ListBox
+constexpr unsigned Border = 1u << 6;      // a sunken border (list boxes and edits always have one in Qt)
 constexpr unsigned GroupStart = 1u << 8;  // RadioButton: begins a new group
 constexpr unsigned OwnerDraw = 1u << 9;   // ListBox, Custom: items drawn by the dialog
 } // namespace ControlStyle

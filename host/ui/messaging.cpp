@@ -165,8 +165,10 @@ HWND SetFocus(HWND h) {
     g_focus = h;
     if (ui::FromHandle(previous))
         SendMessage(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(h), 0);
-    if (h)
+    if (ui::Window* w = ui::FromHandle(h)) {
+        ui::detail::Changed(*w, ui::Change::Focus);
         SendMessage(h, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    }
     return ui::FromHandle(previous) ? previous : nullptr;
 }
 

@@ -23,6 +23,8 @@ class ICustEdit;
 
 // A dialog procedure: returns non-zero when it handled the message (for WM_INITDIALOG: whether the
 // kit should focus the suggested control). Function pointers of the classic form convert to it.
+// The window keeps a copy of its procedure or handler until it is destroyed (it still gets
+// WM_DESTROY), so whatever they capture must outlive the window.
 using DLGPROC = std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)>;
 // The message handler of a child window; unhandled messages go to DefWindowProc.
 using WNDPROC = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
@@ -50,7 +52,7 @@ struct SpinnerState {
     double min = 0, max = 100;
     double value = 0;
     HWND linkedEdit = nullptr;
-    int scale = 1; // "drag" step of the real spinner, informational
+    double scale = 0.1; // one arrow step of a real spinner (integer spinners step by 1)
 };
 
 class HOST_API Window {
@@ -122,6 +124,6 @@ HOST_API std::vector<HWND> AllWindows();
 HOST_API Window* FindControl(HWND dialog, int id);
 
 // What changed in a window, for backends that show the model.
-enum class Change { Kind, Text, Enabled, Visible, Checked, Geometry, Rows, Columns, Selection, Colour, Spinner, Properties };
+enum class Change { Kind, Focus, Text, Enabled, Visible, Checked, Geometry, Rows, Columns, Selection, Colour, Spinner, Properties };
 
 } // namespace ui

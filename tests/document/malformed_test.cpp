@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <random>
 
@@ -83,6 +84,9 @@ const Case kCases[] = {
     {"user property key with =", "/nodes/0/user_properties", R"({"a=b": 1})", "/nodes/0/user_properties/a=b",
      "must not"},
     {"opacity above one", "/materials/0/opacity", "1.5", "/materials/0/opacity", "outside"},
+    {"not a number", "/objects/0/vertices/2/1", "<nan>", "/objects/0/vertices/2/1", "not finite"},
+    {"infinite", "/nodes/1/keys/position/0/value/0", "<inf>", "/nodes/1/keys/position/0/value/0", "not finite"},
+    {"negative range", "/time/start_frame", "-2000000000", "/time/start_frame", "out of the time range"},
 };
 
 TEST(MalformedDocuments, AreRejectedNamingTheirPlace) {
@@ -94,6 +98,10 @@ TEST(MalformedDocuments, AreRejectedNamingTheirPlace) {
         const json::json_pointer ptr(c.pointer);
         if (std::string(c.value) == "<remove>")
             doc[ptr.parent_pointer()].erase(ptr.back());
+        else if (std::string(c.value) == "<nan>")
+            doc[ptr] = std::nan("");
+        else if (std::string(c.value) == "<inf>")
+            doc[ptr] = HUGE_VAL;
         else
             doc[ptr] = json::parse(c.value);
         try {

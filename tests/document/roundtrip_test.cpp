@@ -15,6 +15,7 @@
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/multi_material.h"
 #include "workbench/scene/physique_modifier.h"
+#include "workbench/scene/primitive_object.h"
 #include "workbench/scene/shell_material.h"
 #include "workbench/scene/skin_modifier.h"
 #include "workbench/scene/standard_material.h"
@@ -179,6 +180,7 @@ struct Everything {
         auto* light = scene.add<LightObject>(ls, false);
         lamp->setObject(light);
         scene.createNode("Lamp2")->setObject(light);
+        scene.createNode("Box")->setObject(scene.add<PrimitiveObject>(m));
         scene.root()->ReplaceReference(3, plugin);
         scene.root()->ReplaceReference(5, shell);
         scene.root()->SetUserPropString("_TL_SETTINGS", "1,1,1,1,2,1,31744,");
@@ -218,6 +220,11 @@ TEST(DocumentRoundTrip, EveryFeatureOfABuiltScene) {
     EXPECT_TRUE(tri->GetMesh().mapSupport(99));
     EXPECT_FALSE(tri->GetMesh().mapSupport(2));
     EXPECT_EQ(s->findNode("Lamp")->GetObjectRef(), s->findNode("Lamp2")->GetObjectRef());
+    auto* box = dynamic_cast<PrimitiveObject*>(s->findNode("Box")->GetObjectRef());
+    ASSERT_NE(box, nullptr);
+    std::unique_ptr<Object> converted(box->ConvertToType(0, TRIOBJ_CLASS_ID));
+    ASSERT_NE(converted.get(), box);
+    EXPECT_EQ(static_cast<TriObject*>(converted.get())->GetMesh().getNumFaces(), 1);
     EXPECT_EQ(s->findNode("Cam")->GetTarget(), s->findNode("Cam.Target"));
     auto* plugin = dynamic_cast<PluginMaterial*>(s->root()->GetReference(3));
     ASSERT_NE(plugin, nullptr);
@@ -263,6 +270,8 @@ TEST(DocumentFiles, SaveReplacesAtomicallyAndLoadReportsBadFiles) {
     saveScene(e.scene, path);
     std::unique_ptr<Scene> s = loadScene(path);
     EXPECT_EQ(s->documentFolder(), dir.string());
+    // The text form loses nothing either.
+    EXPECT_EQ(writeScene(*s), writeScene(e.scene));
     EXPECT_EQ(fs::directory_iterator(dir) == fs::directory_iterator(), false);
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir))

@@ -125,9 +125,13 @@ TEST_F(PluginLoading, UtilitiesRunWhileTheHostCoreIsInstalled) {
         workbench::Core core;
         core.install();
         ASSERT_EQ(loader.Utilities().size(), 1u);
+        EXPECT_EQ(loader.Utilities()[0].cd->ClassID(), WIDGET_UTILITY_CLASS_ID);
+        ASSERT_EQ(workbench::runningUtilities().size(), 1u);
+        EXPECT_EQ(workbench::runningUtilities()[0].gup, loader.Utilities()[0].gup);
         EXPECT_EQ(widget->utilityState(), 1);
     }
     EXPECT_TRUE(loader.Utilities().empty());
+    EXPECT_TRUE(workbench::runningUtilities().empty());
     EXPECT_EQ(widget->utilityState(), 2) << "stopped before the core went";
 
     workbench::Core next;

@@ -18,7 +18,7 @@
 #include "host/ui/dialogs.h"
 #include "host/ui/list_view.h"
 #include "host/ui/message_box.h"
-#include "workbench/qt/qt_backend.h"
+#include "workbench/qt/qt_session.h"
 
 namespace {
 
@@ -32,20 +32,22 @@ protected:
         static int argc = 1;
         static char name[] = "test_qt";
         static char* argv[] = {name, nullptr};
-        app = new QApplication(argc, argv);
+        session = new workbench::qt::QtSession(argc, argv);
     }
-    void SetUp() override { ui::SetBackend(&backend); }
+    static void TearDownTestSuite() {
+        delete session;
+        session = nullptr;
+    }
     void TearDown() override {
         for (HWND h : ui::AllWindows())
             DestroyWindow(h);
         QCoreApplication::processEvents();
-        ui::SetBackend(nullptr);
     }
 
-    static QApplication* app;
-    workbench::qt::QtBackend backend;
+    static workbench::qt::QtSession* session;
+    workbench::qt::QtBackend& backend = session->Backend();
 };
-QApplication* QtBackendTest::app = nullptr;
+workbench::qt::QtSession* QtBackendTest::session = nullptr;
 
 // Remembers the dialog and what it showed at OK.
 struct Seen {
@@ -148,6 +150,21 @@ TEST_F(QtBackendTest, MessageBoxAnswersWithTheClickedButton) {
     EXPECT_EQ(MessageBox(nullptr, "Overwrite?", "Exporter Message", MB_YESNO | MB_ICONQUESTION), IDYES);
 }
 
+TEST_F(QtBackendTest, TheSessionIsTheActiveBackend) { EXPECT_EQ(ui::InstalledBackend(), &backend); }
+
+TEST_F(QtBackendTest, AnAdoptedMainWidgetHoldsChildWindowsAndOutlivesTheKit) {
+    QWidget mainWidget;
+    mainWidget.resize(400, 300);
+    backend.AdoptMainWidget(&mainWidget);
+    HWND panel = CreateChildWindow(GetMainWindow(), "panel", 10, 10, 100, 80, DefWindowProc, nullptr);
+    ASSERT_NE(backend.WidgetOf(panel), nullptr);
+    EXPECT_EQ(backend.WidgetOf(panel)->parentWidget(), &mainWidget);
+    DestroyWindow(GetMainWindow());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(IsWindow(panel));
+    EXPECT_EQ(mainWidget.width(), 400); // still alive and untouched
+}
+
 TEST_F(QtBackendTest, ChildWindowGetsMouseAndPostedMessagesInOrder) {
     std::vector<std::pair<UINT, LPARAM>> log;
     HWND w = CreateChildWindow(nullptr, "view", 0, 0, 200, 100, [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -170,6 +187,13 @@ TEST_F(QtBackendTest, ChildWindowGetsMouseAndPostedMessagesInOrder) {
     EXPECT_EQ(log[1].first, WM_USER + 1u);
     EXPECT_EQ(log[2].first, WM_USER + 2u);
     EXPECT_LT(GetKeyState(VK_LBUTTON), 0); // the press is seen by the key state
+
+    // Sampling a pixel reads the screen and does not make the window paint.
+    QCoreApplication::processEvents();
+    int paints = 0;
+    SetWindowProc(w, [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == WM_PAINT ? ++paints, 0 : 0; });
+    GetWindowPixel(w, {5, 5});
+    EXPECT_EQ(paints, 0);
 }
 
 } // namespace

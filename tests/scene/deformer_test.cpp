@@ -138,3 +138,19 @@ TEST(DerivedObjects, EvaluateToTheirBaseAndKeepModifierOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SkinnedVertices, DeletedBoneLeavesItsDeformers) {
+    Rig rig;
+    auto* skin = rig.scene.add<SkinModifier>();
+    skin->setBones({rig.bones[0], rig.bones[2]});
+    auto* phy = rig.scene.add<PhysiqueModifier>();
+    phy->setVertices({{RIGID_BLENDED_TYPE, {{rig.bones[0], 0.5f}, {rig.bones[2], 0.5f}}, {{rig.bones[2], 1.0f}}}});
+    ASSERT_TRUE(rig.scene.deleteNode(rig.bones[2]));
+    EXPECT_EQ(skin->GetBone(1), nullptr);
+    EXPECT_EQ(phy->vertices()[0].influences.size(), 1u);
+    EXPECT_TRUE(phy->vertices()[0].floating.empty());
+}
+
+} // namespace

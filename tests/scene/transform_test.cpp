@@ -118,3 +118,24 @@ TEST(SceneTransforms, ReparentingRefusesCycles) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SceneEditing, DeletingANodeLeavesNothingPointingAtIt) {
+    Scene scene;
+    SceneNode* parent = scene.createNode("parent");
+    SceneNode* doomed = scene.createNode("doomed", parent);
+    SceneNode* child = scene.createNode("child", doomed);
+    SceneNode* aimer = scene.createNode("aimer");
+    aimer->setTarget(doomed);
+    EXPECT_FALSE(scene.deleteNode(scene.root()));
+    ASSERT_TRUE(scene.deleteNode(doomed));
+    EXPECT_EQ(child->GetParentNode(), parent);
+    EXPECT_EQ(parent->NumberOfChildren(), 1);
+    EXPECT_EQ(aimer->GetTarget(), nullptr);
+    EXPECT_EQ(scene.findNode("doomed"), nullptr);
+    EXPECT_EQ(scene.nodes().size(), 3u);
+    EXPECT_FALSE(scene.deleteNode(doomed));
+}
+
+} // namespace

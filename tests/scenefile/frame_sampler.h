@@ -1,6 +1,7 @@
 #pragma once
-// A plain node sampler for the round-trip tests: one key per frame of each clip, no thinning,
-// the key forms the scene file promises (look rotations for cameras and lights without target).
+// A plain node sampler for the round-trip tests: one key per frame of each clip in which the
+// node moves relative to its parent, no thinning, the key forms the scene file promises (look
+// rotations for cameras and lights without target).
 
 #include <OGRE/OgreQuaternion.h>
 
@@ -42,7 +43,14 @@ inline NodeAnimationSampler frameSampler(int ticksPerFrame, int fps) {
                     key.rotation = Ogre::Quaternion(-q.w, q.x, q.z, -q.y);
                 animation.keys.push_back(key);
             }
-            out.push_back(animation);
+            const NodeKey& first = animation.keys.front();
+            for (const NodeKey& key : animation.keys)
+                if (!key.translation.positionEquals(first.translation, 1e-4f) ||
+                    !key.rotation.equals(first.rotation, Ogre::Radian(1e-4f)) ||
+                    !key.scale.positionEquals(first.scale, 1e-4f)) {
+                    out.push_back(animation);
+                    break;
+                }
         }
     };
 }

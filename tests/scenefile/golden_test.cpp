@@ -51,6 +51,14 @@ void twoClips(INode&, const AnimationClipList&, NodeAnimationList& out) {
 
 const std::uint32_t kAll = ExportFlag::sceneDefaults;
 
+// A light whose object reports no state at all.
+class StatelessLight : public GenLight {
+public:
+    Class_ID ClassID() const override { return Class_ID(0x7777, 0); }
+    RefResult EvalLightState(TimeValue, Interval&, LightState*) override { return RefResult::FAIL; }
+    bool IsTargeted() const override { return false; }
+};
+
 const GoldenCase kCases[] = {
     {"settings_defaults", kAll, [](Scene&, SceneFileWriter& w) { w.writeSceneSettings(SceneSettings{}); }, {}},
     {"settings_sky_dome", kAll,
@@ -94,6 +102,16 @@ const GoldenCase kCases[] = {
          w.writeLight(glow, 0);
      },
      {}},
+    {"light_without_state", kAll,
+     [](Scene& scene, SceneFileWriter& w) {
+         auto* base = place(scene, "Base", mesh(scene), {0, 0, 0});
+         w.writeEntity(base, 0, "Base", "Base.mesh");
+         auto* aim = place(scene, "Glow.Target", target(scene), {0, 5, 0});
+         auto* glow = place(scene, "Glow", scene.add<StatelessLight>(), {1, 2, 3}, {}, {1, 1, 1}, base);
+         glow->setTarget(aim);
+         w.writeLight(glow, 0);
+     },
+     {}},
     {"entity_hierarchy_shadows", kAll | ExportFlag::exportHidden,
      [](Scene& scene, SceneFileWriter& w) {
          auto* parent = place(scene, "Base <1> & \"co\"", mesh(scene), {1, 2, 3}, hostRotation(90, {0, 0, 1}),
@@ -106,6 +124,18 @@ const GoldenCase kCases[] = {
          hidden->setHidden(true);
          hidden->setReceiveShadows(false);
          w.writeEntity(hidden, 0, "Hidden", "parts/Hidden.mesh");
+     },
+     {}},
+    // A parent the file leaves out gives way to the nearest ancestor it holds, or the world.
+    {"skipped_parents", kAll,
+     [](Scene& scene, SceneFileWriter& w) {
+         auto* base = place(scene, "Base", mesh(scene), {1, 2, 3});
+         w.writeEntity(base, 0, "Base", "Base.mesh");
+         auto* helper = place(scene, "Helper", dummy(scene), {10, 0, 0}, hostRotation(90, {0, 0, 1}), {1, 1, 1}, base);
+         w.writeEntity(place(scene, "Child", mesh(scene), {1, 0, 0}, {}, {1, 1, 1}, helper), 0, "Child", "Child.mesh");
+         auto* topHelper = place(scene, "TopHelper", dummy(scene), {0, 0, 5});
+         auto* lamp = place(scene, "Lamp", light(scene, OMNI_LGT, {1, 1, 1}, 1.0f), {0, 1, 0}, {}, {1, 1, 1}, topHelper);
+         w.writeLight(lamp, 0);
      },
      {}},
     {"entity_filters", ExportFlag::exportEntities,

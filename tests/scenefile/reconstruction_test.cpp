@@ -34,7 +34,12 @@ struct HostScene {
         // A mirror: the decomposition puts the flip into a negative scale.
         auto* mirror = place(scene, "Mirror", mesh(scene), {0, 0, 2}, {}, {-1, 1, 1}, base);
         auto* beyond = place(scene, "Beyond", mesh(scene), {1, 2, 0}, hostRotation(30, {0, 1, 0}), {1, 1, 1}, mirror);
-        entities = {base, arm, stretched, tip, mirror, beyond};
+        // Nodes below helpers, which the file leaves out.
+        auto* helper = place(scene, "Helper", dummy(scene), {0, 2, 1}, hostRotation(90, {0, 0, 1}), {3, 3, 3}, arm);
+        auto* hanging = place(scene, "Hanging", mesh(scene), {1, 0, 0}, hostRotation(20, {1, 0, 0}), {1, 1, 1}, helper);
+        auto* topHelper = place(scene, "TopHelper", dummy(scene), {-4, 0, 0}, hostRotation(45, {0, 1, 0}));
+        auto* loose = place(scene, "Loose", mesh(scene), {0, 0, 3}, {}, {1, 1, 1}, topHelper);
+        entities = {base, arm, stretched, tip, mirror, beyond, hanging, loose};
 
         Point3 tilted = Point3(1, 1, 0).Normalize();
         auto* free = place(scene, "FreeCam", camera(scene, 0.9f, false), {0, 3, 0}, hostRotation(70, tilted), {1, 1, 1}, arm);

@@ -6,6 +6,7 @@
 
 #include "host/scene/object.h"
 #include "workbench/scene/camera_object.h"
+#include "workbench/scene/helper_object.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/light_object.h"
 #include "workbench/scene/mesh_object.h"
@@ -30,6 +31,8 @@ inline workbench::SceneNode* place(workbench::Scene& scene, const std::string& n
 
 inline Object* mesh(workbench::Scene& scene) { return scene.add<workbench::MeshObject>(); }
 inline Object* target(workbench::Scene& scene) { return scene.add<TargetObject>(); }
+// A helper: the export writes no element for it.
+inline Object* dummy(workbench::Scene& scene) { return scene.add<workbench::HelperObject>(); }
 
 inline Object* camera(workbench::Scene& scene, float fov, bool targeted, bool manualClip = false) {
     CameraState state;

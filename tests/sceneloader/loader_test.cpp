@@ -109,6 +109,14 @@ TEST_F(SceneLoaderTest, MissingSkyMaterialIsAWarning) {
     EXPECT_FALSE(scene->isSkyPlaneEnabled());
 }
 
+// A blank sky material name (a sky material the export could not convert) means the default.
+TEST(SceneDescription, BlankSkyMaterialIsTheDefault) {
+    sceneloader::SceneDescription d = sceneloader::parseSceneDescription(
+        "<tl_scene><skyTechnique type=\"2\" material=\" \" /></tl_scene>", "inline.osm");
+    ASSERT_TRUE(d.sky);
+    EXPECT_EQ(d.sky->material, "");
+}
+
 TEST_F(SceneLoaderTest, MeshesCanBeSkipped) {
     fs::remove(folder / "tri.mesh");
     sceneloader::LoadOptions options;

@@ -101,7 +101,9 @@ const MalformedCase kCases[] = {
     {"unknown sky type", "<tl_scene>\n<skyTechnique type=\"7\" />\n</tl_scene>", 2, "tl_scene/skyTechnique",
      "sky type 7 is not 1 (plane), 2 (box) or 3 (dome)"},
     {"sky with no segments", "<tl_scene>\n<skyTechnique type=\"1\" xSegments=\"0\" />\n</tl_scene>", 2,
-     "tl_scene/skyTechnique", "sky segments"},
+     "tl_scene/skyTechnique", "sky segments must be 1 to 256"},
+    {"sky of a million segments", "<tl_scene>\n<skyTechnique type=\"3\" ySegments=\"1000000\" />\n</tl_scene>", 2,
+     "tl_scene/skyTechnique", "sky segments must be 1 to 256"},
     {"name used twice",
      "<tl_scene>\n<entities>\n<entity name=\"A\" filename=\"a.mesh\" />\n</entities>\n<lights>\n"
      "<light name=\"A\" />\n</lights>\n</tl_scene>",

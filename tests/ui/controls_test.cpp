@@ -9,6 +9,7 @@
 #include "host/ui/dialogs.h"
 #include "host/ui/headless/headless_backend.h"
 #include "host/ui/list_view.h"
+#include "host/ui/ui_colors.h"
 
 namespace {
 
@@ -200,6 +201,37 @@ TEST(StaleHandles, CallsDoNothing) {
     EXPECT_FALSE(EndDialog(dlg, 1));
     EXPECT_FALSE(DestroyWindow(dlg));
     EXPECT_EQ(Perform(dlg, Click(kRadioA)), "the dialog is gone");
+}
+
+} // namespace
+
+namespace {
+
+TEST(UIColours, DefaultsForViewportsAndChangesStay) {
+    COLORREF label = GetUIColor(UI_COLOR_VIEWPORT_LABEL);
+    EXPECT_NE(label, GetUIColor(UI_COLOR_VIEWPORT_BACKGROUND)); // text stays readable on the background
+    EXPECT_EQ(GetUIColor(12345), RGB(0, 0, 0));
+    SetUIColor(UI_COLOR_VIEWPORT_LABEL, RGB(1, 2, 3));
+    EXPECT_EQ(GetUIColor(UI_COLOR_VIEWPORT_LABEL), RGB(1, 2, 3));
+    SetUIColor(UI_COLOR_VIEWPORT_LABEL, label);
+}
+
+TEST(Focus, MovesWithKillAndSetFocusMessages) {
+    std::vector<std::pair<HWND, UINT>> log;
+    ScopedHeadless headless;
+    auto handler = [&](HWND h, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS)
+            log.emplace_back(h, msg);
+        return 0;
+    };
+    HWND a = CreateChildWindow(nullptr, "a", 0, 0, 10, 10, handler, nullptr);
+    HWND b = CreateChildWindow(nullptr, "b", 0, 0, 10, 10, handler, nullptr);
+    SetFocus(a);
+    EXPECT_EQ(SetFocus(b), a);
+    EXPECT_EQ(GetFocus(), b);
+    EXPECT_EQ(log, (std::vector<std::pair<HWND, UINT>>{{a, WM_SETFOCUS}, {a, WM_KILLFOCUS}, {b, WM_SETFOCUS}}));
+    DestroyWindow(b);
+    EXPECT_EQ(GetFocus(), nullptr);
 }
 
 } // namespace

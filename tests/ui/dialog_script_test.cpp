@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/ui/child_window.h"
 #include "host/ui/custom_controls.h"
 #include "host/ui/dialogs.h"
 #include "host/ui/headless/headless_backend.h"
@@ -218,6 +219,48 @@ TEST_F(DialogScriptTest, EndDialogDuringInitialisationSkipsTheScript) {
     EXPECT_EQ(DialogBoxParam(optionsTemplate(), nullptr, proc, 0), 42);
     EXPECT_TRUE(headless->Dialogs().empty());
     EXPECT_EQ(headless->PendingScripts(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A procedure that enables a control only once a message it posted to itself arrives.
+INT_PTR lateEnablingProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        PostMessage(dlg, WM_USER + 5, 0, 0);
+        return 1;
+    }
+    if (msg == WM_USER + 5) {
+        EnableWindow(GetDlgItem(dlg, kSceneManager), 1);
+        return 1;
+    }
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dlg, LOWORD(wParam) == IDOK);
+        return 1;
+    }
+    return 0;
+}
+
+TEST_F(DialogScriptTest, MessagesPostedDuringInitialisationArriveBeforeTheFirstAction) {
+    headless->QueueDialog({{Click(kSceneManager), Press(IDOK)}});
+    EXPECT_EQ(DialogBoxParam(optionsTemplate(), nullptr, lateEnablingProc, 0), 1);
+    EXPECT_TRUE(last().refused.empty());
+    EXPECT_TRUE(last().final[kSceneManager].checked);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogScriptTest, ADialogWithoutCloseBoxIsLeftWithEscape) {
+    DialogTemplate t = optionsTemplate();
+    t.closeBox = false;
+    headless->QueueDialog({{Close()}});
+    EXPECT_EQ(DialogBoxParam(t, nullptr, optionsProc, reinterpret_cast<LPARAM>(&seen)), 0);
+    ASSERT_EQ(last().refused.size(), 1u);
+    EXPECT_EQ(last().refused[0], "close box: dialog 101 has no close box");
+    EXPECT_FALSE(last().forcedEnd); // the final Escape ended it
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "workbench/cli/export_command.h"
 #include "workbench/core/core.h"
 #include "workbench/document/scene_document.h"
+#include "workbench/import/model_import.h"
+#include "workbench/import/scene_source.h"
 
 namespace workbench {
 
@@ -72,8 +74,13 @@ int runExportCli(const ExportArguments& args) {
 
     std::unique_ptr<Scene> scene;
     try {
-        scene = loadScene(args.scene);
+        // Embedded textures of an imported model go beside the exported files.
+        const std::string outputFolder = std::filesystem::absolute(args.output).parent_path().string();
+        scene = openScene(args.scene, outputFolder, std::cerr);
     } catch (const DocumentError& e) {
+        std::cerr << "workbench export: " << e.what() << "\n";
+        return EXIT_BAD_ARGUMENTS;
+    } catch (const ImportError& e) {
         std::cerr << "workbench export: " << e.what() << "\n";
         return EXIT_BAD_ARGUMENTS;
     }
@@ -93,7 +100,7 @@ int runExportCli(const ExportArguments& args) {
 void registerExportCommand(CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ExportArguments>();
     CLI::App* cmd = app.add_subcommand("export", "Export a scene to OGRE files with the osm scene exporter");
-    cmd->add_option("scene", args->scene, "The scene document to export")->required();
+    cmd->add_option("scene", args->scene, "The scene to export: a scene document (.json) or any model Assimp reads")->required();
     cmd->add_option("output", args->output, "The .osm scene file to write; meshes and materials go beside it")
         ->required();
     cmd->add_flag("--selected", args->selected, "Export only the selected nodes");

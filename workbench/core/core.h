@@ -28,6 +28,8 @@ public:
     // Null is replaced by an empty scene.
     void setScene(std::unique_ptr<Scene> scene);
     void setRootDir(const std::string& dir) { rootDir_ = dir; }
+    // The window that owns message boxes (GetMAXHWnd); null, the default, for none.
+    void setMainWindow(HWND w) { mainWindow_ = w; }
     ProgressBar& progress() { return progress_; }
     // Calls of RedrawViews so far (the workbench has no viewports of its own to redraw).
     int redrawCount() const { return redraws_; }
@@ -46,7 +48,7 @@ public:
     int GetSelNodeCount() override;
     INode* GetSelNode(int i) override;
     INode* GetINodeByName(const std::string& name) override;
-    HWND GetMAXHWnd() override { return nullptr; }
+    HWND GetMAXHWnd() override { return mainWindow_; }
     std::string GetDir(int which) override;
     bool ProgressStart(const std::string& title, bool disp, LPTHREAD_START_ROUTINE fn, void* arg) override;
     void ProgressUpdate(int pct, bool showPct = true, const std::string& title = {}) override;
@@ -61,6 +63,7 @@ private:
     std::string rootDir_;
     ProgressBar progress_;
     std::map<Interface_ID, FPInterface*> fpInterfaces_;
+    HWND mainWindow_ = nullptr;
     int redraws_ = 0;
 };
 

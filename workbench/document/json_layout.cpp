@@ -1,35 +1,96 @@
 #include "workbench/document/json_layout.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
 namespace workbench {
 
 namespace {
 
 constexpr size_t kLineWidth = 100;
 
-// nlohmann's compact form has no spaces; one after each comma and colon reads better.
-std::string oneLine(const nlohmann::json& v) {
-    if (v.is_array()) {
-        std::string out = "[";
-        for (size_t i = 0; i < v.size(); ++i)
-            out += (i ? ", " : "") + oneLine(v[i]);
-        return out + "]";
+// Numbers are most of a mesh; nlohmann's dump per value is slow for them, to_chars is not.
+void scalar(const nlohmann::json& v, std::string& out) {
+    char text[64];
+    char* end = nullptr;
+    if (v.is_number_float()) {
+        end = std::to_chars(text, text + sizeof text, v.get<double>()).ptr;
+        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e'; }) == end) {
+            *end++ = '.';
+            *end++ = '0';
+        }
+    } else if (v.is_number_unsigned()) {
+        end = std::to_chars(text, text + sizeof text, v.get<std::uint64_t>()).ptr;
+    } else if (v.is_number_integer()) {
+        end = std::to_chars(text, text + sizeof text, v.get<std::int64_t>()).ptr;
+    } else {
+        out += v.dump();
+        return;
     }
-    if (v.is_object()) {
-        std::string out = "{";
+    out.append(text, end);
+}
+
+// nlohmann's compact form has no spaces; one after each comma and colon reads better.
+void oneLine(const nlohmann::json& v, std::string& out) {
+    if (v.is_array()) {
+        out += '[';
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i)
+                out += ", ";
+            oneLine(v[i], out);
+        }
+        out += ']';
+    } else if (v.is_object()) {
+        out += '{';
         bool first = true;
         for (auto it = v.begin(); it != v.end(); ++it) {
-            out += (first ? "" : ", ") + nlohmann::json(it.key()).dump() + ": " + oneLine(it.value());
+            if (!first)
+                out += ", ";
             first = false;
+            out += nlohmann::json(it.key()).dump();
+            out += ": ";
+            oneLine(it.value(), out);
         }
-        return out + "}";
+        out += '}';
+    } else {
+        scalar(v, out);
     }
-    return v.dump();
+}
+
+// Whether the one-line form of v takes at most `budget` characters, found without building it
+// (a large mesh would otherwise be flattened once per level of nesting).
+bool fits(const nlohmann::json& v, long& budget) {
+    if (v.is_array()) {
+        budget -= 2;
+        for (size_t i = 0; i < v.size() && budget >= 0; ++i) {
+            budget -= i ? 2 : 0;
+            if (!fits(v[i], budget))
+                return false;
+        }
+        return budget >= 0;
+    }
+    if (v.is_object()) {
+        budget -= 2;
+        bool first = true;
+        for (auto it = v.begin(); it != v.end() && budget >= 0; ++it) {
+            budget -= static_cast<long>(it.key().size()) + 4 + (first ? 0 : 2);
+            first = false;
+            if (!fits(it.value(), budget))
+                return false;
+        }
+        return budget >= 0;
+    }
+    std::string text;
+    scalar(v, text);
+    budget -= static_cast<long>(text.size());
+    return budget >= 0;
 }
 
 void layout(const nlohmann::json& v, size_t indent, std::string& out) {
-    std::string flat = oneLine(v);
-    if (flat.size() + indent <= kLineWidth || !v.is_structured() || v.empty()) {
-        out += flat;
+    long budget = static_cast<long>(kLineWidth) - static_cast<long>(indent);
+    if (!v.is_structured() || v.empty() || fits(v, budget)) {
+        oneLine(v, out);
         return;
     }
     const std::string pad(indent + 2, ' ');

@@ -1,6 +1,6 @@
 #include "workbench/document/mesh_json.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -9,12 +9,11 @@ namespace workbench {
 using nlohmann::json;
 
 json number(float f) {
-    char text[32];
-    for (int precision = 6; precision <= 9; ++precision) {
-        std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(f));
-        if (std::strtof(text, nullptr) == f)
-            break;
-    }
+    // The shortest text that reads back as f, read as a double: 0.1f is written 0.1, not
+    // 0.10000000149011612.
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text - 1, f).ptr;
+    *end = '\0';
     return json(std::strtod(text, nullptr));
 }
 

@@ -20,6 +20,7 @@
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/multi_material.h"
 #include "workbench/scene/physique_modifier.h"
+#include "workbench/scene/primitive_object.h"
 #include "workbench/scene/shell_material.h"
 #include "workbench/scene/skin_modifier.h"
 #include "workbench/scene/standard_material.h"
@@ -368,7 +369,7 @@ private:
         const std::string id = uniqueId(c, modifiers_);
         const std::string kind = c["kind"].string();
         if (kind == "skin") {
-            c.allowOnly({"id", "kind", "bones", "weights"});
+            c.allowOnly({"id", "kind", "bones", "weights", "bind"});
             auto* skin = scene_->add<SkinModifier>();
             const Cursor bones = c["bones"];
             std::vector<INode*> list;
@@ -385,8 +386,21 @@ private:
                         {pair[size_t(0)].index(list.size()), pair[size_t(1)].real(0.0, kMaxWeight)});
                 }
             }
+            const size_t boneCount = list.size();
             skin->setBones(std::move(list));
             skin->setWeights(std::move(perVertex));
+            if (c.has("bind")) {
+                const Cursor binds = c["bind"];
+                binds.expectSize(boneCount);
+                for (size_t b = 0; b < boneCount; ++b) {
+                    const Cursor rows = binds[b];
+                    if (rows.isNull())
+                        continue;
+                    rows.expectSize(4);
+                    skin->setBindTransform(static_cast<int>(b), Matrix3(rows[size_t(0)].point3(), rows[size_t(1)].point3(),
+                                                                        rows[size_t(2)].point3(), rows[size_t(3)].point3()));
+                }
+            }
             modifiers_[id] = skin;
         } else if (kind == "physique") {
             c.allowOnly({"id", "kind", "vertices"});
@@ -434,6 +448,12 @@ private:
             auto* m = scene_->add<MeshObject>();
             readMesh(c, m->GetMesh());
             return m;
+        }
+        if (kind == "primitive") {
+            c.allowOnly({"id", "kind", "vertices", "faces", "maps", "normals"});
+            auto* p = scene_->add<PrimitiveObject>();
+            readMesh(c, p->shape);
+            return p;
         }
         if (kind == "camera") {
             c.allowOnly({"id", "kind", "fov", "orthographic", "target_distance", "manual_clip", "near", "far", "targeted"});
@@ -489,7 +509,7 @@ private:
             c.allowOnly({"id", "kind", "plugin"});
             return pluginObject<Object, PluginObject>(c);
         }
-        c["kind"].fail("unknown object kind \"" + kind + "\" (mesh, camera, light, target, helper, modified, plugin)");
+        c["kind"].fail("unknown object kind \"" + kind + "\" (mesh, primitive, camera, light, target, helper, modified, plugin)");
     }
 
     // Second pass: modifier stacks may name objects defined after them.

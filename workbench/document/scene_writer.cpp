@@ -21,6 +21,7 @@
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/multi_material.h"
 #include "workbench/scene/physique_modifier.h"
+#include "workbench/scene/primitive_object.h"
 #include "workbench/scene/shell_material.h"
 #include "workbench/scene/skin_modifier.h"
 #include "workbench/scene/standard_material.h"
@@ -219,6 +220,7 @@ private:
             return id; // a kind of map the document cannot hold; slots that use it stay empty
         }
         lists_["textures"].push_back(std::move(j));
+        writtenIds_.insert("texture:" + id);
         return id;
     }
 
@@ -226,15 +228,9 @@ private:
         if (!t)
             return nullptr;
         const std::string id = textureId(t);
-        return written(lists_["textures"], id) ? json(id) : json(nullptr);
+        return writtenIds_.count("texture:" + id) ? json(id) : json(nullptr);
     }
 
-    static bool written(const json& list, const std::string& id) {
-        for (const json& j : list)
-            if (j["id"] == id)
-                return true;
-        return false;
-    }
 
     json materialRef(Mtl* m) {
         if (!m)
@@ -328,6 +324,17 @@ private:
                 weights.push_back(std::move(v));
             }
             j["weights"] = std::move(weights);
+            json binds = json::array();
+            bool anyBind = false;
+            for (int b = 0; b < skin->GetNumBones(); ++b) {
+                const Matrix3* bind = skin->bindTransform(b);
+                anyBind = anyBind || bind;
+                binds.push_back(bind ? json::array({point(bind->GetRow(0)), point(bind->GetRow(1)), point(bind->GetRow(2)),
+                                                 point(bind->GetRow(3))})
+                                  : json());
+            }
+            if (anyBind)
+                j["bind"] = std::move(binds);
         } else if (auto* phy = dynamic_cast<PhysiqueModifier*>(m)) {
             j["kind"] = "physique";
             json verts = json::array();
@@ -347,6 +354,7 @@ private:
             return id; // unknown modifiers are left out of the stacks that hold them
         }
         lists_["modifiers"].push_back(std::move(j));
+        writtenIds_.insert("modifier:" + id);
         return id;
     }
 
@@ -386,12 +394,15 @@ private:
             j["base"] = d2->GetObjRef() ? objectRef(d2->GetObjRef()) : json(nullptr);
             json mods = json::array();
             for (Modifier* m : d2->modifiers())
-                if (m && written(lists_["modifiers"], modifierId(m)))
+                if (m && writtenIds_.count("modifier:" + modifierId(m)))
                     mods.push_back(modifierId(m));
             j["modifiers"] = std::move(mods);
         } else if (auto* tri = dynamic_cast<TriObject*>(o)) {
             j["kind"] = "mesh";
             writeMesh(tri->GetMesh(), j);
+        } else if (auto* prim = dynamic_cast<PrimitiveObject*>(o)) {
+            j["kind"] = "primitive";
+            writeMesh(prim->shape, j);
         } else if (auto* cam = dynamic_cast<GenCamera*>(o)) {
             CameraState s;
             Interval valid;
@@ -511,6 +522,8 @@ private:
                                       {"materials", json::array()},
                                       {"modifiers", json::array()},
                                       {"objects", json::array()}};
+    // Textures and modifiers that made it into their lists (kinds the format cannot hold do not).
+    std::set<std::string> writtenIds_;
     std::vector<SceneNode*> order_;
     std::map<SceneNode*, size_t> index_;
     std::map<std::string, int> nameCount_;

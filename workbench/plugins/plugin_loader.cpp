@@ -35,6 +35,11 @@ void collectProblems(FPInterface* fpi, std::vector<std::string>& out) {
         out.insert(out.end(), desc->Problems().begin(), desc->Problems().end());
 }
 
+std::vector<RunningUtility>& running() {
+    static std::vector<RunningUtility> all;
+    return all;
+}
+
 std::string canonical(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::weakly_canonical(path, ec);
@@ -203,7 +208,8 @@ void PluginLoader::startNow() {
                 }
                 const DWORD result = gup->Start();
                 if (result == GUPRESULT_KEEP) {
-                    utilities_.push_back(gup);
+                    utilities_.push_back({cd, gup});
+                    running().push_back({cd, gup});
                     continue;
                 }
                 if (result != GUPRESULT_NOKEEP)
@@ -220,8 +226,12 @@ void PluginLoader::startNow() {
 
 void PluginLoader::stopNow() {
     while (!utilities_.empty()) {
-        GUP* gup = utilities_.back();
+        GUP* gup = utilities_.back().gup;
         utilities_.pop_back();
+        auto& all = running();
+        all.erase(
+            std::remove_if(all.begin(), all.end(), [gup](const RunningUtility& u) { return u.gup == gup; }),
+            all.end());
         try {
             gup->Stop();
             gup->DeleteThis();
@@ -243,6 +253,10 @@ void PluginLoader::UnloadAll() {
         dlclose(lib.handle);
         libraries_.pop_back();
     }
+}
+
+const std::vector<RunningUtility>& runningUtilities() {
+    return running();
 }
 
 std::vector<std::string> pluginFolders(const std::vector<std::string>& fromCommandLine) {

@@ -27,6 +27,13 @@ struct PluginLibrary {
     std::vector<ClassDesc*> classes; // the descriptors that entered the class directory
 };
 
+// A started global utility and the class it belongs to (the scene document saves each utility's
+// chunks under its class).
+struct RunningUtility {
+    ClassDesc* cd = nullptr;
+    GUP* gup = nullptr;
+};
+
 class PluginLoader {
 public:
     // Receives every message of the loader (refusals, skipped classes); one line each, no line end.
@@ -60,7 +67,7 @@ public:
     void UnloadAll();
 
     const std::vector<PluginLibrary>& Libraries() const { return libraries_; }
-    const std::vector<GUP*>& Utilities() const { return utilities_; }
+    const std::vector<RunningUtility>& Utilities() const { return utilities_; }
     const std::vector<std::string>& Messages() const { return messages_; }
 
 private:
@@ -72,10 +79,13 @@ private:
 
     Reporter reporter_;
     std::vector<PluginLibrary> libraries_;
-    std::vector<GUP*> utilities_;
+    std::vector<RunningUtility> utilities_;
     bool wantUtilities_ = false;
     std::vector<std::string> messages_;
 };
+
+// Every utility running in the process, in start order (of all loaders; a run has one).
+const std::vector<RunningUtility>& runningUtilities();
 
 // The plug-in folders of a run: the default folder (defaultPluginDir()) followed by the folders
 // given on the command line (--plugins DIR, in order, duplicates dropped).

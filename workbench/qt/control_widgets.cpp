@@ -158,7 +158,7 @@ QWidget* spinnerWidget(HWND h, QWidget* parent) {
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         QObject::connect(b, &QToolButton::clicked, box, [h, step] {
             if (ui::Window* w = ui::FromHandle(h))
-                ui::ArtistSpin(h, w->spinner.value + step * (w->spinner.integer ? 1.0 : 0.1));
+                ui::ArtistSpin(h, w->spinner.value + step * (w->spinner.integer ? 1.0 : w->spinner.scale));
         });
         layout->addWidget(b);
     }

@@ -35,7 +35,7 @@ QtBackend::QtBackend() : keys_(std::make_unique<KeyTracker>()) {}
 
 QtBackend::~QtBackend() {
     for (auto& [h, w] : widgets_)
-        if (w && !w->parentWidget())
+        if (w && !w->parentWidget() && w.data() != adopted_.data())
             delete w.data();
 }
 
@@ -49,6 +49,20 @@ HWND QtBackend::WindowOf(const QWidget* widget) const {
         if (w.data() == widget)
             return h;
     return nullptr;
+}
+
+void QtBackend::AdoptMainWidget(QWidget* widget) {
+    HWND main = GetMainWindow();
+    QWidget* placeholder = WidgetOf(main);
+    widgets_[main] = widget;
+    adopted_ = widget;
+    if (placeholder && placeholder != widget)
+        delete placeholder;
+    if (ui::Window* w = ui::FromHandle(main)) {
+        QRect r = widget->geometry();
+        w->rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        w->text = widget->windowTitle().toStdString();
+    }
 }
 
 QWidget* QtBackend::parentWidget(const ui::Window& w) const {
@@ -113,7 +127,7 @@ void QtBackend::WindowDestroying(HWND h) {
     auto it = widgets_.find(h);
     if (it == widgets_.end())
         return;
-    if (QWidget* widget = it->second.data()) {
+    if (QWidget* widget = it->second.data(); widget && widget != adopted_.data()) {
         widget->hide();
         // Later: the widget may be inside one of its own event handlers right now.
         widget->deleteLater();
@@ -137,6 +151,10 @@ void QtBackend::WindowChanged(HWND h, ui::Change what) {
         return;
     case ui::Change::Geometry:
         place(*w, widget);
+        return;
+    case ui::Change::Focus:
+        widget->activateWindow();
+        widget->setFocus(Qt::OtherFocusReason);
         return;
     case ui::Change::Kind: {
         // A control turned into another kind (a property list): a new widget in the old one's place.
@@ -289,7 +307,11 @@ std::optional<COLORREF> QtBackend::PixelAt(HWND window, POINT client) {
     QWidget* widget = WidgetOf(window);
     if (!widget || !widget->isVisible())
         return std::nullopt;
-    QImage image = widget->grab(QRect(client.x, client.y, 1, 1)).toImage();
+    // What the screen shows: rendering the widget instead would paint it (a WM_PAINT) first.
+    QScreen* screen = widget->screen();
+    if (!screen)
+        return std::nullopt;
+    QImage image = screen->grabWindow(widget->winId(), client.x, client.y, 1, 1).toImage();
     if (image.isNull())
         return std::nullopt;
     QColor c = image.pixelColor(0, 0);

@@ -30,6 +30,9 @@ public:
     QWidget* WidgetOf(HWND h) const;
     // The window of the kit that a widget shows; null for other widgets.
     HWND WindowOf(const QWidget* w) const;
+    // Makes the application's own main widget (not owned) the host main window of the kit, so
+    // that dialogs are owned by it and child windows of GetMainWindow() appear inside it.
+    void AdoptMainWidget(QWidget* widget);
 
     void RunModal(HWND dialog) override;
     void WindowCreated(HWND h) override;
@@ -54,6 +57,7 @@ private:
     std::map<HWND, QPointer<QWidget>> widgets_;
     std::map<HWND, QEventLoop*> loops_;
     std::unique_ptr<KeyTracker> keys_;
+    QPointer<QWidget> adopted_; // the application's main widget, not ours to delete
     HWND captured_ = nullptr;
     bool pumpScheduled_ = false;
 };

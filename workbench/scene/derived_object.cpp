@@ -1,5 +1,7 @@
 #include "workbench/scene/derived_object.h"
 
+#include "workbench/scene/skin_deformation.h"
+
 namespace workbench {
 
 DerivedObject::DerivedObject(Object* base) { setBase(base); }
@@ -11,6 +13,21 @@ Modifier* DerivedObject::GetModifier(int index) {
 }
 
 ObjectState DerivedObject::Eval(TimeValue t) { return base_ ? base_->Eval(t) : ObjectState(); }
+
+ObjectState DerivedObject::evalFor(INode* node, TimeValue t) {
+    ObjectState below = Eval(t);
+    auto* tri = dynamic_cast<TriObject*>(below.obj);
+    if (!tri)
+        return below;
+    Mesh mesh = tri->GetMesh();
+    if (!deformBySkin(node, t, mesh))
+        return below;
+    std::unique_ptr<TriObject>& slot = deformed_[node];
+    if (!slot)
+        slot = std::make_unique<TriObject>();
+    slot->mesh = std::move(mesh);
+    return ObjectState(slot.get());
+}
 
 Object* DerivedObject::ConvertToType(TimeValue t, Class_ID obtype) {
     return base_ ? base_->ConvertToType(t, obtype) : nullptr;

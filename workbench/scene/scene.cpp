@@ -2,7 +2,11 @@
 
 #include <filesystem>
 
+#include <algorithm>
+
 #include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/physique_modifier.h"
+#include "workbench/scene/skin_modifier.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +35,40 @@ SceneNode* Scene::createNode(const std::string& name, SceneNode* parent) {
     nodes_.push_back(std::move(node));
     nodeList_.push_back(raw);
     return raw;
+}
+
+bool Scene::deleteNode(SceneNode* node) {
+    auto owner = std::find_if(nodes_.begin(), nodes_.end(), [&](const auto& n) { return n.get() == node; });
+    if (owner == nodes_.end())
+        return false;
+    SceneNode* parent = node->parent_;
+    auto& siblings = parent->children_;
+    auto at = siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+    for (SceneNode* child : node->children_)
+        child->parent_ = parent;
+    siblings.insert(at, node->children_.begin(), node->children_.end());
+    node->children_.clear();
+    for (SceneNode* other : nodeList_)
+        if (other->target_ == node)
+            other->setTarget(nullptr);
+    for (const auto& o : owned_) {
+        if (auto* skin = dynamic_cast<SkinModifier*>(o.get())) {
+            std::vector<INode*> bones = skin->bones();
+            std::replace(bones.begin(), bones.end(), static_cast<INode*>(node), static_cast<INode*>(nullptr));
+            skin->setBones(std::move(bones));
+        } else if (auto* phy = dynamic_cast<PhysiqueModifier*>(o.get())) {
+            std::vector<PhysiqueVertex> verts = phy->vertices();
+            for (PhysiqueVertex& v : verts)
+                for (auto* list : {&v.influences, &v.floating})
+                    list->erase(std::remove_if(list->begin(), list->end(),
+                                               [&](const PhysiqueInfluence& in) { return in.node == node; }),
+                                list->end());
+            phy->setVertices(std::move(verts));
+        }
+    }
+    nodeList_.erase(std::find(nodeList_.begin(), nodeList_.end(), node));
+    nodes_.erase(owner);
+    return true;
 }
 
 SceneNode* Scene::findNode(const std::string& name) const {

@@ -30,6 +30,11 @@ public:
     // A new node under parent (null: under the root) with its own keyed transform controller.
     // Names need not be unique; lookups by name find the first in creation order.
     SceneNode* createNode(const std::string& name, SceneNode* parent = nullptr);
+    // Deletes a node (not the root): its children move to its parent, nodes that aimed at it lose
+    // their target, skin bone entries naming it become empty and physique influences of it go.
+    // Whoever refers to the node hears REFMSG_TARGET_DELETED first. False for the root or a node
+    // of another scene.
+    bool deleteNode(SceneNode* node);
     // Every node but the root, in creation order.
     const std::vector<SceneNode*>& nodes() const { return nodeList_; }
     SceneNode* findNode(const std::string& name) const;

@@ -5,6 +5,7 @@
 
 #include "host/scene/control.h"
 #include "host/scene/material.h"
+#include "workbench/scene/derived_object.h"
 #include "workbench/scene/scene.h"
 
 namespace workbench {
@@ -69,6 +70,8 @@ Matrix3 SceneNode::GetObjectTM(TimeValue t, Interval* valid) {
 ObjectState SceneNode::EvalWorldState(TimeValue t, bool) {
     if (!object_)
         return ObjectState();
+    if (auto* stack = dynamic_cast<DerivedObject*>(object_))
+        return stack->evalFor(this, t);
     return object_->Eval(t);
 }
 

@@ -32,6 +32,20 @@ ISkinContextData* SkinModifier::GetContextInterface(INode* node) {
     return pipelineHolds(node, this) ? static_cast<ISkinContextData*>(this) : nullptr;
 }
 
+void SkinModifier::setBindTransform(int index, const Matrix3& bind) {
+    if (index < 0 || index >= GetNumBones())
+        return;
+    if (binds_.size() < bones_.size())
+        binds_.resize(bones_.size());
+    binds_[static_cast<size_t>(index)] = bind;
+}
+
+const Matrix3* SkinModifier::bindTransform(int index) const {
+    if (index < 0 || index >= static_cast<int>(binds_.size()) || !binds_[static_cast<size_t>(index)])
+        return nullptr;
+    return &*binds_[static_cast<size_t>(index)];
+}
+
 const SkinInfluence* SkinModifier::influence(int vertex, int j) const {
     if (vertex < 0 || vertex >= static_cast<int>(weights_.size()))
         return nullptr;

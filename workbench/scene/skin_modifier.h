@@ -5,7 +5,13 @@
 //
 // The weight table belongs to the modifier: every node whose object pipeline holds this modifier
 // is given the same table, other nodes get none.
+//
+// Binding: a bone-list entry may store its bind transform, which takes the mesh's object space
+// into the bone's own space at binding time (row vectors: p_bone = p_object * bind; the inverse
+// of the bone's bind pose relative to the mesh, as imported models give it). Entries without one
+// are bound to the scene at time 0 (skin_deformation.h).
 
+#include <optional>
 #include <vector>
 
 #include "host/scene/object.h"
@@ -35,6 +41,11 @@ public:
     const std::vector<INode*>& bones() const { return bones_; }
     void setWeights(std::vector<std::vector<SkinInfluence>> perVertex) { weights_ = std::move(perVertex); }
     const std::vector<std::vector<SkinInfluence>>& weights() const { return weights_; }
+    // Out-of-range entries are ignored; clearBindTransforms makes every entry bind at time 0.
+    void setBindTransform(int index, const Matrix3& bind);
+    void clearBindTransforms() { binds_.clear(); }
+    // The stored bind transform of an entry; null when it binds at time 0.
+    const Matrix3* bindTransform(int index) const;
 
 private:
     // ISkinContextData; out-of-range vertices and influences read as none.
@@ -46,6 +57,7 @@ private:
 
     std::vector<INode*> bones_;
     std::vector<std::vector<SkinInfluence>> weights_;
+    std::vector<std::optional<Matrix3>> binds_;
 };
 
 // True when the node's object pipeline holds the modifier.

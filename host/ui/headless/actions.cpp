@@ -30,6 +30,8 @@ std::string Action::Describe() const {
         return "press " + std::to_string(id);
     case Kind::EditRow:
         return std::string(flag ? "edit" : "start editing") + " row " + std::to_string(index) + " of " + std::to_string(id);
+    case Kind::SetCheck:
+        return (flag ? "check " : "uncheck ") + std::to_string(id);
     case Kind::ClickRow:
         return std::string(flag ? "double-click" : "click") + " row " + std::to_string(index) + " of " +
                std::to_string(id) + " at " + std::to_string(pt.x) + ", " + std::to_string(pt.y);
@@ -49,6 +51,12 @@ Action make(Action::Kind kind, int id) {
 Action Click(int id) { return make(Action::Kind::Click, id); }
 Action Close() { return make(Action::Kind::Close, 0); }
 Action Press(int id) { return make(Action::Kind::Press, id); }
+
+Action SetCheck(int id, bool checked) {
+    Action a = make(Action::Kind::SetCheck, id);
+    a.flag = checked;
+    return a;
+}
 
 Action Type(int id, std::string text) {
     Action a = make(Action::Kind::Type, id);
@@ -111,6 +119,12 @@ std::string Perform(HWND dialog, const Action& action) {
     switch (action.kind) {
     case Action::Kind::Click:
     case Action::Kind::Press:
+        return ArtistClick(control);
+    case Action::Kind::SetCheck:
+        if (FromHandle(control)->control != ControlKind::CheckBox)
+            return "control " + std::to_string(action.id) + " is not a check box";
+        if ((IsDlgButtonChecked(dialog, action.id) == BST_CHECKED) == action.flag)
+            return {};
         return ArtistClick(control);
     case Action::Kind::Type:
         return ArtistType(control, action.text);

@@ -11,7 +11,7 @@
 namespace ui::headless {
 
 struct HOST_API Action {
-    enum class Kind { Click, Type, Spin, DoubleClick, Select, PickColour, Close, Press, EditRow, ClickRow };
+    enum class Kind { Click, Type, Spin, DoubleClick, Select, PickColour, Close, Press, EditRow, ClickRow, SetCheck };
     Kind kind = Kind::Click;
     int id = 0;            // the control (Press: the command id)
     std::string text;      // Type
@@ -19,7 +19,7 @@ struct HOST_API Action {
     int index = 0;         // DoubleClick: row, -1 for empty space; Select: item; EditRow, ClickRow: row
     COLORREF colour = 0;   // PickColour
     PropertyRow property;  // EditRow: the edited value
-    bool flag = false;     // EditRow: commit; ClickRow: double click
+    bool flag = false;     // EditRow: commit; ClickRow: double click; SetCheck: checked
     POINT pt;              // ClickRow
 
     // "click 1004", "type 1019 \"Run\"", ... for records and failure messages.
@@ -30,6 +30,9 @@ struct HOST_API Action {
 HOST_API Action Click(int id);
 // Replaces an edit's text (EN_CHANGE; a linked spinner takes the value).
 HOST_API Action Type(int id, std::string text);
+// Leaves a check box checked or unchecked as asked, clicking it only when it is not so already,
+// as an artist does who sees the box; a box already in that state is not clicked.
+HOST_API Action SetCheck(int id, bool checked);
 // Sets a spinner's value (CC_SPINNER_CHANGE).
 HOST_API Action Spin(int id, double value);
 // Double-clicks a list row, or empty space with row -1 (WM_NOTIFY NM_DBLCLK).

@@ -68,6 +68,8 @@ void HeadlessBackend::RunModal(HWND dialog) {
     };
 
     DialogScript script = takeScript(d->resourceId);
+    // What the procedure posted while it initialised arrives before the artist's first action.
+    PumpMessages();
     for (const Action& a : script.actions) {
         if (!open()) {
             refuse(a, "the dialog had already ended");
@@ -78,7 +80,10 @@ void HeadlessBackend::RunModal(HWND dialog) {
         PumpMessages();
     }
     if (open()) {
-        Action last = script.finalCommand ? Press(*script.finalCommand) : Close();
+        // Without a final command the artist closes the dialog: its close box, or Escape
+        // (IDCANCEL) when it has none.
+        Window* w = FromHandle(dialog);
+        Action last = script.finalCommand ? Press(*script.finalCommand) : w->closeBox ? Close() : Press(IDCANCEL);
         if (std::string why = Perform(dialog, last); !why.empty())
             refuse(last, why);
         PumpMessages();

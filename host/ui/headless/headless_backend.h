@@ -2,9 +2,10 @@
 // The headless backend: no windows on screen, answers given in advance.
 //
 // Modal dialogs run their procedure for real: WM_INITDIALOG, then the actions of the dialog's
-// script in order (posted messages are pumped after each), then, when the dialog is still open,
-// the script's final command, or the close box when it has none. A procedure that ignores even
-// that is ended with 0 and its record marked forcedEnd, so a batch run never hangs.
+// script in order (posted messages are pumped before the first and after each), then, when the
+// dialog is still open, the script's final command, or when it has none the close box (Escape,
+// IDCANCEL, for a dialog without a close box). A procedure that ignores even that is ended with 0
+// and its record marked forcedEnd, so a batch run never hangs.
 //
 // Scripts are queued per template resource id, or in the order dialogs open; a dialog takes the
 // oldest script queued for its id, else the oldest script queued without one, else the default
@@ -31,7 +32,7 @@ namespace ui::headless {
 struct DialogScript {
     std::vector<Action> actions;
     // The command sent when the actions ran out and the dialog is still open (IDOK, IDCANCEL,
-    // any id, as Press does); none: the close box.
+    // any id, as Press does); none: the close box (IDCANCEL without one).
     std::optional<int> finalCommand = std::nullopt;
 };
 
@@ -66,7 +67,8 @@ public:
     void SetDefaultFinalCommand(std::optional<int> command);
     // Scripts no dialog has taken yet.
     std::size_t PendingScripts() const;
-    // Modal dialogs in the order they opened (nested ones after their parent).
+    // Modal dialogs in the order they opened (nested ones after their parent). A dialog that
+    // ends during WM_INITDIALOG never runs: it takes no script and leaves no record.
     const std::vector<DialogRecord>& Dialogs() const { return dialogs_; }
     // The records of dialogs with this resource id, in opening order.
     std::vector<const DialogRecord*> DialogsWithId(int resourceId) const;

@@ -1,0 +1,212 @@
+#include "exporter/frame/settings_store.h"
+
+#include <OGRE/OgreString.h>
+#include <OGRE/OgreStringConverter.h>
+
+#include "host/scene/material.h"
+#include "host/scene/node.h"
+
+namespace {
+
+using Ogre::StringConverter;
+
+// The fields of a stored value; absent keys give none.
+Ogre::StringVector storedFields(INode& root, const std::string& key) {
+    std::string value;
+    if (!root.GetUserPropString(key, value))
+        return {};
+    return Ogre::StringUtil::split(value, ",");
+}
+
+// Reads field i into target when the value has it; a short value leaves the rest alone.
+void readInt(const Ogre::StringVector& f, std::size_t i, int& target) {
+    if (i < f.size())
+        target = StringConverter::parseInt(f[i]);
+}
+
+void readReal(const Ogre::StringVector& f, std::size_t i, float& target) {
+    if (i < f.size())
+        target = StringConverter::parseReal(f[i]);
+}
+
+// Fields joined by "," with a "," after the last one.
+std::string withTrailingCommas(std::initializer_list<std::string> fields) {
+    std::string out;
+    for (const std::string& f : fields)
+        out += f + ",";
+    return out;
+}
+
+std::string str(int v) { return StringConverter::toString(v); }
+std::string str(float v) { return StringConverter::toString(v); }
+
+AnimationClip parseClip(const Ogre::StringVector& f) {
+    AnimationClip clip;
+    clip.name = f[0].substr(0, AnimationClip::maxNameLength);
+    readInt(f, 1, clip.start);
+    readInt(f, 2, clip.end);
+    if (f.size() > 3)
+        clip.loop = StringConverter::parseBool(f[3]);
+    readInt(f, 4, clip.offset);
+    if (f.size() > 5)
+        clip.external = StringConverter::parseBool(f[5]);
+    readInt(f, 6, clip.group);
+    return clip;
+}
+
+// A name that splits back into exactly one field.
+std::string storableName(const std::string& name) {
+    if (name.empty())
+        return "_";
+    std::string out = name.substr(0, AnimationClip::maxNameLength);
+    for (char& c : out)
+        if (c == ',')
+            c = '_';
+    return out;
+}
+
+std::string formatClip(const AnimationClip& clip) {
+    return storableName(clip.name) + "," + str(clip.start) + "," + str(clip.end) + "," +
+           StringConverter::toString(clip.loop) + "," + str(clip.offset) + "," +
+           StringConverter::toString(clip.external) + "," + str(clip.group);
+}
+
+void mirrorMaterialsBit(std::uint32_t flags, std::uint32_t& converterFlags) {
+    if (flags & ExportFlag::exportMaterials)
+        converterFlags |= ConverterFlag::exportMaterials;
+    else
+        converterFlags &= ~ConverterFlag::exportMaterials;
+}
+
+void loadClips(INode& root, AnimationClipList& clips) {
+    clips.clear();
+    std::string count;
+    if (!root.GetUserPropString(SettingsKey::clipCount, count))
+        return;
+    const int n = StringConverter::parseInt(count);
+    // The clip keys are written without gaps; a missing one ends the list, so that a damaged
+    // count cannot make the loop run on through keys that were never written.
+    for (int i = 0; i < n; ++i) {
+        std::string value;
+        if (!root.GetUserPropString(SettingsKey::clipPrefix + str(i), value))
+            break;
+        Ogre::StringVector fields = Ogre::StringUtil::split(value, ",");
+        if (!fields.empty())
+            clips.push_back(parseClip(fields));
+    }
+}
+
+void resetSceneSettings(SceneSettings& s) {
+    s.sceneManagerType = 0;
+    s.worldGeometry.clear();
+    s.shadowType = 0;
+    s.shadowTextureSize = 512;
+    s.shadowTextureCount = 1;
+    s.skyType = 0;
+    s.skyMaterial = nullptr;
+    s.skyDist = 5000.0f;
+    s.skyScale = 1000.0f;
+    s.skyTiling = 10.0f;
+    s.skyDrawFirst = 1;
+    s.skyBow = 0.0f;
+    s.skyXSegments = 16;
+    s.skyYSegments = 16;
+}
+
+void loadSceneManager(INode& root, SceneSettings& s) {
+    Ogre::StringVector f = storedFields(root, SettingsKey::sceneManager);
+    if (f.empty())
+        return;
+    const std::uint32_t type = StringConverter::parseUnsignedInt(f[0]);
+    s.sceneManagerType = type < 4 ? static_cast<int>(type) : 0;
+    if (f.size() == 2)
+        s.worldGeometry = f[1];
+}
+
+void loadShadows(INode& root, SceneSettings& s) {
+    Ogre::StringVector f = storedFields(root, SettingsKey::shadows);
+    if (f.empty())
+        return;
+    const int type = StringConverter::parseInt(f[0]);
+    s.shadowType = type >= 0 && type <= 3 ? type : 0;
+    readReal(f, 1, s.shadowColour.r);
+    readReal(f, 2, s.shadowColour.g);
+    readReal(f, 3, s.shadowColour.b);
+    readInt(f, 4, s.shadowTextureSize);
+    readInt(f, 5, s.shadowTextureCount);
+}
+
+void loadSky(INode& root, SceneSettings& s) {
+    Ogre::StringVector f = storedFields(root, SettingsKey::sky);
+    if (f.empty())
+        return;
+    readInt(f, 0, s.skyType);
+    readInt(f, 1, s.skyDrawFirst);
+    readReal(f, 2, s.skyTiling);
+    readReal(f, 3, s.skyScale);
+    readReal(f, 4, s.skyDist);
+    readReal(f, 5, s.skyBow);
+    s.skyMaterial = dynamic_cast<Mtl*>(root.GetReference(SKY_MATERIAL_REF));
+    readInt(f, 6, s.skyXSegments);
+    readInt(f, 7, s.skyYSegments);
+}
+
+} // namespace
+
+void loadExportSettings(INode& root, ExportOptions& options, AnimationClipList& clips,
+                        std::uint32_t& converterFlags) {
+    std::string stored;
+    if (!root.GetUserPropString(SettingsKey::exportOptions, stored)) {
+        options.flags = ExportFlag::sceneDefaults;
+        converterFlags |= ConverterFlag::exportMaterials;
+        return;
+    }
+    Ogre::StringVector f = Ogre::StringUtil::split(stored, ",");
+    readInt(f, 0, options.flipX);
+    readInt(f, 1, options.flipY);
+    readInt(f, 2, options.flipZ);
+    readInt(f, 3, options.cornerOrder[0]);
+    readInt(f, 4, options.cornerOrder[1]);
+    readInt(f, 5, options.sampleStep);
+    if (f.size() > 6)
+        options.flags = StringConverter::parseUnsignedInt(f[6]);
+    mirrorMaterialsBit(options.flags, converterFlags);
+    loadClips(root, clips);
+}
+
+void saveExportSettings(INode& root, const ExportOptions& o, const AnimationClipList& clips) {
+    root.SetUserPropString(SettingsKey::exportOptions,
+                           withTrailingCommas({str(o.flipX), str(o.flipY), str(o.flipZ), str(o.cornerOrder[0]),
+                                               str(o.cornerOrder[1]), str(o.sampleStep),
+                                               StringConverter::toString(o.flags)}));
+    root.SetUserPropString(SettingsKey::clipCount, str(static_cast<int>(clips.size())));
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        root.SetUserPropString(SettingsKey::clipPrefix + str(static_cast<int>(i)), formatClip(clips[i]));
+}
+
+void loadSceneSettings(INode* root, SceneSettings& settings, bool reset) {
+    if (reset) {
+        resetSceneSettings(settings);
+        return;
+    }
+    if (!root)
+        return;
+    loadSceneManager(*root, settings);
+    loadShadows(*root, settings);
+    loadSky(*root, settings);
+}
+
+void saveSceneSettings(INode& root, const SceneSettings& s) {
+    std::string manager = str(s.sceneManagerType) + ",";
+    if (!s.worldGeometry.empty())
+        manager += s.worldGeometry + ",";
+    root.SetUserPropString(SettingsKey::sceneManager, manager);
+    root.SetUserPropString(SettingsKey::shadows,
+                           withTrailingCommas({str(s.shadowType), str(s.shadowColour.r), str(s.shadowColour.g),
+                                               str(s.shadowColour.b), str(s.shadowTextureSize),
+                                               str(s.shadowTextureCount)}));
+    root.SetUserPropString(SettingsKey::sky,
+                           withTrailingCommas({str(s.skyType), str(s.skyDrawFirst), str(s.skyTiling), str(s.skyScale),
+                                               str(s.skyDist), str(s.skyBow), str(s.skyXSegments),
+                                               str(s.skyYSegments)}));
+}

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string output; // stdout and stderr together
+};
+
+Outcome runWorkbench(const std::string& args) {
+    const std::string cmd = std::string(WORKBENCH_EXE) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(CommandLinePlugins, RefusedLibrariesAreNamedAndTheCommandStillRuns) {
+    const Outcome r = runWorkbench("--plugins " TEST_PLUGIN_DIR " info " SAMPLES_DIR "/courtyard.json");
+    EXPECT_EQ(r.code, 0) << r.output;
+    for (const char* line :
+         {"BadVersion.so\" refused: LibVersion answers 0x17700C00, the host needs 0x17700D00",
+          "MissingEntry.so\" refused: missing entry point LibClassDesc",
+          "BadTable.so\" refused: its tables are inconsistent", "Nodes: 12 ("})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    EXPECT_EQ(r.output.find("WidgetPlugin.so"), std::string::npos) << "the good library loads silently\n"
+                                                                   << r.output;
+}
+
+TEST(CommandLinePlugins, OptionAfterTheCommandNameReportsAMissingFolder) {
+    const Outcome r = runWorkbench("info " SAMPLES_DIR "/courtyard.json --plugins /nonexistent/plugins");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("plug-in folder \"/nonexistent/plugins\" does not exist"), std::string::npos)
+        << r.output;
+}
+
+} // namespace

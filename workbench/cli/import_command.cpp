@@ -1,0 +1,54 @@
+#include <filesystem>
+#include <iostream>
+
+#include "workbench/cli/commands.h"
+#include "workbench/document/scene_document.h"
+#include "workbench/import/model_import.h"
+
+namespace workbench {
+
+namespace {
+
+struct ImportArguments {
+    std::string model;
+    std::string output;
+};
+
+// Exit codes: 0 imported (warnings or not), 1 the scene document could not be written,
+// 2 the model could not be read.
+int runImport(const ImportArguments& args) {
+    ImportOptions options;
+    // Embedded textures go beside the document, where its bitmap names are looked up.
+    options.textureFolder = std::filesystem::absolute(args.output).parent_path().string();
+    ImportResult result;
+    try {
+        result = importModel(args.model, options);
+    } catch (const ImportError& e) {
+        std::cerr << "workbench import: " << e.what() << "\n";
+        return 2;
+    }
+    for (const std::string& w : result.warnings)
+        std::cerr << "warning: " << w << "\n";
+    try {
+        saveScene(*result.scene, args.output);
+    } catch (const DocumentError& e) {
+        std::cerr << "workbench import: " << e.what() << "\n";
+        return 1;
+    }
+    std::cout << "Imported " << args.model << " into " << args.output << "\n";
+    describeScene(*result.scene, std::cout);
+    return 0;
+}
+
+} // namespace
+
+void registerImportCommand(CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<ImportArguments>();
+    CLI::App* cmd = app.add_subcommand("import", "Import a model (FBX, glTF, COLLADA, 3DS, ASE, X, SMD, OBJ, ...) "
+                                                 "into a scene document");
+    cmd->add_option("MODEL", args->model, "The model file, any format Assimp reads")->required();
+    cmd->add_option("-o,--output", args->output, "The scene document to write (.json)")->required();
+    cmd->callback([args, &exitCode] { exitCode = runImport(*args); });
+}
+
+} // namespace workbench

@@ -1,0 +1,158 @@
+// Cameras and lights sit on the node of their name. The host looks and shines along the node's
+// local -Z with +Y up, Assimp along the object's own look (or light) direction in the node's
+// space, so such nodes are turned by their object frame (children turned back). A node named
+// after the object with ".Target" aims it; a target that hangs below its camera or light is
+// moved up beside it, keeping its place.
+
+#include <cmath>
+
+#include "workbench/import/import_context.h"
+#include "workbench/scene/camera_object.h"
+#include "workbench/scene/helper_object.h"
+#include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/light_object.h"
+
+namespace workbench::import {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// The rotation taking the host frame (look -Z, up +Y) onto look and up in host axes.
+bool frameOf(Point3 look, Point3 up, Quat& out) {
+    if (look.Length() < 1e-8f)
+        return false;
+    const Point3 z = -look.Normalize();
+    Point3 x = CrossProd(up, z);
+    if (x.Length() < 1e-6f) {
+        const Point3 other = std::fabs(z.z) < 0.9f ? Point3(0, 0, 1) : Point3(0, 1, 0);
+        x = CrossProd(other, z);
+    }
+    x = x.Normalize();
+    const Point3 y = CrossProd(z, x);
+    out = Quat(Matrix3(x, y, z, Point3()));
+    return !out.IsIdentity(1e-6f);
+}
+
+bool directional(const aiLight& l) {
+    return l.mType == aiLightSource_DIRECTIONAL || l.mType == aiLightSource_SPOT || l.mType == aiLightSource_AREA;
+}
+
+const aiNode* targetOf(const ImportContext& ctx, const aiString& name) {
+    if (name.length == 0)
+        return nullptr;
+    return ctx.findNode(aiString(std::string(name.C_Str()) + ".Target"));
+}
+
+bool below(const aiNode* node, const aiNode* ancestor) {
+    for (const aiNode* p = node ? node->mParent : nullptr; p; p = p->mParent)
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+// Targets aim their object themselves: the object frame of a targeted node does not matter.
+void aim(ImportContext& ctx, const aiNode* node, const aiNode* target) {
+    SceneNode* host = ctx.hostNode(node);
+    SceneNode* aimAt = ctx.hostNode(target);
+    if (!host || !aimAt || aimAt == host)
+        return;
+    if (below(target, node)) {
+        const Matrix3 world = aimAt->GetNodeTM(0);
+        aimAt->setParent(host->parent());
+        Point3 pos, scale;
+        Quat rot;
+        DecomposeMatrix(world * Inverse(aimAt->GetParentTM(0)), pos, rot, scale);
+        Scene::keyframes(aimAt)->setConstant(pos, rot, scale);
+    }
+    if (!aimAt->GetObjectRef())
+        aimAt->setObject(ctx.scene.add<TargetObject>());
+    host->setTarget(aimAt);
+}
+
+} // namespace
+
+void prepareObjectFrames(ImportContext& ctx) {
+    for (unsigned i = 0; i < ctx.ai.mNumCameras; ++i) {
+        const aiCamera& c = *ctx.ai.mCameras[i];
+        const aiNode* node = ctx.findNode(c.mName);
+        Quat q;
+        if (node && !targetOf(ctx, c.mName) && frameOf(ctx.axes.direction(c.mLookAt), ctx.axes.direction(c.mUp), q))
+            ctx.objectFrames[node] = q;
+    }
+    for (unsigned i = 0; i < ctx.ai.mNumLights; ++i) {
+        const aiLight& l = *ctx.ai.mLights[i];
+        const aiNode* node = ctx.findNode(l.mName);
+        Quat q;
+        if (node && directional(l) && !targetOf(ctx, l.mName) &&
+            frameOf(ctx.axes.direction(l.mDirection), ctx.axes.direction(l.mUp), q))
+            ctx.objectFrames[node] = q;
+    }
+}
+
+void importCamerasAndLights(ImportContext& ctx) {
+    const float unit = ctx.axes.unitScale();
+    for (unsigned i = 0; i < ctx.ai.mNumCameras; ++i) {
+        const aiCamera& c = *ctx.ai.mCameras[i];
+        const aiNode* node = ctx.findNode(c.mName);
+        SceneNode* host = ctx.hostNode(node);
+        if (!host) {
+            ctx.warn("camera " + displayName(c.mName, "camera", i) + " names no node; it is skipped");
+            continue;
+        }
+        CameraState s;
+        s.isOrtho = c.mOrthographicWidth > 0;
+        // Assimp keeps half the horizontal angle.
+        if (c.mHorizontalFOV > 0 && c.mHorizontalFOV < kPi / 2)
+            s.fov = 2.0f * c.mHorizontalFOV;
+        s.manualClip = true;
+        s.hither = c.mClipPlaneNear * unit;
+        s.yon = c.mClipPlaneFar * unit;
+        const aiNode* target = targetOf(ctx, c.mName);
+        host->setObject(ctx.scene.add<CameraObject>(s, target != nullptr));
+        aim(ctx, node, target);
+    }
+    for (unsigned i = 0; i < ctx.ai.mNumLights; ++i) {
+        const aiLight& l = *ctx.ai.mLights[i];
+        const aiNode* node = ctx.findNode(l.mName);
+        SceneNode* host = ctx.hostNode(node);
+        if (!host) {
+            ctx.warn("light " + displayName(l.mName, "light", i) + " names no node; it is skipped");
+            continue;
+        }
+        LightState s;
+        switch (l.mType) {
+        case aiLightSource_DIRECTIONAL:
+            s.type = DIRECT_LGT;
+            break;
+        case aiLightSource_SPOT:
+            s.type = SPOT_LGT;
+            break;
+        case aiLightSource_AMBIENT:
+            s.type = AMBIENT_LGT;
+            break;
+        case aiLightSource_AREA:
+            s.type = DIRECT_LGT;
+            ctx.warn("area light " + displayName(l.mName, "light", i) + " imported as a directional light");
+            break;
+        default:
+            s.type = OMNI_LGT;
+            break;
+        }
+        // Assimp folds the intensity into the colour; the host keeps them apart.
+        const aiColor3D& d = l.mColorDiffuse;
+        const float peak = std::max({d.r, d.g, d.b});
+        s.intens = peak > 1.0f ? peak : 1.0f;
+        s.color = Color(d.r / s.intens, d.g / s.intens, d.b / s.intens);
+        if (s.type == SPOT_LGT) {
+            const float outer = std::clamp(l.mAngleOuterCone * 180.0f / kPi, 0.5f, 179.5f);
+            s.fallsize = outer;
+            s.hotsize = std::clamp(l.mAngleInnerCone * 180.0f / kPi, 0.0f, outer);
+        }
+        const aiNode* target = targetOf(ctx, l.mName);
+        host->setObject(ctx.scene.add<LightObject>(s, target != nullptr));
+        aim(ctx, node, target);
+    }
+}
+
+} // namespace workbench::import

@@ -1,0 +1,166 @@
+#include "workbench/import/model_import.h"
+
+#include <filesystem>
+#include <set>
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+
+#include "workbench/import/import_context.h"
+#include "workbench/scene/keyframe_controller.h"
+
+namespace workbench {
+
+ImportError::ImportError(const std::string& file, const std::string& reason)
+    : std::runtime_error(file + ": " + reason), file_(file) {}
+
+namespace import {
+
+std::string displayName(const aiString& name, const char* kind, unsigned index) {
+    if (name.length > 0)
+        return "\"" + std::string(name.C_Str()) + "\"";
+    return std::string(kind) + " " + std::to_string(index);
+}
+
+aiMatrix4x4 ImportContext::restLocal(const aiNode& node) const {
+    if (rootFolded && &node == ai.mRootNode)
+        return aiMatrix4x4();
+    return node.mTransformation;
+}
+
+aiMatrix4x4 ImportContext::restWorld(const aiNode& node) const {
+    aiMatrix4x4 world = restLocal(node);
+    for (const aiNode* p = node.mParent; p; p = p->mParent)
+        world = restLocal(*p) * world;
+    return world;
+}
+
+SceneNode* ImportContext::hostNode(const aiNode* node) const {
+    auto it = nodes.find(node);
+    return it == nodes.end() ? nullptr : it->second;
+}
+
+namespace {
+
+// True when some animation moves the node or some mesh uses it as a bone.
+bool animatedOrBone(const aiScene& ai, const aiNode& node) {
+    for (unsigned a = 0; a < ai.mNumAnimations; ++a)
+        for (unsigned c = 0; c < ai.mAnimations[a]->mNumChannels; ++c)
+            if (ai.mAnimations[a]->mChannels[c]->mNodeName == node.mName)
+                return true;
+    for (unsigned m = 0; m < ai.mNumMeshes; ++m)
+        for (unsigned b = 0; b < ai.mMeshes[m]->mNumBones; ++b)
+            if (ai.mMeshes[m]->mBones[b]->mName == node.mName)
+                return true;
+    return false;
+}
+
+bool namesObject(const aiScene& ai, const aiNode& node) {
+    for (unsigned i = 0; i < ai.mNumCameras; ++i)
+        if (ai.mCameras[i]->mName == node.mName)
+            return true;
+    for (unsigned i = 0; i < ai.mNumLights; ++i)
+        if (ai.mLights[i]->mName == node.mName)
+            return true;
+    return false;
+}
+
+// Host node names must be unique: exported files and engine bones are named after them.
+class NodeNames {
+public:
+    std::string make(const aiNode& node) {
+        std::string base = node.mName.length ? node.mName.C_Str() : "Node";
+        std::string name = base;
+        for (int i = 2; !used_.insert(name).second; ++i)
+            name = base + "." + std::to_string(i);
+        return name;
+    }
+
+private:
+    std::set<std::string> used_{"Scene Root"};
+};
+
+void setRest(ImportContext& ctx, SceneNode* host, const aiNode& node) {
+    Matrix3 local = ctx.axes.transform(ctx.restLocal(node));
+    if (auto it = ctx.objectFrames.find(&node); it != ctx.objectFrames.end())
+        local = it->second.ToMatrix() * local;
+    if (node.mParent)
+        if (auto it = ctx.objectFrames.find(node.mParent); it != ctx.objectFrames.end())
+            local = local * it->second.Inverse().ToMatrix();
+    Point3 pos, scale;
+    Quat rot;
+    DecomposeMatrix(local, pos, rot, scale);
+    Scene::keyframes(host)->setConstant(pos, rot, scale);
+}
+
+void addNode(ImportContext& ctx, NodeNames& names, const aiNode& node, SceneNode* parent) {
+    SceneNode* host = ctx.scene.createNode(names.make(node), parent);
+    ctx.nodes[&node] = host;
+    setRest(ctx, host, node);
+    for (unsigned i = 0; i < node.mNumChildren; ++i)
+        addNode(ctx, names, *node.mChildren[i], host);
+}
+
+} // namespace
+
+void importNodes(ImportContext& ctx) {
+    NodeNames names;
+    const aiNode& root = *ctx.ai.mRootNode;
+    // A bare root (no transform, nothing on it) is the scene root itself.
+    const bool bare = ctx.restLocal(root).IsIdentity() && root.mNumMeshes == 0 && !namesObject(ctx.ai, root) &&
+                      !animatedOrBone(ctx.ai, root);
+    if (!bare) {
+        addNode(ctx, names, root, nullptr);
+        return;
+    }
+    for (unsigned i = 0; i < root.mNumChildren; ++i)
+        addNode(ctx, names, *root.mChildren[i], nullptr);
+}
+
+namespace {
+
+constexpr unsigned kPostProcess = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
+                                  aiProcess_GenSmoothNormals | aiProcess_LimitBoneWeights |
+                                  aiProcess_ValidateDataStructure;
+
+} // namespace
+
+} // namespace import
+
+ImportResult importModel(const std::string& path, const ImportOptions& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        throw ImportError(path, fs::exists(path, ec) ? "not a file" : "no such file");
+    Assimp::Importer importer;
+    // Pivots collapse into the node transforms instead of becoming helper nodes.
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    const aiScene* ai = importer.ReadFile(path, import::kPostProcess);
+    if (!ai || !ai->mRootNode)
+        throw ImportError(path, std::string("cannot be read: ") + importer.GetErrorString());
+
+    ImportResult result;
+    result.scene = std::make_unique<Scene>();
+    const std::string folder = fs::absolute(path, ec).parent_path().string();
+    import::ImportContext ctx{*ai, *result.scene, path, folder,
+                              options.textureFolder.empty() ? folder : options.textureFolder, {}, false,
+                              result.warnings, {}, {}, {}, {}, {}};
+    if (ai->mFlags & AI_SCENE_FLAGS_INCOMPLETE)
+        ctx.warn("the file is incomplete (Assimp marked it so); what it holds is imported");
+    ctx.axes = import::AxisConversion::fromScene(*ai, result.warnings);
+    for (std::string& w : result.warnings)
+        w = path + ": " + w;
+    if (!import::animatedOrBone(*ai, *ai->mRootNode))
+        ctx.rootFolded = ctx.axes.foldRootTransform(ai->mRootNode->mTransformation);
+    result.scene->setBitmapPaths({folder});
+
+    import::prepareObjectFrames(ctx);
+    import::importNodes(ctx);
+    import::importMeshes(ctx);
+    import::importCamerasAndLights(ctx);
+    import::importAnimations(ctx);
+    return result;
+}
+
+} // namespace workbench

@@ -1,0 +1,44 @@
+#pragma once
+// Import of real-world models (FBX, glTF, COLLADA, 3DS, ASE, X, SMD, OBJ and whatever else Assimp
+// reads) into the workbench scene model. docs/import.md describes the mapping.
+//
+// importModel reads the file with Assimp and builds a new scene: the node tree in host axes and
+// metres, triangle meshes with specified normals, map channels and vertex colours, standard and
+// multi/sub-object materials with bitmaps, skin modifiers with their bind transforms, transform
+// keys and the exporter's clip list, cameras and lights. What cannot be carried over (points and
+// lines, missing textures, bones without a node...) is skipped and reported in the warnings, each
+// naming the file and what was left out; the import goes on. A file Assimp cannot read throws
+// ImportError. Embedded textures are written as image files into `textureFolder` (created when
+// missing; an error there is a warning).
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "workbench/scene/scene.h"
+
+namespace workbench {
+
+class ImportError : public std::runtime_error {
+public:
+    ImportError(const std::string& file, const std::string& reason);
+    const std::string& file() const { return file_; }
+
+private:
+    std::string file_;
+};
+
+struct ImportOptions {
+    // Where embedded textures are written; empty: the model's own folder.
+    std::string textureFolder;
+};
+
+struct ImportResult {
+    std::unique_ptr<Scene> scene;
+    std::vector<std::string> warnings; // each begins with the model's file name
+};
+
+ImportResult importModel(const std::string& path, const ImportOptions& options = {});
+
+} // namespace workbench

@@ -1,0 +1,29 @@
+#include "workbench/import/scene_source.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "workbench/document/scene_document.h"
+#include "workbench/import/model_import.h"
+
+namespace workbench {
+
+bool isSceneDocument(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".json";
+}
+
+std::unique_ptr<Scene> openScene(const std::string& path, const std::string& textureFolder, std::ostream& warnings) {
+    if (isSceneDocument(path))
+        return loadScene(path);
+    ImportOptions options;
+    options.textureFolder = textureFolder;
+    ImportResult result = importModel(path, options);
+    for (const std::string& w : result.warnings)
+        warnings << "warning: " << w << "\n";
+    return std::move(result.scene);
+}
+
+} // namespace workbench
