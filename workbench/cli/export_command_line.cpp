@@ -1,5 +1,6 @@
 #include "workbench/cli/export_command_line.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "host/ui/messages.h"
 #include "workbench/cli/commands.h"
 #include "workbench/cli/export_command.h"
+#include "workbench/cli/export_summary.h"
 #include "workbench/core/core.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
@@ -61,6 +63,16 @@ bool reportMessageBoxes(const ui::headless::HeadlessBackend& backend) {
     return exportFailed;
 }
 
+bool saveSceneDocument(Scene& scene, const std::string& path) {
+    try {
+        saveScene(scene, path);
+        return true;
+    } catch (const DocumentError& e) {
+        std::cerr << "workbench export: " << e.what() << "\n";
+        return false;
+    }
+}
+
 } // namespace
 
 int runExportCli(const ExportArguments& args) {
@@ -68,9 +80,20 @@ int runExportCli(const ExportArguments& args) {
         std::cerr << "workbench export: " << why << "\n";
         return EXIT_BAD_ARGUMENTS;
     }
-    // Headless, the artist confirms every dialog at once (the options dialog exports).
+    // An imported model is never overwritten with a scene document.
+    if (args.saveScene && !isSceneDocument(args.scene)) {
+        std::cerr << "workbench export: --save-scene writes scene documents (.json), and " << args.scene
+                  << " is a model to import\n";
+        return EXIT_BAD_ARGUMENTS;
+    }
+    // Headless, the artist confirms every dialog at once (the options dialog exports), after
+    // setting there what the export options ask for.
     ui::headless::ScopedHeadless headless;
     headless->SetDefaultFinalCommand(IDOK);
+    if (std::string why = queueExportDialogs(*headless, args.dialog); !why.empty()) {
+        std::cerr << "workbench export: " << why << "\n";
+        return EXIT_BAD_ARGUMENTS;
+    }
 
     std::unique_ptr<Scene> scene;
     try {
@@ -87,23 +110,43 @@ int runExportCli(const ExportArguments& args) {
     Core core(std::move(scene));
     core.install();
 
+    const auto fileClockStart = std::filesystem::file_time_type::clock::now();
+    const auto start = std::chrono::steady_clock::now();
     ExportCommandResult run = runExportCommand(core, args.output, "osm", args.selected);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     printLogWindows(*headless);
     bool failed = reportMessageBoxes(*headless);
     if (!run.exporterFound) {
         std::cerr << "workbench export: no loaded exporter offers the file type osm\n";
         return EXIT_EXPORT_FAILED;
     }
-    return failed || run.doExportResult == 0 ? EXIT_EXPORT_FAILED : 0;
+    for (const std::string& refused : refusedDialogActions(*headless)) {
+        std::cerr << "workbench export: the export options dialog refused " << refused << "\n";
+        failed = true;
+    }
+    if (args.saveScene && optionsDialogExported(*headless) && !saveSceneDocument(core.scene(), args.scene))
+        failed = true;
+    failed = failed || run.doExportResult == 0;
+    if (!failed)
+        std::cout << describe(summarizeExport(core.scene(), args.selected,
+                                              std::filesystem::absolute(args.output).parent_path(), fileClockStart,
+                                              took.count()))
+                  << "\n";
+    return failed ? EXIT_EXPORT_FAILED : 0;
 }
 
 void registerExportCommand(CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ExportArguments>();
     CLI::App* cmd = app.add_subcommand("export", "Export a scene to OGRE files with the osm scene exporter");
-    cmd->add_option("scene", args->scene, "The scene to export: a scene document (.json) or any model Assimp reads")->required();
+    cmd->add_option("scene", args->scene,
+                    "The scene to export: a scene document (.json) or any model Assimp reads")
+        ->required();
     cmd->add_option("output", args->output, "The .osm scene file to write; meshes and materials go beside it")
         ->required();
     cmd->add_flag("--selected", args->selected, "Export only the selected nodes");
+    addExportDialogOptions(*cmd, args->dialog);
+    cmd->add_flag("--save-scene", args->saveScene,
+                  "Write the scene document back with the export settings the options dialog stored");
     cmd->callback([args, &exitCode] { exitCode = runExportCli(*args); });
 }
 
