@@ -42,7 +42,8 @@ MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entit
     }
 }
 
-MeshCompiler::~MeshCompiler() = default;
+// A compile that never ran (the gathering failed) still gives the physique context back.
+MeshCompiler::~MeshCompiler() { releaseDeformer(); }
 
 void MeshCompiler::decomposeNodeTransform() {
     Point3 t;
