@@ -58,7 +58,8 @@ struct CameraDesc {
     NodeDesc node; // the rotation is the host rotation: the camera looks along local -Y
     float fov = 0;  // horizontal field of view, radians
     bool manualClip = false;
-    float nearClip = 0, farClip = 0;
+    float nearClip = 0, farClip = 0; // as the host gives them: a near clip of 0 is common
+    int clipLine = 0;
     std::optional<NodeDesc> target;
 };
 
