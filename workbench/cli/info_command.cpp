@@ -1,10 +1,14 @@
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
 
+#include "host/plugin/class_desc.h"
+#include "host/plugin/class_directory.h"
 #include "workbench/cli/commands.h"
-#include "workbench/document/scene_document.h"
+#include "workbench/plugins/plugin_hooks.h"
 #include "workbench/scene/derived_object.h"
+#include "workbench/scene/plugin_data.h"
 
 namespace workbench {
 
@@ -28,6 +32,19 @@ std::string kindOf(SceneNode* n) {
     }
 }
 
+// Plug-in objects by the name their class descriptor gives; a placeholder says whose it is.
+std::string className(Animatable* a) {
+    if (dynamic_cast<HasPluginData*>(a)) {
+        char id[48];
+        std::snprintf(id, sizeof id, "class (0x%lX, 0x%lX)", static_cast<unsigned long>(a->ClassID().PartA()),
+                      static_cast<unsigned long>(a->ClassID().PartB()));
+        return a->GetClassName() + ", " + id;
+    }
+    if (ClassDesc* cd = GetClassDirectory().FindClass(a->SuperClassID(), a->ClassID()))
+        return cd->ClassName();
+    return a->GetClassName();
+}
+
 std::string materialKind(Mtl* m) {
     const Class_ID id = m->ClassID();
     if (id == DMTL_CLASS_ID)
@@ -38,7 +55,7 @@ std::string materialKind(Mtl* m) {
         return "blend";
     if (id == BAKE_SHELL_CLASS_ID)
         return "shell";
-    return m->GetClassName();
+    return className(m);
 }
 
 } // namespace
@@ -77,7 +94,7 @@ void describeScene(Scene& scene, std::ostream& out) {
         if (auto* m = dynamic_cast<Mtl*>(t))
             materials.push_back(m);
         else if (auto* mod = dynamic_cast<Modifier*>(t))
-            ++modifiers[mod->GetClassName()];
+            ++modifiers[className(mod)];
     }
     out << "Materials: " << materials.size() << "\n";
     for (Mtl* m : materials)
@@ -100,7 +117,7 @@ void registerInfoCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("SCENE", *path, "the scene document (.json)")->required();
     cmd->callback([path, &exitCode] {
         try {
-            std::unique_ptr<Scene> scene = loadScene(*path);
+            std::unique_ptr<Scene> scene = loadSceneWithPlugins(*path);
             std::cout << "Scene: " << *path << "\n";
             describeScene(*scene, std::cout);
             exitCode = 0;

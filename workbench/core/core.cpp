@@ -1,6 +1,8 @@
 #include "workbench/core/core.h"
 
+#include "host/plugin/core_interfaces.h"
 #include "host/scene/texmap.h"
+#include "host/ui/child_window.h"
 
 namespace workbench {
 
@@ -26,13 +28,6 @@ void Core::install() {
 }
 
 void Core::setScene(std::unique_ptr<Scene> scene) { scene_ = scene ? std::move(scene) : std::make_unique<Scene>(); }
-
-void Core::registerFPInterface(Interface_ID id, FPInterface* fp) {
-    if (fp)
-        fpInterfaces_[id] = fp;
-    else
-        fpInterfaces_.erase(id);
-}
 
 void Core::SetTime(TimeValue t, bool redraw) {
     scene_->setCurrentTime(t);
@@ -73,9 +68,12 @@ void Core::ProgressUpdate(int pct, bool, const std::string& title) { progress_.u
 
 void Core::RedrawViews(TimeValue) { ++redraws_; }
 
+HWND Core::GetMAXHWnd() {
+    return GetMainWindow();
+}
+
 FPInterface* Core::GetFPInterface(Interface_ID id) {
-    auto it = fpInterfaces_.find(id);
-    return it == fpInterfaces_.end() ? nullptr : it->second;
+    return CoreInterfaceRegistry::Instance().Find(id);
 }
 
 } // namespace workbench
