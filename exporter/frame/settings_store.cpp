@@ -37,8 +37,12 @@ std::string withTrailingCommas(std::initializer_list<std::string> fields) {
     return out;
 }
 
-std::string str(int v) { return StringConverter::toString(v); }
-std::string str(float v) { return StringConverter::toString(v); }
+std::string str(int v) {
+    return StringConverter::toString(v);
+}
+std::string str(float v) {
+    return StringConverter::toString(v);
+}
 
 AnimationClip parseClip(const Ogre::StringVector& f) {
     AnimationClip clip;
@@ -175,10 +179,10 @@ void loadExportSettings(INode& root, ExportOptions& options, AnimationClipList& 
 }
 
 void saveExportSettings(INode& root, const ExportOptions& o, const AnimationClipList& clips) {
-    root.SetUserPropString(SettingsKey::exportOptions,
-                           withTrailingCommas({str(o.flipX), str(o.flipY), str(o.flipZ), str(o.cornerOrder[0]),
-                                               str(o.cornerOrder[1]), str(o.sampleStep),
-                                               StringConverter::toString(o.flags)}));
+    root.SetUserPropString(
+        SettingsKey::exportOptions,
+        withTrailingCommas({str(o.flipX), str(o.flipY), str(o.flipZ), str(o.cornerOrder[0]),
+                            str(o.cornerOrder[1]), str(o.sampleStep), StringConverter::toString(o.flags)}));
     root.SetUserPropString(SettingsKey::clipCount, str(static_cast<int>(clips.size())));
     for (std::size_t i = 0; i < clips.size(); ++i)
         root.SetUserPropString(SettingsKey::clipPrefix + str(static_cast<int>(i)), formatClip(clips[i]));
@@ -201,12 +205,12 @@ void saveSceneSettings(INode& root, const SceneSettings& s) {
     if (!s.worldGeometry.empty())
         manager += s.worldGeometry + ",";
     root.SetUserPropString(SettingsKey::sceneManager, manager);
-    root.SetUserPropString(SettingsKey::shadows,
-                           withTrailingCommas({str(s.shadowType), str(s.shadowColour.r), str(s.shadowColour.g),
-                                               str(s.shadowColour.b), str(s.shadowTextureSize),
-                                               str(s.shadowTextureCount)}));
-    root.SetUserPropString(SettingsKey::sky,
-                           withTrailingCommas({str(s.skyType), str(s.skyDrawFirst), str(s.skyTiling), str(s.skyScale),
-                                               str(s.skyDist), str(s.skyBow), str(s.skyXSegments),
-                                               str(s.skyYSegments)}));
+    root.SetUserPropString(
+        SettingsKey::shadows,
+        withTrailingCommas({str(s.shadowType), str(s.shadowColour.r), str(s.shadowColour.g),
+                            str(s.shadowColour.b), str(s.shadowTextureSize), str(s.shadowTextureCount)}));
+    root.SetUserPropString(
+        SettingsKey::sky,
+        withTrailingCommas({str(s.skyType), str(s.skyDrawFirst), str(s.skyTiling), str(s.skyScale),
+                            str(s.skyDist), str(s.skyBow), str(s.skyXSegments), str(s.skyYSegments)}));
 }

@@ -49,4 +49,3 @@ void loadSceneSettings(INode* root, SceneSettings& settings, bool reset);
 // Writes the three scene keys. The sky material is not written here: whoever sets it stores it
 // in the root's reference slot 3 at once.
 void saveSceneSettings(INode& root, const SceneSettings& settings);
-

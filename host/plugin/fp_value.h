@@ -75,7 +75,9 @@ public:
 
     FPValue() = default;
     // A value of type t from v. Arithmetic values are converted to the type's payload; strings,
-    // colours, points, host pointers and lists must match the type. Throws FPTypeError otherwise.
+    // colours, points, host pointers and lists must match the type. For TYPE_VALUE, numbers,
+    // bools and strings become that script value and any other pointer a pointer value. Throws
+    // FPTypeError otherwise.
     template <class T> FPValue(ParamType2 t, T&& v) { Load(t, std::forward<T>(v)); }
 
     template <class T> void Load(ParamType2 t, T&& v);
@@ -101,7 +103,9 @@ public:
     const ScriptValue& v() const;
     template <class E> const std::vector<E>& tab() const;
 
-    // The C++ type T read from this value (used by the generated dispatchers).
+    // The C++ type T read from this value (used by the generated dispatchers). Pointers of other
+    // types are read from a generic value, or cross-cast from an interface (null when the
+    // interface is not one).
     template <class T> T get() const;
 
     // Whether this value can be read as a parameter of type `want` (the dispatcher's check).

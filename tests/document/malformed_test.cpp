@@ -5,6 +5,7 @@
 #include <random>
 
 #include "workbench/document/scene_document.h"
+#include "workbench/scene/skinned_vertices.h"
 
 using namespace workbench;
 using nlohmann::json;
@@ -115,6 +116,15 @@ TEST(MalformedDocuments, AreRejectedNamingTheirPlace) {
     }
 }
 
+// Everything a loaded scene is asked by exporters, at the ends of its range.
+void exercise(Scene& scene) {
+    for (TimeValue t : {scene.animationRange().Start(), scene.animationRange().End()})
+        for (SceneNode* n : scene.nodes()) {
+            n->GetObjectTM(t);
+            evaluateSkinnedVertices(n, t);
+        }
+}
+
 // Replaces one random value of the document by a random other value, or removes it.
 void mutate(json& doc, std::mt19937& rng) {
     std::vector<json::json_pointer> all;
@@ -159,6 +169,7 @@ TEST(MalformedDocuments, RandomDamageThrowsOrLoads) {
             try {
                 std::unique_ptr<Scene> s = readScene(doc, "damaged.json");
                 writeScene(*s);
+                exercise(*s);
             } catch (const DocumentError&) {
                 ++rejected;
             }

@@ -43,7 +43,8 @@ TEST_F(OptionsDialogTest, SceneWithoutStoredOptionsOpensWithDefaultsAndStoresThe
     std::vector<std::string> columns;
     for (const ui::ListColumn& c : shown[kClipList].columns)
         columns.push_back(c.text);
-    EXPECT_EQ(columns, (std::vector<std::string>{"Name", "Start", "End", "Loop", "Offset", "External", "Set"}));
+    EXPECT_EQ(columns,
+              (std::vector<std::string>{"Name", "Start", "End", "Loop", "Offset", "External", "Set"}));
     EXPECT_EQ(lastRows(), (Rows{{"Walk", "0", "100", "no", "0", "no", ""}}));
     EXPECT_EQ(shown[1497].spinnerMin, 1);
     EXPECT_EQ(shown[1497].spinnerMax, 100);
@@ -75,7 +76,8 @@ TEST_F(OptionsDialogTest, StoredOptionsAndClipsAreShown) {
         EXPECT_TRUE(shown[id].enabled) << id;
     EXPECT_EQ(shown[1497].spinnerValue, 5);
     EXPECT_EQ(shown[1491].text, "5");
-    EXPECT_EQ(lastRows(), (Rows{{"Walk", "0", "30", "yes", "0", "no", "0"}, {"Jump", "-4", "12", "no", "2", "yes", "7"}}));
+    EXPECT_EQ(lastRows(), (Rows{{"Walk", "0", "30", "yes", "0", "no", "0"},
+                                {"Jump", "-4", "12", "no", "2", "yes", "7"}}));
 }
 
 TEST_F(OptionsDialogTest, EachBoxSetsWhatItNames) {
@@ -133,8 +135,9 @@ TEST_F(OptionsDialogTest, AnimationsAndSceneManagerExcludeEachOther) {
 
 TEST_F(OptionsDialogTest, CancelKeepsTheClicksInMemoryButNotInTheScene) {
     setFrames(scene(), 0, 10);
-    for (DialogScript script : {DialogScript{{Click(1016), Click(1009), Click(1031)}, IDCANCEL},
-                                DialogScript{{Click(1016), Click(1009), Click(1031), ui::headless::Close()}, {}}}) {
+    for (DialogScript script :
+         {DialogScript{{Click(1016), Click(1009), Click(1031)}, IDCANCEL},
+          DialogScript{{Click(1016), Click(1009), Click(1031), ui::headless::Close()}, {}}}) {
         exportOptions() = ExportOptions{};
         EXPECT_EQ(runOptions(script), 0);
         EXPECT_EQ(exportOptions().flags, 0x3C20u);
@@ -152,12 +155,13 @@ TEST_F(OptionsDialogTest, CancelKeepsTheClicksInMemoryButNotInTheScene) {
 
 TEST_F(OptionsDialogTest, ClipListIsEditedThroughAnimationProperties) {
     setFrames(scene(), 0, 50);
-    ui_->QueueDialog(110, {{Type(1019, "Run"), Type(1020, "5"), Type(1021, "25"), Type(1024, "2"), Click(1023)}, IDOK});
+    ui_->QueueDialog(
+        110, {{Type(1019, "Run"), Type(1020, "5"), Type(1021, "25"), Type(1024, "2"), Click(1023)}, IDOK});
     ui_->QueueDialog(110, {{Type(1019, "Discarded")}, IDCANCEL});
     ui_->QueueDialog(110, {{}, IDOK});
     ui_->QueueDialog(110, {{Type(1019, "Stroll"), Type(1021, "abc")}, IDOK});
-    runOptions({{Click(1004), DoubleClick(kClipList, -1), DoubleClick(kClipList, -1), DoubleClick(kClipList, -1),
-                 DoubleClick(kClipList, 0)},
+    runOptions({{Click(1004), DoubleClick(kClipList, -1), DoubleClick(kClipList, -1),
+                 DoubleClick(kClipList, -1), DoubleClick(kClipList, 0)},
                 IDOK});
     EXPECT_TRUE(ui_->DialogsWithId(101).back()->refused.empty());
     const Rows rows = {{"Stroll", "0", "0", "no", "0", "no", "0"},

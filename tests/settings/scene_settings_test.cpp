@@ -54,10 +54,8 @@ TEST_F(SceneSettingsTest, SceneManagerAndShadowValuesAreCheckedWhenRead) {
         int type;
         const char* geometry;
     } managers[] = {
-        {"2,", 2, "before.cfg"},
-        {"5,terrain.cfg,", 0, "terrain.cfg"},
-        {"-1,", 0, "before.cfg"},
-        {"3,a.cfg,b.cfg,", 3, "before.cfg"},
+        {"2,", 2, "before.cfg"},  {"5,terrain.cfg,", 0, "terrain.cfg"},
+        {"-1,", 0, "before.cfg"}, {"3,a.cfg,b.cfg,", 3, "before.cfg"},
         {"x,", 0, "before.cfg"},
     };
     for (const auto& m : managers) {

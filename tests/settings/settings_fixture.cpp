@@ -18,7 +18,9 @@ SettingsTest::SettingsTest() {
     resetLibraryState();
 }
 
-SettingsTest::~SettingsTest() { resetLibraryState(); }
+SettingsTest::~SettingsTest() {
+    resetLibraryState();
+}
 
 std::string SettingsTest::stored(const std::string& key) {
     std::string value = "<absent>";

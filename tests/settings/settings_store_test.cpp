@@ -106,7 +106,8 @@ TEST_F(StoreTest, StoredFlagsDecideTheConverterMaterialsBit) {
 }
 
 TEST_F(StoreTest, ClipsAreStoredOnePerKeyAndReadBackFromAnyFieldCount) {
-    saveExportSettings(root(), ExportOptions{}, {clip("Walk", 0, 30, true), clip("Jump", -5, 12, false, 3, true, 4)});
+    saveExportSettings(root(), ExportOptions{},
+                       {clip("Walk", 0, 30, true), clip("Jump", -5, 12, false, 3, true, 4)});
     EXPECT_EQ(stored("_TL_ANIMS"), "2");
     EXPECT_EQ(stored("_TL_ANIM0"), "Walk,0,30,true,0,false,0");
     EXPECT_EQ(stored("_TL_ANIM1"), "Jump,-5,12,false,3,true,4");
@@ -159,8 +160,8 @@ TEST_F(StoreTest, ShorterListLeavesTheOldKeysUnread) {
     EXPECT_EQ(stored("_TL_ANIM1"), "B,2,3,false,0,false,0");
     for (int i = 2; i < 5; ++i)
         EXPECT_EQ(stored("_TL_ANIM" + std::to_string(i)), five[static_cast<std::size_t>(i)].name + "," +
-                                                              std::to_string(i) + "," + std::to_string(i + 10) +
-                                                              ",false,0,false,0");
+                                                              std::to_string(i) + "," +
+                                                              std::to_string(i + 10) + ",false,0,false,0");
     ExportOptions options;
     AnimationClipList clips;
     std::uint32_t converter = 0;

@@ -22,7 +22,9 @@ DialogTemplate boxesTemplate(bool boxStartsChecked) {
     box.checked = boxStartsChecked;
     ControlTemplate disabled{kDisabledBox, ControlKind::CheckBox, "Export to SceneManager", 5, 18, 80, 10};
     disabled.enabled = false;
-    t.controls = {box, disabled, {kButton, ControlKind::Button, "Clear List", 5, 31, 40, 12},
+    t.controls = {box,
+                  disabled,
+                  {kButton, ControlKind::Button, "Clear List", 5, 31, 40, 12},
                   {IDOK, ControlKind::Button, "OK", 60, 44, 40, 12}};
     return t;
 }

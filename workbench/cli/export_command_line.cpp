@@ -61,6 +61,16 @@ bool reportMessageBoxes(const ui::headless::HeadlessBackend& backend) {
     return exportFailed;
 }
 
+bool saveSceneDocument(Scene& scene, const std::string& path) {
+    try {
+        saveScene(scene, path);
+        return true;
+    } catch (const DocumentError& e) {
+        std::cerr << "workbench export: " << e.what() << "\n";
+        return false;
+    }
+}
+
 } // namespace
 
 int runExportCli(const ExportArguments& args) {
@@ -68,9 +78,20 @@ int runExportCli(const ExportArguments& args) {
         std::cerr << "workbench export: " << why << "\n";
         return EXIT_BAD_ARGUMENTS;
     }
-    // Headless, the artist confirms every dialog at once (the options dialog exports).
+    // An imported model is never overwritten with a scene document.
+    if (args.saveScene && !isSceneDocument(args.scene)) {
+        std::cerr << "workbench export: --save-scene writes scene documents (.json), and " << args.scene
+                  << " is a model to import\n";
+        return EXIT_BAD_ARGUMENTS;
+    }
+    // Headless, the artist confirms every dialog at once (the options dialog exports), after
+    // setting there what the export options ask for.
     ui::headless::ScopedHeadless headless;
     headless->SetDefaultFinalCommand(IDOK);
+    if (std::string why = queueExportDialogs(*headless, args.dialog); !why.empty()) {
+        std::cerr << "workbench export: " << why << "\n";
+        return EXIT_BAD_ARGUMENTS;
+    }
 
     std::unique_ptr<Scene> scene;
     try {
@@ -94,16 +115,27 @@ int runExportCli(const ExportArguments& args) {
         std::cerr << "workbench export: no loaded exporter offers the file type osm\n";
         return EXIT_EXPORT_FAILED;
     }
+    for (const std::string& refused : refusedDialogActions(*headless)) {
+        std::cerr << "workbench export: the export options dialog refused " << refused << "\n";
+        failed = true;
+    }
+    if (args.saveScene && optionsDialogExported(*headless) && !saveSceneDocument(core.scene(), args.scene))
+        failed = true;
     return failed || run.doExportResult == 0 ? EXIT_EXPORT_FAILED : 0;
 }
 
 void registerExportCommand(CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ExportArguments>();
     CLI::App* cmd = app.add_subcommand("export", "Export a scene to OGRE files with the osm scene exporter");
-    cmd->add_option("scene", args->scene, "The scene to export: a scene document (.json) or any model Assimp reads")->required();
+    cmd->add_option("scene", args->scene,
+                    "The scene to export: a scene document (.json) or any model Assimp reads")
+        ->required();
     cmd->add_option("output", args->output, "The .osm scene file to write; meshes and materials go beside it")
         ->required();
     cmd->add_flag("--selected", args->selected, "Export only the selected nodes");
+    addExportDialogOptions(*cmd, args->dialog);
+    cmd->add_flag("--save-scene", args->saveScene,
+                  "Write the scene document back with the export settings the options dialog stored");
     cmd->callback([args, &exitCode] { exitCode = runExportCli(*args); });
 }
 

@@ -1,5 +1,7 @@
 #include "workbench/document/mesh_json.h"
 
+#include "workbench/document/mesh_binary.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <string>
@@ -31,16 +33,26 @@ TVFace corners(const Cursor& c, size_t count) {
 
 json corners(const TVFace& f) { return json::array({f.t[0], f.t[1], f.t[2]}); }
 
-} // namespace
+std::vector<Point3> points(const Cursor& c) {
+    if (isBinaryReference(c))
+        return readBinaryPoints(c);
+    std::vector<Point3> out(c.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = c[i].point3();
+    return out;
+}
 
-void readMesh(const Cursor& c, Mesh& mesh) {
-    const Cursor verts = c["vertices"];
-    const size_t nv = verts.size();
-    mesh.setNumVerts(static_cast<int>(nv));
-    for (size_t i = 0; i < nv; ++i)
-        mesh.setVert(static_cast<int>(i), verts[i].point3());
+std::vector<TVFace> cornerList(const Cursor& c, size_t count) {
+    if (isBinaryReference(c))
+        return readBinaryCorners(c, count);
+    std::vector<TVFace> out(c.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = corners(c[i], count);
+    return out;
+}
 
-    const Cursor faces = c["faces"];
+void readPlainFaces(const Cursor& faces, Mesh& mesh) {
+    const size_t nv = static_cast<size_t>(mesh.getNumVerts());
     const size_t nf = faces.size();
     mesh.setNumFaces(static_cast<int>(nf));
     for (size_t i = 0; i < nf; ++i) {
@@ -55,6 +67,53 @@ void readMesh(const Cursor& c, Mesh& mesh) {
         f.setSmGroup(fc.has("smoothing") ? static_cast<DWORD>(fc["smoothing"].integer(0, 0xFFFFFFFFLL)) : 0);
         f.setMatID(fc.has("material") ? static_cast<unsigned short>(fc["material"].integer(0, 0xFFFF)) : 0);
     }
+}
+
+json plainFaces(const Mesh& mesh) {
+    json faces = json::array();
+    for (int i = 0; i < mesh.getNumFaces(); ++i) {
+        const Face& f = mesh.getFace(i);
+        json fj = {{"v", json::array({f.v[0], f.v[1], f.v[2]})}};
+        if (f.getSmGroup())
+            fj["smoothing"] = f.getSmGroup();
+        if (f.getMatID())
+            fj["material"] = f.getMatID();
+        if ((f.flags & EDGE_ALL) != EDGE_ALL)
+            fj["edges"] = f.flags & EDGE_ALL;
+        faces.push_back(std::move(fj));
+    }
+    return faces;
+}
+
+json pointList(const std::vector<Point3>& list, SidecarWriter* sidecar) {
+    if (sidecar)
+        return binaryPoints(list, *sidecar);
+    json out = json::array();
+    for (const Point3& p : list)
+        out.push_back(point(p));
+    return out;
+}
+
+json cornerList(const std::vector<TVFace>& list, SidecarWriter* sidecar) {
+    if (sidecar)
+        return binaryCorners(list, *sidecar);
+    json out = json::array();
+    for (const TVFace& f : list)
+        out.push_back(corners(f));
+    return out;
+}
+
+} // namespace
+
+void readMesh(const Cursor& c, Mesh& mesh) {
+    mesh.verts = points(c["vertices"]);
+    mesh.InvalidateGeomCache();
+    const Cursor faces = c["faces"];
+    if (isBinaryReference(faces))
+        readBinaryFaces(faces, mesh);
+    else
+        readPlainFaces(faces, mesh);
+    const size_t nf = static_cast<size_t>(mesh.getNumFaces());
 
     // Only the channels the document lists are on, whatever a new mesh starts with.
     for (int ch = -NUM_HIDDENMAPS; ch < MAX_MESHMAPS; ++ch)
@@ -71,17 +130,15 @@ void readMesh(const Cursor& c, Mesh& mesh) {
             given[channel + NUM_HIDDENMAPS] = true;
             const Cursor mv = mc["vertices"];
             const Cursor mf = mc["faces"];
-            if (mf.size() != nf)
+            std::vector<Point3> tv = points(mv);
+            std::vector<TVFace> tf = cornerList(mf, tv.size());
+            if (tf.size() != nf)
                 mf.fail("a map channel needs one face per mesh face (" + std::to_string(nf) + "), found " +
-                        std::to_string(mf.size()));
+                        std::to_string(tf.size()));
             mesh.setMapSupport(channel, true);
             MeshMap& map = mesh.Map(channel);
-            map.tv.resize(mv.size());
-            for (size_t i = 0; i < mv.size(); ++i)
-                map.tv[i] = mv[i].point3();
-            map.tf.resize(nf);
-            for (size_t i = 0; i < nf; ++i)
-                map.tf[i] = corners(mf[i], mv.size());
+            map.tv = std::move(tv);
+            map.tf = std::move(tf);
         }
     }
 
@@ -90,60 +147,34 @@ void readMesh(const Cursor& c, Mesh& mesh) {
         nc.allowOnly({"normals", "faces"});
         const Cursor list = nc["normals"];
         const Cursor nfaces = nc["faces"];
-        if (nfaces.size() != nf)
+        std::vector<Point3> normals = points(list);
+        std::vector<TVFace> normalFaces = cornerList(nfaces, normals.size());
+        if (normalFaces.size() != nf)
             nfaces.fail("specified normals need one face per mesh face (" + std::to_string(nf) + "), found " +
-                        std::to_string(nfaces.size()));
-        auto& sn = mesh.specifiedNormals;
-        sn.normals.resize(list.size());
-        for (size_t i = 0; i < list.size(); ++i)
-            sn.normals[i] = list[i].point3();
-        sn.faces.resize(nf);
-        for (size_t i = 0; i < nf; ++i)
-            sn.faces[i] = corners(nfaces[i], list.size());
+                        std::to_string(normalFaces.size()));
+        mesh.specifiedNormals.normals = std::move(normals);
+        mesh.specifiedNormals.faces = std::move(normalFaces);
     }
     mesh.buildBoundingBox();
 }
 
-void writeMesh(const Mesh& mesh, json& out) {
-    json verts = json::array();
-    for (int i = 0; i < mesh.getNumVerts(); ++i)
-        verts.push_back(point(mesh.getVert(i)));
-    out["vertices"] = std::move(verts);
-    json faces = json::array();
-    for (int i = 0; i < mesh.getNumFaces(); ++i) {
-        const Face& f = mesh.getFace(i);
-        json fj = {{"v", json::array({f.v[0], f.v[1], f.v[2]})}};
-        if (f.getSmGroup())
-            fj["smoothing"] = f.getSmGroup();
-        if (f.getMatID())
-            fj["material"] = f.getMatID();
-        if ((f.flags & EDGE_ALL) != EDGE_ALL)
-            fj["edges"] = f.flags & EDGE_ALL;
-        faces.push_back(std::move(fj));
-    }
-    out["faces"] = std::move(faces);
+void writeMesh(const Mesh& mesh, json& out, SidecarWriter* sidecar) {
+    const bool big = mesh.getNumVerts() > kBinaryMeshThreshold || mesh.getNumFaces() > kBinaryMeshThreshold;
+    SidecarWriter* binary = big ? sidecar : nullptr;
+    out["vertices"] = pointList(mesh.verts, binary);
+    out["faces"] = binary ? binaryFaces(mesh, *binary) : plainFaces(mesh);
     json maps = json::array();
     for (int ch = -NUM_HIDDENMAPS; ch < MAX_MESHMAPS; ++ch) {
         if (!mesh.mapSupport(ch))
             continue;
         const MeshMap& map = mesh.Map(ch);
-        json mv = json::array(), mf = json::array();
-        for (const UVVert& p : map.tv)
-            mv.push_back(point(p));
-        for (const TVFace& f : map.tf)
-            mf.push_back(corners(f));
-        maps.push_back({{"channel", ch}, {"vertices", std::move(mv)}, {"faces", std::move(mf)}});
+        maps.push_back({{"channel", ch}, {"vertices", pointList(map.tv, binary)}, {"faces", cornerList(map.tf, binary)}});
     }
     if (!maps.empty())
         out["maps"] = std::move(maps);
-    if (mesh.hasSpecifiedNormals()) {
-        json list = json::array(), nfaces = json::array();
-        for (const Point3& n : mesh.specifiedNormals.normals)
-            list.push_back(point(n));
-        for (const TVFace& f : mesh.specifiedNormals.faces)
-            nfaces.push_back(corners(f));
-        out["normals"] = {{"normals", std::move(list)}, {"faces", std::move(nfaces)}};
-    }
+    if (mesh.hasSpecifiedNormals())
+        out["normals"] = {{"normals", pointList(mesh.specifiedNormals.normals, binary)},
+                          {"faces", cornerList(mesh.specifiedNormals.faces, binary)}};
 }
 
 } // namespace workbench

@@ -4,14 +4,17 @@
 #include <nlohmann/json.hpp>
 
 #include "host/mesh/mesh.h"
+#include "workbench/document/binary_sidecar.h"
 #include "workbench/document/json_cursor.h"
 
 namespace workbench {
 
-// Reads the mesh members of an object ("vertices", "faces", "maps", "normals").
+// Reads the mesh members of an object ("vertices", "faces", "maps", "normals"), each array in
+// its plain form or as a binary reference.
 void readMesh(const Cursor& c, Mesh& mesh);
-// Writes them into `out`.
-void writeMesh(const Mesh& mesh, nlohmann::json& out);
+// Writes them into `out`; a mesh above kBinaryMeshThreshold puts its arrays into `sidecar` when
+// one is given (null: always the plain form).
+void writeMesh(const Mesh& mesh, nlohmann::json& out, SidecarWriter* sidecar = nullptr);
 
 // The shortest decimal that reads back as the same float, as a JSON number.
 nlohmann::json number(float f);

@@ -22,6 +22,8 @@
 
 namespace workbench {
 
+class SidecarWriter;
+
 // How plug-in data in a document becomes live plug-in objects, and back. Installed by whoever
 // loads plug-ins; without it plug-in data loads into placeholders that save it back unchanged.
 struct PluginHooks {
@@ -34,13 +36,18 @@ struct PluginHooks {
 };
 
 // `file` names the document in errors and gives the folder bitmap names are searched from.
+// Binary array references are read from the folder of `file`; writeScene puts the arrays of
+// big meshes into `sidecar` when given, else writes every array in its plain form.
 std::unique_ptr<Scene> readScene(const nlohmann::json& doc, const std::string& file, const PluginHooks* hooks = nullptr);
-nlohmann::json writeScene(Scene& scene, const PluginHooks* hooks = nullptr);
+nlohmann::json writeScene(Scene& scene, const PluginHooks* hooks = nullptr, SidecarWriter* sidecar = nullptr);
 
 // File forms. loadScene also fails (DocumentError) for a missing, unreadable or malformed file.
 // saveScene writes a temporary file beside the target and renames it over the target, so a
-// failed save leaves any earlier file in place; it throws DocumentError on failure.
+// failed save leaves any earlier file in place; it throws DocumentError on failure. The arrays of
+// big meshes go to binaryFileFor(path), which is put in place just before the document.
 std::unique_ptr<Scene> loadScene(const std::string& path, const PluginHooks* hooks = nullptr);
 void saveScene(Scene& scene, const std::string& path, const PluginHooks* hooks = nullptr);
+// The binary file of a document: its path with the extension replaced by ".bin".
+std::string binaryFileFor(const std::string& documentPath);
 
 } // namespace workbench

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "workbench/document/base64.h"
+#include "workbench/document/binary_sidecar.h"
 #include "workbench/document/json_layout.h"
 #include "workbench/document/mesh_json.h"
 #include "workbench/document/scene_document.h"
@@ -72,7 +73,8 @@ private:
 
 class Writer {
 public:
-    Writer(Scene& scene, const PluginHooks* hooks) : scene_(scene), hooks_(hooks) {}
+    Writer(Scene& scene, const PluginHooks* hooks, SidecarWriter* sidecar)
+        : scene_(scene), hooks_(hooks), sidecar_(sidecar) {}
 
     json write() {
         out_["format"] = kFormatName;
@@ -399,10 +401,10 @@ private:
             j["modifiers"] = std::move(mods);
         } else if (auto* tri = dynamic_cast<TriObject*>(o)) {
             j["kind"] = "mesh";
-            writeMesh(tri->GetMesh(), j);
+            writeMesh(tri->GetMesh(), j, sidecar_);
         } else if (auto* prim = dynamic_cast<PrimitiveObject*>(o)) {
             j["kind"] = "primitive";
-            writeMesh(prim->shape, j);
+            writeMesh(prim->shape, j, sidecar_);
         } else if (auto* cam = dynamic_cast<GenCamera*>(o)) {
             CameraState s;
             Interval valid;
@@ -517,6 +519,7 @@ private:
 
     Scene& scene_;
     const PluginHooks* hooks_;
+    SidecarWriter* sidecar_;
     json out_ = json::object();
     std::map<std::string, json> lists_{{"textures", json::array()},
                                       {"materials", json::array()},
@@ -536,11 +539,16 @@ private:
 
 } // namespace
 
-json writeScene(Scene& scene, const PluginHooks* hooks) { return Writer(scene, hooks).write(); }
+json writeScene(Scene& scene, const PluginHooks* hooks, SidecarWriter* sidecar) {
+    return Writer(scene, hooks, sidecar).write();
+}
 
 void saveScene(Scene& scene, const std::string& path, const PluginHooks* hooks) {
-    const std::string text = layoutJson(writeScene(scene, hooks));
     const fs::path target(path);
+    SidecarWriter sidecar(binaryFileFor(path));
+    const std::string text = layoutJson(writeScene(scene, hooks, &sidecar));
+    // The binary file goes in place first: the document that refers to it follows.
+    sidecar.commit();
     const fs::path temp = target.parent_path() / (target.filename().string() + ".tmp" + std::to_string(getpid()));
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

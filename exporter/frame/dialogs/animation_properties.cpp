@@ -25,14 +25,20 @@ DialogTemplate propertiesTemplate() {
         {IDC_CLIP_OFFSET, ControlKind::Edit, "", 65, 55, 50, 12},
         {IDC_CLIP_LOOPED, ControlKind::CheckBox, "Looped", 7, 73, 60, 10},
     };
-    ControlTemplate external{IDC_CLIP_EXTERNAL, ControlKind::CheckBox, "External (Skeletal only)", 7, 87, 100, 10};
+    ControlTemplate external{
+        IDC_CLIP_EXTERNAL, ControlKind::CheckBox, "External (Skeletal only)", 7, 87, 100, 10};
     external.enabled = false;
     t.controls.push_back(external);
     t.controls.push_back({IDC_STATIC, ControlKind::GroupBox, "Animation Set", 7, 101, 167, 58});
     for (int g = 1; g <= CLIP_GROUP_COUNT; ++g) {
         const int column = (g - 1) % 3, row = (g - 1) / 3;
-        ControlTemplate box{IDC_CLIP_GROUP_BASE + g, ControlKind::CheckBox, "Group " + std::to_string(g),
-                            14 + column * 54, 112 + row * 11, 50, 10};
+        ControlTemplate box{IDC_CLIP_GROUP_BASE + g,
+                            ControlKind::CheckBox,
+                            "Group " + std::to_string(g),
+                            14 + column * 54,
+                            112 + row * 11,
+                            50,
+                            10};
         box.enabled = false;
         t.controls.push_back(box);
     }
@@ -41,9 +47,13 @@ DialogTemplate propertiesTemplate() {
     return t;
 }
 
-bool isGroupBox(int id) { return id > IDC_CLIP_GROUP_BASE && id <= IDC_CLIP_GROUP_BASE + CLIP_GROUP_COUNT; }
+bool isGroupBox(int id) {
+    return id > IDC_CLIP_GROUP_BASE && id <= IDC_CLIP_GROUP_BASE + CLIP_GROUP_COUNT;
+}
 
-int readUnsigned(HWND dialog, int id) { return static_cast<int>(GetDlgItemInt(dialog, id, nullptr, 0)); }
+int readUnsigned(HWND dialog, int id) {
+    return static_cast<int>(GetDlgItemInt(dialog, id, nullptr, 0));
+}
 
 class PropertiesDialog {
 public:

@@ -9,7 +9,9 @@ namespace {
 
 constexpr int NAME = 0, START = 1, END = 2, LOOP = 3, OFFSET = 4, EXTERNAL = 5, GROUP = 6;
 
-const char* yesNo(bool on) { return on ? "yes" : "no"; }
+const char* yesNo(bool on) {
+    return on ? "yes" : "no";
+}
 
 // The leading decimal number of the text, as artists type it; 0 when there is none.
 int decimal(const std::string& text) {
@@ -17,7 +19,9 @@ int decimal(const std::string& text) {
     return v < INT_MIN || v > INT_MAX ? 0 : static_cast<int>(v);
 }
 
-bool startsWithY(const std::string& text) { return !text.empty() && text[0] == 'y'; }
+bool startsWithY(const std::string& text) {
+    return !text.empty() && text[0] == 'y';
+}
 
 } // namespace
 

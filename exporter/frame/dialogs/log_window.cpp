@@ -14,7 +14,8 @@ DialogTemplate logTemplate() {
     t.cx = 271;
     t.cy = 218;
     ControlTemplate text{IDC_LOG_TEXT, ControlKind::Edit, "", 7, 7, 257, 185};
-    text.style = ControlStyle::MultiLine | ControlStyle::HScroll | ControlStyle::VScroll | ControlStyle::ReadOnly;
+    text.style =
+        ControlStyle::MultiLine | ControlStyle::HScroll | ControlStyle::VScroll | ControlStyle::ReadOnly;
     t.controls = {text, {IDOK, ControlKind::Button, "OK", 110, 197, 50, 14}};
     return t;
 }

@@ -35,8 +35,9 @@ const std::map<int, std::uint32_t>& plainFlagBoxes() {
 }
 
 // What "Export animations" switches on and off.
-constexpr int animationControls[] = {IDC_IN_PLACE_MODE, IDC_BIPED_SAMPLE_LABEL, IDC_CLIP_LIST_LABEL, IDC_CLIP_LIST,
-                                     IDC_SAMPLE_STEP,   IDC_SAMPLE_STEP_SPIN,   IDC_CLEAR_LIST};
+constexpr int animationControls[] = {IDC_IN_PLACE_MODE, IDC_BIPED_SAMPLE_LABEL, IDC_CLIP_LIST_LABEL,
+                                     IDC_CLIP_LIST,     IDC_SAMPLE_STEP,        IDC_SAMPLE_STEP_SPIN,
+                                     IDC_CLEAR_LIST};
 
 void setBit(std::uint32_t& word, std::uint32_t bit, bool on) {
     if (on)
@@ -45,9 +46,13 @@ void setBit(std::uint32_t& word, std::uint32_t bit, bool on) {
         word &= ~bit;
 }
 
-bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+bool checked(HWND dialog, int id) {
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
 
-void check(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
+void check(HWND dialog, int id, bool on) {
+    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
 
 void enableAnimationControls(HWND dialog, bool on) {
     for (int id : animationControls)
@@ -131,8 +136,8 @@ private:
         const Interval range = ip_.GetAnimRange();
         const int ticks = ip_.GetTicksPerFrame();
         putClipRow(list, -1,
-                   {"Walk", std::to_string(range.Start() / ticks), std::to_string(range.End() / ticks), "no", "0",
-                    "no", ""});
+                   {"Walk", std::to_string(range.Start() / ticks), std::to_string(range.End() / ticks), "no",
+                    "0", "no", ""});
     }
 
     bool command(HWND dialog, int id) {

@@ -1,0 +1,110 @@
+#include "workbench/document/binary_sidecar.h"
+
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+#include "workbench/document/document_error.h"
+#include "workbench/document/scene_document.h"
+
+namespace workbench {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Items of one reference are limited to what the mesh model indexes with an int.
+constexpr std::uint64_t kMaxItems = 0x7FFFFFFF;
+
+// The file holds little-endian words; on a big-endian machine they are swapped in place.
+void toFileOrder(std::vector<std::uint32_t>& words) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    for (std::uint32_t& w : words)
+        w = __builtin_bswap32(w);
+#else
+    (void)words;
+#endif
+}
+
+} // namespace
+
+std::string binaryFileFor(const std::string& documentPath) {
+    return fs::path(documentPath).replace_extension(".bin").string();
+}
+
+SidecarWriter::SidecarWriter(std::string finalPath)
+    : finalPath_(std::move(finalPath)), tempPath_(finalPath_ + ".tmp" + std::to_string(getpid())) {}
+
+SidecarWriter::~SidecarWriter() {
+    if (out_.is_open()) {
+        out_.close();
+        std::error_code ec;
+        fs::remove(tempPath_, ec);
+    }
+}
+
+nlohmann::json SidecarWriter::add(const std::vector<std::uint32_t>& words, std::size_t count) {
+    if (!out_.is_open()) {
+        out_.open(tempPath_, std::ios::binary | std::ios::trunc);
+        if (!out_)
+            throw DocumentError(finalPath_, "", "cannot write the binary file");
+    }
+    std::vector<std::uint32_t> fileWords = words;
+    toFileOrder(fileWords);
+    const std::size_t bytes = fileWords.size() * 4;
+    out_.write(reinterpret_cast<const char*>(fileWords.data()), static_cast<std::streamsize>(bytes));
+    nlohmann::json ref = {{"binary", fs::path(finalPath_).filename().string()}, {"offset", offset_}, {"count", count}};
+    offset_ += bytes;
+    return ref;
+}
+
+void SidecarWriter::commit() {
+    if (!out_.is_open())
+        return;
+    out_.flush();
+    const bool written = static_cast<bool>(out_);
+    out_.close();
+    std::error_code ec;
+    if (!written) {
+        fs::remove(tempPath_, ec);
+        throw DocumentError(finalPath_, "", "cannot write the binary file");
+    }
+    fs::rename(tempPath_, finalPath_, ec);
+    if (ec) {
+        fs::remove(tempPath_, ec);
+        throw DocumentError(finalPath_, "", "cannot replace the binary file: " + ec.message());
+    }
+}
+
+std::vector<std::uint32_t> readBinaryWords(const Cursor& c, std::size_t wordsPerItem, std::size_t& count) {
+    if (!c.has("binary"))
+        c.fail("expected an array or a binary reference (\"binary\", \"offset\", \"count\")");
+    c.allowOnly({"binary", "offset", "count"});
+    const std::string name = c["binary"].string();
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." || name == "..")
+        c["binary"].fail("a binary file is a bare file name in the document's folder");
+    const std::uint64_t offset = static_cast<std::uint64_t>(c["offset"].integer(0, INT64_MAX / 2));
+    const std::uint64_t items = static_cast<std::uint64_t>(c["count"].integer(0, kMaxItems));
+    const fs::path path = fs::path(c.file()).parent_path() / name;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec)
+        c["binary"].fail("cannot read the binary file " + path.string() + ": " + ec.message());
+    const std::uint64_t bytes = items * wordsPerItem * 4;
+    if (offset > size || bytes > size - offset)
+        c["count"].fail(std::to_string(items) + " items of " + std::to_string(wordsPerItem * 4) + " bytes at offset " +
+                        std::to_string(offset) + " run past the end of " + name + " (" + std::to_string(size) +
+                        " bytes)");
+
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(bytes / 4));
+    in.seekg(static_cast<std::streamoff>(offset));
+    in.read(reinterpret_cast<char*>(words.data()), static_cast<std::streamsize>(bytes));
+    if (!in)
+        c["binary"].fail("cannot read " + std::to_string(bytes) + " bytes of the binary file " + path.string());
+    toFileOrder(words);
+    count = static_cast<std::size_t>(items);
+    return words;
+}
+
+} // namespace workbench

@@ -1,0 +1,51 @@
+#pragma once
+// Big mesh arrays of scene documents kept out of the JSON text: little-endian 32-bit words in one
+// binary file beside the document, referred to in place of the array as
+// {"binary": FILE, "offset": BYTES, "count": ITEMS} (docs/scene-format.md). FILE is a bare name
+// in the document's folder; what one item holds is fixed by the member the reference stands in.
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "workbench/document/json_cursor.h"
+
+namespace workbench {
+
+// Meshes with more faces or vertices than this are saved with binary arrays.
+constexpr int kBinaryMeshThreshold = 4096;
+
+// Collects the blocks of one save in a temporary file beside `finalPath`; commit() puts it in
+// place. Without commit() (a failed save) the temporary is removed and no file is touched.
+class SidecarWriter {
+public:
+    explicit SidecarWriter(std::string finalPath);
+    ~SidecarWriter();
+    SidecarWriter(const SidecarWriter&) = delete;
+    SidecarWriter& operator=(const SidecarWriter&) = delete;
+
+    // Appends `words` (count items of words.size() / count words each); returns the reference.
+    nlohmann::json add(const std::vector<std::uint32_t>& words, std::size_t count);
+    bool empty() const { return offset_ == 0; }
+    // Throws DocumentError naming the file when it cannot be written or put in place.
+    void commit();
+
+private:
+    std::string finalPath_;
+    std::string tempPath_;
+    std::ofstream out_;
+    std::uint64_t offset_ = 0;
+};
+
+// A binary reference is an object where the plain form has an array.
+inline bool isBinaryReference(const Cursor& c) { return c.json().is_object(); }
+
+// The words of the binary array `c` refers to, wordsPerItem per item; `count` gets the item
+// count. The reference is checked against the file's size before anything is allocated; faults
+// fail at `c` with the binary file named.
+std::vector<std::uint32_t> readBinaryWords(const Cursor& c, std::size_t wordsPerItem, std::size_t& count);
+
+} // namespace workbench

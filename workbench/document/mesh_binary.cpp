@@ -1,0 +1,99 @@
+#include "workbench/document/mesh_binary.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace workbench {
+
+namespace {
+
+std::string itemName(const char* what, size_t i) { return std::string(what) + " " + std::to_string(i) + ": "; }
+
+} // namespace
+
+std::vector<Point3> readBinaryPoints(const Cursor& c) {
+    size_t count = 0;
+    const std::vector<std::uint32_t> words = readBinaryWords(c, 3, count);
+    std::vector<Point3> points(count);
+    for (size_t i = 0; i < count; ++i) {
+        float xyz[3];
+        std::memcpy(xyz, &words[i * 3], sizeof xyz);
+        if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]))
+            c.fail(itemName("point", i) + "not a finite number");
+        points[i] = Point3(xyz[0], xyz[1], xyz[2]);
+    }
+    return points;
+}
+
+std::vector<TVFace> readBinaryCorners(const Cursor& c, size_t count) {
+    size_t n = 0;
+    const std::vector<std::uint32_t> words = readBinaryWords(c, 3, n);
+    std::vector<TVFace> faces(n);
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t k = 0; k < 3; ++k) {
+            const std::uint32_t index = words[i * 3 + k];
+            if (index >= count)
+                c.fail(itemName("face", i) + "index " + std::to_string(index) + " is not below " + std::to_string(count));
+            faces[i].t[k] = index;
+        }
+    }
+    return faces;
+}
+
+void readBinaryFaces(const Cursor& c, Mesh& mesh) {
+    size_t n = 0;
+    const std::vector<std::uint32_t> words = readBinaryWords(c, 6, n);
+    const size_t nv = static_cast<size_t>(mesh.getNumVerts());
+    mesh.setNumFaces(static_cast<int>(n));
+    for (size_t i = 0; i < n; ++i) {
+        const std::uint32_t* w = &words[i * 6];
+        for (size_t k = 0; k < 3; ++k)
+            if (w[k] >= nv)
+                c.fail(itemName("face", i) + "vertex " + std::to_string(w[k]) + " is not below " + std::to_string(nv));
+        if (w[4] > 0xFFFF)
+            c.fail(itemName("face", i) + "material id " + std::to_string(w[4]) + " is above 65535");
+        if (w[5] > EDGE_ALL)
+            c.fail(itemName("face", i) + "edge bits " + std::to_string(w[5]) + " are above 7");
+        Face& f = mesh.getFace(static_cast<int>(i));
+        f.setVerts(w[0], w[1], w[2]);
+        f.flags = w[5];
+        f.setSmGroup(w[3]);
+        f.setMatID(static_cast<unsigned short>(w[4]));
+    }
+}
+
+nlohmann::json binaryPoints(const std::vector<Point3>& points, SidecarWriter& sidecar) {
+    std::vector<std::uint32_t> words(points.size() * 3);
+    for (size_t i = 0; i < points.size(); ++i) {
+        const float xyz[3] = {points[i].x, points[i].y, points[i].z};
+        std::memcpy(&words[i * 3], xyz, sizeof xyz);
+    }
+    return sidecar.add(words, points.size());
+}
+
+nlohmann::json binaryCorners(const std::vector<TVFace>& corners, SidecarWriter& sidecar) {
+    std::vector<std::uint32_t> words(corners.size() * 3);
+    for (size_t i = 0; i < corners.size(); ++i)
+        for (size_t k = 0; k < 3; ++k)
+            words[i * 3 + k] = corners[i].t[k];
+    return sidecar.add(words, corners.size());
+}
+
+nlohmann::json binaryFaces(const Mesh& mesh, SidecarWriter& sidecar) {
+    const size_t n = static_cast<size_t>(mesh.getNumFaces());
+    std::vector<std::uint32_t> words(n * 6);
+    for (size_t i = 0; i < n; ++i) {
+        const Face& f = mesh.getFace(static_cast<int>(i));
+        std::uint32_t* w = &words[i * 6];
+        w[0] = f.v[0];
+        w[1] = f.v[1];
+        w[2] = f.v[2];
+        w[3] = f.getSmGroup();
+        w[4] = f.getMatID();
+        w[5] = f.flags & EDGE_ALL;
+    }
+    return sidecar.add(words, n);
+}
+
+} // namespace workbench
