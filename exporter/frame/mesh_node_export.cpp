@@ -52,7 +52,7 @@ void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* materia
     feedMesh(compiler, mesh);
     compiler.compilemesh(exportFilePath(names.meshFileName));
     if (writer)
-        writer->writeEntity(node, time, names.entityName, names.meshFileName);
+        writer->writeEntity(node, time, names.entityName, names.meshFileName, compiler.deformed());
     exportedObjects().add(baseObject, material, node);
 }
 
@@ -62,7 +62,7 @@ void exportInstance(INode* node, TimeValue time, INode* firstCopy, const ObjectN
     MeshCompiler compiler(m + "_mesh", names.entityName, names.sceneNodeName, node, time, nullptr, true);
     compiler.placeInstanceEntity();
     if (writer)
-        writer->writeEntity(node, time, names.entityName, sanitizeFileName(m + ".mesh"));
+        writer->writeEntity(node, time, names.entityName, sanitizeFileName(m + ".mesh"), compiler.deformed());
     if (log)
         log->logMessage("\t(instance) object exported \r\n");
 }

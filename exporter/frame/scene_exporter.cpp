@@ -16,6 +16,7 @@
 #include "exporter/frame/file_names.h"
 #include "exporter/frame/pending_file.h"
 #include "exporter/frame/strings.h"
+#include "exporter/geometry/node_sampler.h"
 #include "exporter/materials/material_table.h"
 #include "exporter/materials/sky_material.h"
 #include "exporter/scene/scene_file_writer.h"
@@ -62,7 +63,7 @@ void exportToFiles(const std::string& name, Interface* ip, ExportLog& log) {
     log.logMessage("== Exporting Objects ==\r\n");
 
     PendingFile sceneFile(name);
-    auto writer = std::make_unique<SceneFileWriter>(sceneFile.path(), NodeAnimationSampler{}, &log);
+    auto writer = std::make_unique<SceneFileWriter>(sceneFile.path(), NodeAnimationSampler(sampleNodeAnimations), &log);
     exportSkyMaterial(sceneSettings(), &log);
     writer->writeSceneSettings(sceneSettings());
     walkScene(ip, *writer, log);

@@ -73,9 +73,16 @@ Point3 cornerNormal(const Mesh& mesh, int face, int corner) {
 
 } // namespace
 
-void gatherFaceCorners(const Mesh& mesh, int face, std::array<FaceCorner, 3>& corners) {
-    const bool channelOne = mesh.getNumMapVerts(1) > 0;
-    const int channels = mesh.getNumMaps();
+CornerChannels cornerChannels(const Mesh& mesh) {
+    CornerChannels c;
+    c.channelOne = mesh.getNumMapVerts(1) > 0;
+    c.count = mesh.getNumMaps();
+    return c;
+}
+
+void gatherFaceCorners(const Mesh& mesh, const CornerChannels& layout, int face, std::array<FaceCorner, 3>& corners) {
+    const bool channelOne = layout.channelOne;
+    const int channels = layout.count;
     for (int k = 0; k < 3; ++k) {
         FaceCorner& corner = corners[static_cast<size_t>(k)];
         corner.colour = cornerColour(mesh, face, k);

@@ -42,7 +42,8 @@ MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entit
     }
 }
 
-MeshCompiler::~MeshCompiler() = default;
+// A compile that never ran (the gathering failed) still gives the physique context back.
+MeshCompiler::~MeshCompiler() { releaseDeformer(); }
 
 void MeshCompiler::decomposeNodeTransform() {
     Point3 t;
@@ -134,16 +135,21 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
     }
     SubmeshBuild& build = it->second;
 
+    if (build.firstOutput.size() < sourceVertices_.size()) {
+        build.firstOutput.resize(sourceVertices_.size(), -1);
+    }
     std::array<int, 3> face{};
     for (int k = 0; k < 3; ++k) {
         const FaceCorner& corner = corners[static_cast<size_t>(k)];
         int output = -1;
-        const auto range = build.weldIndex.equal_range(sources[k]);
-        for (auto w = range.first; w != range.second; ++w) {
-            if (build.vertices[static_cast<size_t>(w->second)].corner.sameAttributes(corner)) {
-                output = w->second;
+        int last = -1;
+        for (int w = build.firstOutput[static_cast<size_t>(sources[k])]; w >= 0;
+             w = build.nextOutput[static_cast<size_t>(w)]) {
+            if (build.vertices[static_cast<size_t>(w)].corner.sameAttributes(corner)) {
+                output = w;
                 break;
             }
+            last = w;
         }
         if (output < 0) {
             output = build.vertexCount();
@@ -154,7 +160,12 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
             vertex.corner.outputIndex = output;
             vertex.weights = source.weights;
             build.vertices.push_back(std::move(vertex));
-            build.weldIndex.emplace(sources[k], output);
+            build.nextOutput.push_back(-1);
+            if (last < 0) {
+                build.firstOutput[static_cast<size_t>(sources[k])] = output;
+            } else {
+                build.nextOutput[static_cast<size_t>(last)] = output;
+            }
         }
         face[static_cast<size_t>(k)] = output;
     }

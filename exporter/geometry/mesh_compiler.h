@@ -11,6 +11,7 @@
 // corner normals stay host axes until the buffers are written.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,11 @@
 
 class ExportLog;
 class INode;
+class ISkin;
+class ISkinContextData;
+class IPhyContextExport;
+class IPhysiqueExport;
+class Modifier;
 class Mtl;
 class MaterialTable;
 struct EngineContext;
@@ -86,8 +92,13 @@ public:
     // Skinning: the deformer code fills these. The bone table orders the bones: the index of a
     // node is its engine bone handle and its animation track handle.
     bool skinned() const { return static_cast<bool>(skeleton_); }
+    // A skin or physique deformer was found (also for an instance compiler, which builds no
+    // skeleton): the object's data is world-oriented around the node's world position.
+    bool deformed() const { return deformer_ != nullptr; }
     const Ogre::SkeletonPtr& skeleton() const { return skeleton_; }
     const std::vector<INode*>& boneTable() const { return boneTable_; }
+    // Where the skeleton file goes in a file export; empty before the compile and in live mode.
+    const std::string& skeletonFileName() const { return skeletonFileName_; }
 
 private:
     void decomposeNodeTransform();
@@ -105,6 +116,17 @@ private:
     void buildSkeleton();
     void sampleAnimations();
     void releaseDeformer();
+
+    // Skin weights (skin_weights.cpp) and skeleton (skeleton_builder.cpp) helpers.
+    void appendSkinWeights(int sourceIndex);
+    void appendPhysiqueWeights(int sourceIndex);
+    // The handle of the engine bone of `bone`, created (next free handle) and entered into the
+    // bone table when the node is met for the first time.
+    std::uint16_t ensureBone(INode* bone);
+    bool physique() const;
+    void linkBoneToParent(INode* bone, INode* parent);
+    void placeRootBone(INode* bone);
+    void writeSkeletonFile();
 
     // compilemesh steps (mesh_finishing.cpp, submesh_buffers.cpp, mesh_output.cpp).
     void compileSteps();
@@ -144,6 +166,13 @@ private:
     Ogre::MeshPtr mesh_;
     Ogre::SkeletonPtr skeleton_;
     std::vector<INode*> boneTable_;
+    // The deformer: physique (export interface and node context, released with the compile) or
+    // skin (its interface and the node's weights, owned by the modifier).
+    Modifier* deformer_ = nullptr;
+    IPhysiqueExport* physiqueExport_ = nullptr;
+    IPhyContextExport* physiqueContext_ = nullptr;
+    ISkin* skin_ = nullptr;
+    ISkinContextData* skinData_ = nullptr;
     // Materials made only to carry a submesh's material name; removed with the mesh.
     std::vector<Ogre::MaterialPtr> nameCarriers_;
 

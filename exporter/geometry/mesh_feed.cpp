@@ -7,15 +7,19 @@
 #include "host/mesh/mesh.h"
 
 void feedMesh(MeshCompiler& compiler, Mesh& mesh) {
-    mesh.buildNormals();
+    // The export driver builds them before it decides to compile; an unchanged mesh keeps them.
+    if (!mesh.normalsBuilt()) {
+        mesh.buildNormals();
+    }
     mesh.buildBoundingBox();
     for (int i = 0; i < mesh.getNumVerts(); ++i) {
         compiler.addSourceVertex(mesh.getVert(i));
     }
     std::array<FaceCorner, 3> corners;
+    const CornerChannels channels = cornerChannels(mesh);
     for (int f = 0; f < mesh.getNumFaces(); ++f) {
         const Face& face = mesh.getFace(f);
-        gatherFaceCorners(mesh, f, corners);
+        gatherFaceCorners(mesh, channels, f, corners);
         compiler.addFace(static_cast<int>(face.v[0]), static_cast<int>(face.v[1]), static_cast<int>(face.v[2]),
                          corners, face.getMatID());
     }

@@ -12,6 +12,7 @@
 
 #include "exporter/frame/engine_context.h"
 #include "exporter/frame/export_options.h"
+#include "exporter/frame/file_names.h"
 #include "exporter/geometry/lod_request.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/materials/material_table.h"
@@ -82,8 +83,9 @@ void MeshCompiler::linkSkeleton() {
     if (!node_->GetUserPropString("_SK_", link) || link.empty()) {
         link = meshName_;
     }
-    mesh_->setSkeletonName(link + ".skeleton");
-    skeletonFileName_ = siblingFile(fileName_, link + ".skeleton");
+    // The link names the file as it is written: made safe like every file name from host names.
+    mesh_->setSkeletonName(sanitizeFileName(link + ".skeleton"));
+    skeletonFileName_ = engine_.liveMode ? std::string() : siblingFile(fileName_, link + ".skeleton");
 }
 
 void MeshCompiler::applyBounds() {

@@ -75,13 +75,17 @@ void MeshCompiler::placeInScene(const std::string& meshName) {
         scene->destroyEntity(entityName_);
     }
     Ogre::Entity* entity = scene->createEntity(entityName_, meshName);
+    // Skinned data is world-oriented around the node's position: the node's rotation and scale
+    // are already in it.
+    const bool worldOriented = deformed();
+    const Ogre::Quaternion rotation = worldOriented ? Ogre::Quaternion::IDENTITY : nodeRotation_;
     Ogre::SceneNode* sceneNode =
         scene->hasSceneNode(sceneNodeName_)
             ? scene->getSceneNode(sceneNodeName_)
-            : scene->getRootSceneNode()->createChildSceneNode(sceneNodeName_, nodeTranslation_, nodeRotation_);
+            : scene->getRootSceneNode()->createChildSceneNode(sceneNodeName_, nodeTranslation_, rotation);
     sceneNode->detachAllObjects();
     sceneNode->attachObject(entity);
-    sceneNode->setScale(nodeScale_);
+    sceneNode->setScale(worldOriented ? Ogre::Vector3::UNIT_SCALE : nodeScale_);
     if (engine_.viewportInterface) {
         engine_.viewportInterface->addSceneNode(sceneNode, node_);
     }

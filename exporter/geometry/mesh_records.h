@@ -56,9 +56,12 @@ struct CompiledVertex {
 struct SubmeshBuild {
     int materialId = 0;
     std::string materialName;
-    // Source vertex index -> output indices of the distinct corners made of it, in insertion
-    // order, so that a corner is compared only with earlier corners of the same host vertex.
-    std::multimap<int, int> weldIndex;
+    // The weld index: the output vertices made of each source vertex, in insertion order, as a
+    // chain through the output vertices (firstOutput per source vertex, nextOutput per output
+    // vertex, -1 ending a chain), so that a corner is compared only with earlier corners of the
+    // same host vertex, and finding the chain costs no search.
+    std::vector<int> firstOutput;
+    std::vector<int> nextOutput;
     std::vector<CompiledVertex> vertices;
     std::vector<std::array<int, 3>> faces; // output indices, host face order and winding
 

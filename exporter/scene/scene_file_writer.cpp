@@ -135,7 +135,10 @@ void SceneFileWriter::writeTransform(TiXmlElement& e, INode& node, INode* parent
     Matrix3 relative = byDirectParent ? world * Inverse(node.GetParentTM(t))
                        : parent       ? world * Inverse(parent->GetNodeTM(t))
                                       : world;
-    EngineTransform local = toEngineTransform(relative);
+    writeEngineTransform(e, toEngineTransform(relative));
+}
+
+void SceneFileWriter::writeEngineTransform(TiXmlElement& e, const EngineTransform& local) {
     appendVector(e, "position", local.position);
     TiXmlElement& rotation = appendElement(e, "rotation");
     setReal(rotation, "x", local.rotation.x);
@@ -190,7 +193,7 @@ void SceneFileWriter::writeTarget(TiXmlElement& e, INode& node, TimeValue t) {
 }
 
 void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& entityName,
-                                  const std::string& meshFileName) {
+                                  const std::string& meshFileName, bool skinned) {
     const ExportOptions& options = exportOptions();
     if (!root_ || !node || !options.has(ExportFlag::exportEntities))
         return;
@@ -204,10 +207,16 @@ void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& e
     setTrueFalse(e, "hidden", node->IsHidden());
     // The mesh file was written under its sanitised name; the link must name that file.
     e.SetAttribute("filename", sanitizeFileName(meshFileName));
-    INode* parent = placedParent(*node);
+    INode* parent = skinned ? nullptr : placedParent(*node);
     writeParent(e, parent);
     setYesNo(e, "CastShadows", node->CastShadows());
     setYesNo(e, "ReceiveShadows", node->RcvShadows());
+    if (skinned) {
+        const Point3 p = node->GetNodeTM(t).GetTrans();
+        writeEngineTransform(e, EngineTransform{Ogre::Vector3(p.x, p.z, -p.y), Ogre::Quaternion::IDENTITY,
+                                                Ogre::Vector3::UNIT_SCALE});
+        return;
+    }
     writeTransform(e, *node, parent, t);
     written_.insert(node);
     writeAnimations(e, *node);

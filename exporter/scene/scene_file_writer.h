@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "exporter/scene/local_transform.h"
 #include "exporter/scene/node_animation_sampler.h"
 #include "host/types.h"
 
@@ -37,7 +38,12 @@ public:
     // One entity of the mesh file meshFileName (a bare name beside the scene file), unless
     // entities are not exported, the node is hidden and hidden nodes are not exported, the
     // node has no object, or the object is a camera or light target.
-    void writeEntity(INode* node, TimeValue t, const std::string& entityName, const std::string& meshFileName);
+    // The mesh of a `skinned` node holds world-oriented data around the node's world position
+    // and its bones carry the motion: its entity is placed at that position without parent,
+    // rotation, scale or node animation, which would otherwise apply the node's transform a
+    // second time. Nodes below it are placed as if it were not in the file.
+    void writeEntity(INode* node, TimeValue t, const std::string& entityName, const std::string& meshFileName,
+                     bool skinned = false);
     // One camera or light; the caller has checked the export options.
     void writeCamera(INode* node, TimeValue t);
     void writeLight(INode* node, TimeValue t);
@@ -51,6 +57,7 @@ private:
     INode* placedParent(INode& node) const;
     void writeParent(TiXmlElement& e, INode* parent);
     void writeTransform(TiXmlElement& e, INode& node, INode* parent, TimeValue t);
+    void writeEngineTransform(TiXmlElement& e, const EngineTransform& transform);
     void writeAnimations(TiXmlElement& e, INode& node);
     void writeTarget(TiXmlElement& e, INode& node, TimeValue t);
 

@@ -1,5 +1,6 @@
 #include "workbench/cli/export_command_line.h"
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "host/ui/messages.h"
 #include "workbench/cli/commands.h"
 #include "workbench/cli/export_command.h"
+#include "workbench/cli/export_summary.h"
 #include "workbench/core/core.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
@@ -108,7 +110,10 @@ int runExportCli(const ExportArguments& args) {
     Core core(std::move(scene));
     core.install();
 
+    const auto fileClockStart = std::filesystem::file_time_type::clock::now();
+    const auto start = std::chrono::steady_clock::now();
     ExportCommandResult run = runExportCommand(core, args.output, "osm", args.selected);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     printLogWindows(*headless);
     bool failed = reportMessageBoxes(*headless);
     if (!run.exporterFound) {
@@ -121,7 +126,13 @@ int runExportCli(const ExportArguments& args) {
     }
     if (args.saveScene && optionsDialogExported(*headless) && !saveSceneDocument(core.scene(), args.scene))
         failed = true;
-    return failed || run.doExportResult == 0 ? EXIT_EXPORT_FAILED : 0;
+    failed = failed || run.doExportResult == 0;
+    if (!failed)
+        std::cout << describe(summarizeExport(core.scene(), args.selected,
+                                              std::filesystem::absolute(args.output).parent_path(), fileClockStart,
+                                              took.count()))
+                  << "\n";
+    return failed ? EXIT_EXPORT_FAILED : 0;
 }
 
 void registerExportCommand(CLI::App& app, int& exitCode) {

@@ -1,0 +1,25 @@
+#include "exporter/geometry/key_tolerances.h"
+
+#include <OgreStringConverter.h>
+#include <OgreStringVector.h>
+#include <OgreString.h>
+
+#include "host/scene/node.h"
+
+KeyTolerances parseKeyTolerances(const std::string& text) {
+    KeyTolerances tolerances;
+    float* values[3] = {&tolerances.translation, &tolerances.rotation, &tolerances.scale};
+    const Ogre::StringVector parts = Ogre::StringUtil::split(text, ",");
+    for (std::size_t i = 0; i < parts.size() && i < 3; ++i) {
+        *values[i] = Ogre::StringConverter::parseReal(parts[i], 0.0f);
+    }
+    return tolerances;
+}
+
+KeyTolerances readKeyTolerances(INode& node) {
+    std::string text;
+    if (!node.GetUserPropString("_KEY_", text)) {
+        return {};
+    }
+    return parseKeyTolerances(text);
+}

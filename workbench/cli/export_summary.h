@@ -1,0 +1,27 @@
+#pragma once
+// The one-line summary `workbench export` prints at the end of a run: what the scene handed to
+// the exporter (objects, triangles) and what the run wrote into the output folder (files,
+// meshes, material definitions), with the seconds the export call took.
+
+#include <filesystem>
+#include <string>
+
+#include "workbench/scene/scene.h"
+
+namespace workbench {
+
+struct ExportSummary {
+    int objects = 0;        // geometry, camera and light nodes offered to the export
+    long long triangles = 0; // faces of their triangle meshes, instances counted each time
+    int files = 0;          // files of the output folder written since the run started
+    int meshes = 0;         // of them, .mesh files
+    int materials = 0;      // material definitions in the .material files written
+    double seconds = 0.0;   // the export call, from the host's call to its return
+};
+
+// `since` is the time the export started; files older than it are not the run's.
+ExportSummary summarizeExport(Scene& scene, bool selectedOnly, const std::filesystem::path& folder,
+                              std::filesystem::file_time_type since, double seconds);
+std::string describe(const ExportSummary& s);
+
+} // namespace workbench
