@@ -1,6 +1,7 @@
 #include "assimp_reference.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <assimp/postprocess.h>
@@ -19,6 +20,18 @@ AssimpModel::AssimpModel(const std::string& path) : importer_(std::make_unique<A
     float unitF = 0;
     if (scene && scene->mMetaData && scene->mMetaData->Get("UnitScaleFactor", unitF))
         unitScale = unitF / 100.0f;
+}
+
+double AssimpModel::frameRate() const {
+    for (unsigned a = 0; a < scene->mNumAnimations; ++a) {
+        const double tps = scene->mAnimations[a]->mTicksPerSecond;
+        if (tps >= 1 && tps <= 120)
+            return std::round(tps);
+    }
+    int custom = 0;
+    if (scene->mMetaData && scene->mMetaData->Get("CustomFrameRate", custom) && custom >= 1 && custom <= 120)
+        return custom;
+    return 30;
 }
 
 std::vector<unsigned> AssimpModel::triangleMeshes(const aiNode& node) const {
@@ -53,7 +66,8 @@ std::vector<const aiNode*> AssimpModel::meshNodes() const {
     return out;
 }
 
-std::vector<Ogre::Vector3> AssimpModel::positions(const aiNode& node, const aiAnimation* animation, double ticks) const {
+std::vector<Ogre::Vector3> AssimpModel::positions(const aiNode& node, const aiAnimation* animation, double ticks,
+                                                  bool weightedOnly) const {
     std::vector<Ogre::Vector3> out;
     const aiMatrix4x4 meshWorld = worldTransform(node, nullptr, 0);
     const bool animated = scene->mNumAnimations > 0;
@@ -79,7 +93,8 @@ std::vector<Ogre::Vector3> AssimpModel::positions(const aiNode& node, const aiAn
         }
         const aiMatrix4x4 nodeNow = animation ? worldTransform(node, animation, ticks) : meshWorld;
         for (unsigned v = 0; v < m->mNumVertices; ++v)
-            out.push_back((total[v] > 0 ? sum[v] / total[v] : apply(nodeNow, m->mVertices[v])) * unitScale);
+            if (!(weightedOnly && m->mNumBones > 0 && total[v] <= 0))
+                out.push_back((total[v] > 0 ? sum[v] / total[v] : apply(nodeNow, m->mVertices[v])) * unitScale);
     }
     return out;
 }

@@ -19,13 +19,18 @@ struct AssimpModel {
     explicit AssimpModel(const std::string& path);
     const aiScene* scene = nullptr;
     float unitScale = 1.0f;
+    // The frame rate the workbench gives the scene: the first animation counting 1 to 120 ticks
+    // a second, else FBX's own rate, else 30.
+    double frameRate() const;
     // Triangle meshes of a node (the others are not exported).
     std::vector<unsigned> triangleMeshes(const aiNode& node) const;
     // Every node holding triangle meshes, in tree order.
     std::vector<const aiNode*> meshNodes() const;
     // World-space engine positions of the vertices of the node's triangle meshes. animation null:
     // the frame-0 pose (bones at their bind pose when the model is animated, else the rest pose).
-    std::vector<Ogre::Vector3> positions(const aiNode& node, const aiAnimation* animation, double ticks) const;
+    // weightedOnly leaves out the vertices of skinned meshes that no bone with a node moves.
+    std::vector<Ogre::Vector3> positions(const aiNode& node, const aiAnimation* animation, double ticks,
+                                         bool weightedOnly = false) const;
 
 private:
     std::unique_ptr<Assimp::Importer> importer_;

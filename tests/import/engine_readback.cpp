@@ -26,13 +26,16 @@ void poseSkeleton(Ogre::Entity& entity, const std::string& animation, float seco
         return;
     for (const auto& [name, state] : states->getAnimationStates()) {
         state->setEnabled(name == animation);
-        if (name == animation)
+        if (name == animation) {
+            // At its full length a looping state would wrap round to the start.
+            state->setLoop(false);
             state->setTimePosition(seconds);
+        }
     }
     entity.getSkeleton()->setAnimationState(*states);
 }
 
-std::vector<Ogre::Vector3> entityWorldPositions(Ogre::Entity& entity) {
+std::vector<Ogre::Vector3> entityWorldPositions(Ogre::Entity& entity, bool weightedOnly) {
     Ogre::SceneNode* node = entity.getParentSceneNode();
     node->_update(true, true);
     const Ogre::Affine3 world = node->_getFullTransform();
@@ -47,6 +50,7 @@ std::vector<Ogre::Vector3> entityWorldPositions(Ogre::Entity& entity) {
     for (unsigned s = 0; s < mesh->getNumSubMeshes(); ++s) {
         const Ogre::SubMesh* sub = mesh->getSubMesh(s);
         std::vector<Ogre::Vector3> local = submeshPositions(*sub);
+        std::vector<bool> keep(local.size(), true);
         if (!bones.empty() && !sub->getBoneAssignments().empty()) {
             std::vector<Ogre::Vector3> skinned(local.size(), Ogre::Vector3::ZERO);
             std::vector<float> total(local.size(), 0.0f);
@@ -56,12 +60,15 @@ std::vector<Ogre::Vector3> entityWorldPositions(Ogre::Entity& entity) {
                 skinned[vertex] += (bones[a.boneIndex] * local[vertex]) * a.weight;
                 total[vertex] += a.weight;
             }
-            for (size_t v = 0; v < local.size(); ++v)
+            for (size_t v = 0; v < local.size(); ++v) {
                 if (total[v] > 0)
                     local[v] = skinned[v] / total[v];
+                keep[v] = !weightedOnly || total[v] > 0;
+            }
         }
-        for (const Ogre::Vector3& p : local)
-            out.push_back(world * p);
+        for (size_t v = 0; v < local.size(); ++v)
+            if (keep[v])
+                out.push_back(world * local[v]);
     }
     return out;
 }

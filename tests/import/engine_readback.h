@@ -13,7 +13,8 @@ std::vector<Ogre::Vector3> submeshPositions(const Ogre::SubMesh& sub);
 // World positions of every vertex of the entity, in submesh order. With a skeleton the vertices
 // are skinned in software by the written bone assignments and the skeleton's current pose
 // (bone derived transform times inverse binding pose, as the engine does).
-std::vector<Ogre::Vector3> entityWorldPositions(Ogre::Entity& entity);
+// weightedOnly leaves out the vertices of skinned submeshes that have no bone assignment.
+std::vector<Ogre::Vector3> entityWorldPositions(Ogre::Entity& entity, bool weightedOnly = false);
 
 // Poses the entity's skeleton by one animation at `seconds` (or at binding with an empty name).
 void poseSkeleton(Ogre::Entity& entity, const std::string& animation, float seconds);

@@ -139,31 +139,43 @@ protected:
     // of every clip against Assimp's evaluation of the same animation.
     void checkNodeAnimation(sceneloader::LoadedScene& loaded, Ogre::Entity& entity, const AssimpModel& ref,
                             const aiNode& node) {
+        bool anyNodeAnimation = false;
+        for (const sceneloader::EntityDesc& e : loaded.description.entities)
+            anyNodeAnimation = anyNodeAnimation || !e.node.animations.empty();
+        if (!anyNodeAnimation) {
+            nodeAnimationsMissing = true;
+            return;
+        }
         for (unsigned a = 0; a < ref.scene->mNumAnimations; ++a) {
             const aiAnimation* anim = ref.scene->mAnimations[a];
             const double tps = anim->mTicksPerSecond > 0 ? anim->mTicksPerSecond : 30.0;
+            const std::string clip = anim->mName.length ? anim->mName.C_Str() : "Animation" + std::to_string(a);
             Ogre::AnimationState* state = nullptr;
-            for (Ogre::AnimationState* s : loaded.animationStates)
-                state = s->getAnimationName().find(anim->mName.length ? anim->mName.C_Str() : "Animation") == 0 ? s : state;
-            if (loaded.animationStates.empty()) {
-                nodeAnimationsMissing = true;
-                return;
-            }
+            for (Ogre::AnimationState* st : loaded.animationStates)
+                if (st->getAnimationName() == clip)
+                    state = st;
             if (!state) {
-                EXPECT_EQ(workbench::import::channelFor(*anim, node), nullptr) << "no node animation for a moved node";
+                EXPECT_EQ(workbench::import::channelFor(*anim, node), nullptr) << "no node animation " << clip;
                 continue;
             }
             const double seconds = std::min<double>(anim->mDuration / tps, state->getLength());
             for (double f : {0.0, 0.3, 0.7, 1.0}) {
-                for (Ogre::AnimationState* s : loaded.animationStates)
-                    s->setEnabled(s == state);
+                for (Ogre::AnimationState* st : loaded.animationStates)
+                    st->setEnabled(st == state);
+                state->setLoop(false);
                 state->setTimePosition(static_cast<float>(f * seconds));
                 scene->_applySceneAnimations();
                 scene->getRootSceneNode()->_update(true, true);
                 const auto want = ref.positions(node, anim, f * seconds * tps);
                 EXPECT_LE(hausdorff(entityWorldPositions(entity), want), 1e-2f * diagonal(want))
-                    << state->getAnimationName() << " at " << f * seconds << " s";
+                    << clip << " at " << f * seconds << " s";
             }
+            // Back to the file's own placement for the checks that follow.
+            for (Ogre::AnimationState* st : loaded.animationStates)
+                st->setEnabled(false);
+            for (const auto& [name, n] : loaded.nodes)
+                n->resetToInitialState();
+            scene->getRootSceneNode()->_update(true, true);
         }
     }
 
@@ -233,7 +245,12 @@ TEST_P(RealModel, ExportReadsBackAsAssimpReadIt) {
         const float tolerance = 1e-3f * diagonal(expected);
         if (entity->hasSkeleton())
             poseSkeleton(*entity, "", 0);
-        EXPECT_LE(hausdorff(entityWorldPositions(*entity), expected), tolerance);
+        EXPECT_LE(hausdorff(entityWorldPositions(*entity), expected), tolerance)
+            << "entity node at " << entity->getParentSceneNode()->_getDerivedPosition() << ", "
+            << entity->getParentSceneNode()->_getDerivedOrientation() << ", "
+            << entity->getParentSceneNode()->_getDerivedScale() << "; first vertex "
+            << entityWorldPositions(*entity).front() << ", Assimp's " << expected.front() << "; parent "
+            << (entity->getParentSceneNode()->getParentSceneNode() ? entity->getParentSceneNode()->getParentSceneNode()->getName() : "");
 
         skeletons += entity->hasSkeleton() ? 1 : 0;
         if (c.animated && !c.skinned)
@@ -248,20 +265,25 @@ TEST_P(RealModel, ExportReadsBackAsAssimpReadIt) {
                         EXPECT_TRUE(sk->hasBone(names.at(boneNode))) << names.at(boneNode);
                     }
                 }
-            EXPECT_EQ(sk->getNumAnimations(), c.animated ? ref.scene->mNumAnimations : 0u);
-            for (unsigned a = 0; a < ref.scene->mNumAnimations && a < 2; ++a) {
+            EXPECT_EQ(sk->getNumAnimations(), ref.scene->mNumAnimations);
+            for (unsigned a = 0; a < ref.scene->mNumAnimations; ++a) {
                 const aiAnimation* anim = ref.scene->mAnimations[a];
                 const double tps = anim->mTicksPerSecond > 0 ? anim->mTicksPerSecond : 30.0;
                 const double seconds = anim->mDuration / tps;
-                ASSERT_LT(a, sk->getNumAnimations());
-                const Ogre::Animation* ea = sk->getAnimation(static_cast<unsigned short>(a));
+                const std::string clip = anim->mName.length ? anim->mName.C_Str() : "Animation" + std::to_string(a);
+                ASSERT_TRUE(sk->hasAnimation(clip)) << clip;
+                const Ogre::Animation* ea = sk->getAnimation(clip);
                 EXPECT_NEAR(ea->getLength(), seconds, 0.05 * seconds + 0.05) << ea->getName();
                 for (double f : {0.25, 0.5, 1.0}) {
-                    const double s = f * std::min<double>(seconds, ea->getLength());
+                    // Whole frames: the exporter samples the motion there.
+                    const double fps = ref.frameRate();
+                    const double s = std::round(f * std::min<double>(seconds, ea->getLength()) * fps) / fps;
                     SCOPED_TRACE(ea->getName() + " at " + std::to_string(s) + " s");
                     poseSkeleton(*entity, ea->getName(), static_cast<float>(s));
-                    const auto want = ref.positions(*node, anim, s * tps);
-                    EXPECT_LE(hausdorff(entityWorldPositions(*entity), want), 2e-2f * diagonal(want));
+                    // A skinned entity does not follow its node's own animation, so vertices
+                    // that no bone moves are left out.
+                    const auto want = ref.positions(*node, anim, s * tps, true);
+                    EXPECT_LE(hausdorff(entityWorldPositions(*entity, true), want), 2e-2f * diagonal(want));
                 }
             }
         }
