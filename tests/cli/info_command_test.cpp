@@ -42,6 +42,16 @@ TEST(InfoCommand, BadDocumentExitsWithTwoAndSaysWhere) {
     EXPECT_EQ(runWorkbench("info /nonexistent/scene.json").code, 2);
 }
 
+TEST(InfoCommand, SummarisesAnImportedModel) {
+    const std::string model = "/usr/share/assimp/models/OBJ/box.obj";
+    if (!std::filesystem::exists(model))
+        GTEST_SKIP() << "assimp-testmodels not installed";
+    const Outcome r = runWorkbench("info " + model);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("vertices"), std::string::npos) << r.output;
+    EXPECT_EQ(runWorkbench("info /nonexistent/model.fbx").code, 2);
+}
+
 TEST(InfoCommand, HelpOnTheToolAndTheCommand) {
     const Outcome tool = runWorkbench("--help");
     EXPECT_EQ(tool.code, 0);

@@ -8,16 +8,16 @@
 #include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSkeletonManager.h>
 
-#include "common/viewport_interface.h"
 #include "export_support.h"
 #include "exporter/frame/exporter_state.h"
+#include "support/viewport_stub.h"
 
 namespace exporter_test {
 namespace {
 
 // The viewport as the exporter sees it: configure lends the engine objects of a running root,
 // the way the viewport writes them through the exporter-pointer list.
-class LendingViewport : public IOgreViewPort {
+class LendingViewport : public ViewportStub {
 public:
     // A running viewport has initialised its root, which sets up the material defaults.
     explicit LendingViewport(Ogre::Root& root) : root_(root) { Ogre::MaterialManager::getSingleton().initialise(); }
@@ -33,36 +33,6 @@ public:
     }
     Ogre::Root* getRoot() override { return &root_; }
 
-    void updateScene(bool) override {}
-    void addEntity(INode*) override {}
-    void debugOverlay(bool) override {}
-    void clearScene() override {}
-    Ogre::SceneManager* getSceneMgr() override { return nullptr; }
-    void addCamera(INode*) override {}
-    void addLight(INode*) override {}
-    void addSceneNode(Ogre::SceneNode*, INode*) override {}
-    void removeSceneNode(INode*) override {}
-    void addMaterial(Ogre::Material*, Mtl*) override {}
-    void removeMaterial(Mtl*) override {}
-    void setAutoUpdateScene(bool) override {}
-    void setAutoUpdate(bool) override {}
-    void setCamSpeed(float, float) override {}
-    void setBkgColor(int, int, int) override {}
-    void setAmbientLight(int, int, int) override {}
-    void setSceneMgrType(int) override {}
-    void setWorldGeometry(const std::string&) override {}
-    bool getAutoUpdateScene() override { return false; }
-    bool getAutoUpdate() override { return false; }
-    float getCamSpeed(bool) override { return 0; }
-    Color getBkgColor() override { return {}; }
-    Color getAmbientLight() override { return {}; }
-    int getSceneMgrType() override { return 0; }
-    void editShader(Mtl*, int) override {}
-    void setShadowType(int) override {}
-    void setShadowColor(int, int, int) override {}
-    void setShadowSettings(int, int) override {}
-    void setSkySettings(int, Mtl*, bool, float, float, float, float, int, int) override {}
-    void setRenderSystem(int) override {}
     int getRenderSystem() override { return 1; }
 
     int configureCalls = 0;
