@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "exporter/frame/exporter_state.h"
+#include "exporter/geometry/node_sampler.h"
 #include "exporter/scene/scene_file_writer.h"
 #include "sceneloader/scene_loader.h"
 #include "support/headless_ogre.h"
 #include "tests/scenefile/world_compare.h"
+#include "workbench/core/core.h"
 #include "workbench/import/model_import.h"
 
 namespace {
@@ -62,31 +64,42 @@ class RealModel : public SceneManagerFixture, public ::testing::WithParamInterfa
 protected:
     void TearDown() override {
         exportOptions() = ExportOptions{};
+        animationClips().clear();
+        nearTolerance() = 1e-4f;
         SceneManagerFixture::TearDown();
+    }
+
+    // The imported host scene, or null (and the test skipped) when the model is not installed.
+    std::unique_ptr<workbench::Scene> import(const fs::path& model, const fs::path& folder) {
+        if (!fs::exists(model))
+            return nullptr;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        workbench::ImportOptions options;
+        options.textureFolder = folder.string();
+        return std::move(workbench::importModel(model.string(), options).scene);
+    }
+
+    sceneloader::LoadedScene writeAndLoad(workbench::Scene& host, const fs::path& osm, NodeAnimationSampler sampler = {}) {
+        {
+            SceneFileWriter writer(osm.string(), std::move(sampler));
+            writeSubtree(writer, *host.root());
+        }
+        sceneloader::LoadOptions options;
+        options.loadMeshes = false;
+        return sceneloader::loadScene(osm.string(), *scene, options);
     }
 };
 
 TEST_P(RealModel, RebuildsWhereTheHostPlacesIt) {
     fs::path model = fs::path("/usr/share/assimp/models") / GetParam();
-    if (!fs::exists(model))
-        GTEST_SKIP() << model << " is not installed";
-    exportOptions().flags = ExportFlag::sceneDefaults;
     fs::path folder = fs::path(::testing::TempDir()) / ("scenefile_real_" + model.stem().string());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    workbench::ImportOptions importOptions;
-    importOptions.textureFolder = folder.string();
-    workbench::ImportResult imported = workbench::importModel(model.string(), importOptions);
-    workbench::Scene& host = *imported.scene;
-
-    const fs::path osm = folder / "scene.osm";
-    {
-        SceneFileWriter writer(osm.string());
-        writeSubtree(writer, *host.root());
-    }
-    sceneloader::LoadOptions options;
-    options.loadMeshes = false;
-    sceneloader::LoadedScene loaded = sceneloader::loadScene(osm.string(), *scene, options);
+    std::unique_ptr<workbench::Scene> imported = import(model, folder);
+    if (!imported)
+        GTEST_SKIP() << model << " is not installed";
+    workbench::Scene& host = *imported;
+    exportOptions().flags = ExportFlag::sceneDefaults;
+    sceneloader::LoadedScene loaded = writeAndLoad(host, folder / "scene.osm");
     scene->getRootSceneNode()->_update(true, false);
 
     int compared = 0;
@@ -107,13 +120,82 @@ TEST_P(RealModel, RebuildsWhereTheHostPlacesIt) {
             expectSameBeam(*host.findNode(light->getName()), *light, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AssimpTestModels, RealModel, ::testing::ValuesIn(kModels),
-                         [](const ::testing::TestParamInfo<const char*>& param) {
-                             std::string name = fs::path(param.param).stem().string();
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+std::string modelName(const ::testing::TestParamInfo<const char*>& param) {
+    std::string name = fs::path(param.param).stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpTestModels, RealModel, ::testing::ValuesIn(kModels), modelName);
+
+// Animated models: one clip over the scene's animation range, sampled by the exporter's node
+// sampler, played back by the engine and compared at frames through the range.
+class RealAnimatedModel : public RealModel {};
+
+const char* const kAnimatedModels[] = {
+    "3DS/CameraRollAnim.3ds",
+    "3DS/TargetCameraAnim.3ds",
+    "3DS/CameraRollAnimWithChildObject.3ds",
+    "3DS/RotatingCube.3DS",
+};
+
+// The keys of a camera or light without target are look rotations, which carry no roll: what
+// hangs below one that moves follows it without its roll.
+bool belowFreeCameraOrLight(INode& node, TimeValue t) {
+    for (INode* n = node.GetParentNode(); n && !n->IsRootNode(); n = n->GetParentNode()) {
+        Object* object = n->EvalWorldState(t).obj;
+        if (object && (object->SuperClassID() == CAMERA_CLASS_ID || object->SuperClassID() == LIGHT_CLASS_ID) &&
+            !n->GetTarget())
+            return true;
+    }
+    return false;
+}
+
+TEST_P(RealAnimatedModel, PlaysBackWhereTheHostMoves) {
+    fs::path model = fs::path("/usr/share/assimp/models") / GetParam();
+    fs::path folder = fs::path(::testing::TempDir()) / ("scenefile_real_animated_" + model.stem().string());
+    std::unique_ptr<workbench::Scene> imported = import(model, folder);
+    if (!imported)
+        GTEST_SKIP() << model << " is not installed";
+    workbench::Core core(std::move(imported));
+    core.install();
+    workbench::Scene& host = core.scene();
+    const int tpf = host.ticksPerFrame(), fps = host.frameRate();
+    const int start = host.animationRange().Start() / tpf, end = host.animationRange().End() / tpf;
+    ASSERT_LT(start, end) << "no animation range";
+    exportOptions().flags = ExportFlag::sceneDefaults | ExportFlag::exportAnimations;
+    animationClips() = {AnimationClip{"take", start, end, false, 0, false, 0}};
+    sceneloader::LoadedScene loaded = writeAndLoad(host, folder / "scene.osm", sampleNodeAnimations);
+    ASSERT_EQ(loaded.animationStates.size(), 1u);
+    Ogre::AnimationState* state = loaded.animationStates.front();
+    state->setEnabled(true);
+    nearTolerance() = 2e-3f; // thinned keys stand within their tolerances
+    for (int step = 0; step <= 4; ++step) {
+        const int frame = start + (end - start) * step / 4;
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        state->setTimePosition(float(frame - start) / fps);
+        scene->_applySceneAnimations();
+        scene->getRootSceneNode()->_update(true, false);
+        const TimeValue t = frame * tpf;
+        for (Ogre::Camera* camera : loaded.cameras) {
+            INode* node = host.findNode(camera->getName());
+            // A look rotation keeps no roll: the view direction is what a free camera's keys promise.
+            expectSameView(*node, *camera, t, node->GetTarget() != nullptr);
+        }
+        for (Ogre::Light* light : loaded.lights)
+            expectSameBeam(*host.findNode(light->getName()), *light, t);
+        for (const auto& [name, node] : loaded.nodes) {
+            INode* hostNode = host.findNode(name);
+            Object* object = hostNode->EvalWorldState(t).obj;
+            if (object && object->SuperClassID() == GEOMOBJECT_CLASS_ID && engineCanPlace(*hostNode) &&
+                !belowFreeCameraOrLight(*hostNode, t))
+                expectSamePlacement(*hostNode, *node, t);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpTestModels, RealAnimatedModel, ::testing::ValuesIn(kAnimatedModels), modelName);
 
 } // namespace
