@@ -99,8 +99,9 @@ TEST(Core, ResolvesBitmapsAlongTheSceneSearchPaths) {
         std::string name;
         bool found;
     };
-    const Case cases[] = {{"brick.png", true}, {"C:\\art\\brick.png", true}, {"/elsewhere/brick.png", true},
-                          {"maps/brick.png", true}, {"stone.png", false}, {"", false}};
+    const Case cases[] = {
+        {"brick.png", true},      {"C:\\art\\brick.png", true}, {"/elsewhere/brick.png", true},
+        {"maps/brick.png", true}, {"stone.png", false},         {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BitmapInfo bi;
@@ -171,7 +172,11 @@ TEST(NodeReferences, WatchersOfANodeHearWhatChangesUnderIt) {
         RefMessage msg;
     };
     const Case cases[] = {
-        {"move", [&] { Scene::keyframes(n)->setConstant({1, 2, 3}, Quat()); }, PART_TM, REFMSG_CHANGE},
+        {"move",
+         [&] {
+             Scene::keyframes(n)->setConstant({1, 2, 3}, Quat());
+         },
+         PART_TM, REFMSG_CHANGE},
         {"material edit", [&] { m->changed(); }, PART_ALL, REFMSG_CHANGE},
         {"selection", [&] { n->setSelected(true); }, PART_SELECT, REFMSG_CHANGE},
         {"rename", [&] { n->SetName("renamed"); }, PART_ALL, REFMSG_NODE_NAMECHANGE},

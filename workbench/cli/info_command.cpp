@@ -99,10 +99,12 @@ void describeScene(Scene& scene, std::ostream& out) {
 }
 
 void registerInfoCommand(CLI::App& app, int& exitCode) {
-    CLI::App* cmd = app.add_subcommand("info", "Summarise a scene document or a model: nodes, meshes, materials, "
-                                               "modifiers and the animation range");
+    CLI::App* cmd =
+        app.add_subcommand("info", "Summarise a scene document or a model: nodes, meshes, materials, "
+                                   "modifiers and the animation range");
     auto path = std::make_shared<std::string>();
-    cmd->add_option("SCENE", *path, "the scene document (.json) or a model to import (any format Assimp reads)")
+    cmd->add_option("SCENE", *path,
+                    "the scene document (.json) or a model to import (any format Assimp reads)")
         ->required();
     cmd->callback([path, &exitCode] {
         // Embedded textures of a model go to a scratch folder: a summary writes nothing.
