@@ -155,6 +155,22 @@ private:
         return child;
     }
 
+    // The engine needs a near clip above 0 and a far one beyond it (0: none); host cameras may
+    // have a near clip of 0. What the engine cannot take keeps its default, with a warning.
+    void setClipDistances(Ogre::Camera& camera, const CameraDesc& c) {
+        std::string where = desc.file + ":" + std::to_string(c.clipLine) + ": camera \"" + c.node.name + "\": ";
+        if (c.nearClip > 0)
+            camera.setNearClipDistance(c.nearClip);
+        else
+            result.warnings.push_back(where + "near clip distance " + Ogre::StringConverter::toString(c.nearClip) +
+                                      " is not above 0; the default near clip is kept");
+        if (c.farClip == 0 || c.farClip > camera.getNearClipDistance())
+            camera.setFarClipDistance(c.farClip);
+        else
+            result.warnings.push_back(where + "far clip distance " + Ogre::StringConverter::toString(c.farClip) +
+                                      " is not beyond the near one; the default far clip is kept");
+    }
+
     void addCamera(const CameraDesc& c) {
         at(c.node.line, c.node.name);
         Ogre::Camera* camera = scene.createCamera(c.node.name);
@@ -162,10 +178,8 @@ private:
         float aspect = options.aspectRatio > 0 ? options.aspectRatio : 1.0f;
         camera->setAspectRatio(aspect);
         camera->setFOVy(Ogre::Radian(2.0f * std::atan(std::tan(c.fov / 2.0f) / aspect)));
-        if (c.manualClip) {
-            camera->setNearClipDistance(c.nearClip);
-            camera->setFarClipDistance(c.farClip);
-        }
+        if (c.manualClip)
+            setClipDistances(*camera, c);
         facingNode(c.node)->attachObject(camera);
         if (!c.target)
             lookRotated.emplace(c.node.name, &cameraNodeRotation);

@@ -58,7 +58,8 @@ struct CameraDesc {
     NodeDesc node; // the rotation is the host rotation: the camera looks along local -Y
     float fov = 0;  // horizontal field of view, radians
     bool manualClip = false;
-    float nearClip = 0, farClip = 0;
+    float nearClip = 0, farClip = 0; // as the host gives them: a near clip of 0 is common
+    int clipLine = 0;
     std::optional<NodeDesc> target;
 };
 
@@ -107,8 +108,9 @@ struct SceneDescription {
 };
 
 // Reads and checks a scene description file. Throws SceneFileError naming the file, the line,
-// the element and the fault for anything it cannot read: XML syntax, a wrong root, a missing or
-// malformed attribute, a value that is not finite, a zero rotation, a negative length.
+// the element and the fault for anything it cannot read: XML syntax, elements nested beyond 256
+// levels, a wrong root, a missing or malformed attribute, a value that is not finite, a zero
+// rotation, a negative length or key time, a name used twice (targets aside), a parent cycle.
 // Unknown elements and attributes are ignored so that newer files stay readable.
 SCENELOADER_API SceneDescription readSceneDescription(const std::string& path);
 // The same for a document held in memory; `sourceName` stands for the file in errors.

@@ -10,7 +10,7 @@
 // group whose only location is the scene file's folder.
 //
 // The caller owns the scene manager and must have an Ogre::Root (a render system is not needed
-// when the material manager is initialised and a hardware buffer manager exists).
+// when the material manager is initialised and hardware buffer and texture managers exist).
 
 #include <map>
 #include <string>

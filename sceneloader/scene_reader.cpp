@@ -102,10 +102,7 @@ CameraDesc readCamera(const XmlElement& e) {
         d.manualClip = true;
         d.nearClip = clip->real("NEAR");
         d.farClip = clip->real("FAR");
-        if (!(d.nearClip > 0))
-            clip->fail("near clip distance must be above 0");
-        if (d.farClip != 0 && !(d.farClip > d.nearClip))
-            clip->fail("far clip distance must be beyond the near one (or 0 for none)");
+        d.clipLine = clip->line();
     }
     d.target = readTarget(e);
     return d;

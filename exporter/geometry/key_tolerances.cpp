@@ -11,7 +11,11 @@ KeyTolerances parseKeyTolerances(const std::string& text) {
     float* values[3] = {&tolerances.translation, &tolerances.rotation, &tolerances.scale};
     const Ogre::StringVector parts = Ogre::StringUtil::split(text, ",");
     for (std::size_t i = 0; i < parts.size() && i < 3; ++i) {
-        *values[i] = Ogre::StringConverter::parseReal(parts[i], 0.0f);
+        std::string part = parts[i];
+        Ogre::StringUtil::trim(part);
+        if (!part.empty()) {
+            *values[i] = Ogre::StringConverter::parseReal(part, 0.0f);
+        }
     }
     return tolerances;
 }

@@ -12,7 +12,7 @@ struct KeyTolerances {
 };
 
 // "_KEY_" text: up to three reals separated by "," in the order translation, rotation, scale;
-// a value not given keeps its default, a value that is not a number reads as 0.
+// a value not given (or blank) keeps its default, a value that is not a number reads as 0.
 KeyTolerances parseKeyTolerances(const std::string& text);
 // The tolerances of the node's "_KEY_" user property; the defaults without one.
 KeyTolerances readKeyTolerances(INode& node);

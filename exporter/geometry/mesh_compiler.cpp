@@ -158,7 +158,7 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
             vertex.position = source.position;
             vertex.corner = corner;
             vertex.corner.outputIndex = output;
-            vertex.weights = source.weights;
+            vertex.source = sources[k];
             build.vertices.push_back(std::move(vertex));
             build.nextOutput.push_back(-1);
             if (last < 0) {

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,12 +31,65 @@ struct CornerColour {
     bool operator==(const CornerColour& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
+// The texture coordinates of a corner, one (u, v) per texture set. The first two sets live in
+// place and the rest on the heap, so that the usual corner costs no allocation: a big mesh
+// makes one corner copy per output vertex. Compares and indexes like a vector.
+class TextureCoordList {
+public:
+    TextureCoordList() = default;
+    TextureCoordList(const TextureCoordList& o)
+        : first_(o.first_), size_(o.size_), more_(o.more_ ? std::make_unique<std::vector<Point2>>(*o.more_) : nullptr) {}
+    TextureCoordList& operator=(const TextureCoordList& o) {
+        if (this != &o) {
+            first_ = o.first_;
+            size_ = o.size_;
+            more_ = o.more_ ? std::make_unique<std::vector<Point2>>(*o.more_) : nullptr;
+        }
+        return *this;
+    }
+    TextureCoordList(TextureCoordList&&) noexcept = default;
+    TextureCoordList& operator=(TextureCoordList&&) noexcept = default;
+
+    void clear() {
+        size_ = 0;
+        if (more_)
+            more_->clear();
+    }
+    void emplace_back(float u, float v) {
+        if (size_ < kInPlace) {
+            first_[size_] = Point2(u, v);
+        } else {
+            if (!more_)
+                more_ = std::make_unique<std::vector<Point2>>();
+            more_->emplace_back(u, v);
+        }
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const Point2& operator[](std::size_t i) const { return i < kInPlace ? first_[i] : (*more_)[i - kInPlace]; }
+    bool operator==(const TextureCoordList& o) const {
+        if (size_ != o.size_)
+            return false;
+        for (std::size_t i = 0; i < size_; ++i)
+            if ((*this)[i] != o[i])
+                return false;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kInPlace = 2;
+    std::array<Point2, kInPlace> first_{};
+    std::uint32_t size_ = 0;
+    std::unique_ptr<std::vector<Point2>> more_;
+};
+
 // The attributes of one triangle corner. Equality is exact, component by component: welding
 // must never merge corners that a renderer could tell apart.
 struct FaceCorner {
     Point3 normal{0.0f, 0.0f, 1.0f};    // host axes, object space
     CornerColour colour;                // opaque white without vertex colours
-    std::vector<Point2> textureCoords;  // one (u, v) per texture set, host convention (v up)
+    TextureCoordList textureCoords;     // one (u, v) per texture set, host convention (v up)
     int outputIndex = -1;
 
     bool sameAttributes(const FaceCorner& o) const {
@@ -44,12 +97,12 @@ struct FaceCorner {
     }
 };
 
-// One vertex of a submesh: the position of its source vertex, the corner that made it and a
-// copy of the source vertex's bone weights.
+// One vertex of a submesh: the position of its source vertex, the corner that made it and the
+// source vertex, whose bone weights are the vertex's (held once, in the compiler's source list).
 struct CompiledVertex {
     Point3 position;
     FaceCorner corner;
-    std::vector<BoneWeight> weights;
+    int source = 0;
 };
 
 // Everything gathered for one material ID.

@@ -148,7 +148,7 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
             out.put(v.corner.normal.z);
             out.put(-v.corner.normal.y);
             if (skinned()) {
-                for (const BoneWeight& w : v.weights) {
+                for (const BoneWeight& w : sourceVertices_[static_cast<size_t>(v.source)].weights) {
                     Ogre::VertexBoneAssignment assignment;
                     assignment.vertexIndex = static_cast<unsigned int>(i);
                     assignment.boneIndex = w.bone;

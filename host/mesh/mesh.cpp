@@ -152,13 +152,16 @@ void Mesh::buildNormals() {
 
     rVerts_.assign(nv, RVertex());
     for (size_t v = 0; v < nv; ++v) {
+        // One normal, the common case, needs no list.
+        if (sets[v].size() == 1) {
+            const NormalSet& one = sets[v].front();
+            rVerts_[v].rn = {one.sum.Normalize(), one.bits, one.specifiedIndex >= 0};
+            continue;
+        }
         std::vector<RNormal> normals;
         for (const NormalSet& s : sets[v])
             normals.push_back({s.sum.Normalize(), s.bits, s.specifiedIndex >= 0});
-        if (normals.size() == 1)
-            rVerts_[v].rn = normals.front();
-        else
-            rVerts_[v].ern = std::move(normals);
+        rVerts_[v].ern = std::move(normals);
     }
     normalsValid_ = true;
 }

@@ -9,7 +9,9 @@ BitmapResolver& resolver() {
 }
 } // namespace
 
-void SetBitmapResolver(BitmapResolver r) { resolver() = std::move(r); }
+void SetBitmapResolver(BitmapResolver r) {
+    resolver() = std::move(r);
+}
 
 bool BMMGetFullFilename(BitmapInfo* bi, std::string& fullPath) {
     if (!bi || bi->Name().empty())

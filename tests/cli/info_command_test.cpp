@@ -27,8 +27,9 @@ Outcome runWorkbench(const std::string& args) {
 TEST(InfoCommand, SummarisesTheSample) {
     const Outcome r = runWorkbench("info " SAMPLES_DIR "/courtyard.json");
     EXPECT_EQ(r.code, 0) << r.output;
-    for (const char* line : {"Animation: frames 0 to 60 at 30 fps (ticks 0 to 9600)", "Nodes: 12 (",
-                             "Crate02: 8 vertices, 12 faces (instance)", "Tower (multi, 3 places)", "Modifiers: Skin 1"})
+    for (const char* line :
+         {"Animation: frames 0 to 60 at 30 fps (ticks 0 to 9600)", "Nodes: 12 (",
+          "Crate02: 8 vertices, 12 faces (instance)", "Tower (multi, 3 places)", "Modifiers: Skin 1"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 }
 
@@ -37,9 +38,20 @@ TEST(InfoCommand, BadDocumentExitsWithTwoAndSaysWhere) {
     std::ofstream(bad) << R"({"format": "workbench-scene", "version": 1, "nodes": [{"name": 3}]})";
     const Outcome r = runWorkbench("info " + bad.string());
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.output.find(bad.string() + ": /nodes/0/name: expected a string"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(bad.string() + ": /nodes/0/name: expected a string"), std::string::npos)
+        << r.output;
     std::filesystem::remove(bad);
     EXPECT_EQ(runWorkbench("info /nonexistent/scene.json").code, 2);
+}
+
+TEST(InfoCommand, SummarisesAnImportedModel) {
+    const std::string model = "/usr/share/assimp/models/OBJ/box.obj";
+    if (!std::filesystem::exists(model))
+        GTEST_SKIP() << "assimp-testmodels not installed";
+    const Outcome r = runWorkbench("info " + model);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("vertices"), std::string::npos) << r.output;
+    EXPECT_EQ(runWorkbench("info /nonexistent/model.fbx").code, 2);
 }
 
 TEST(InfoCommand, HelpOnTheToolAndTheCommand) {

@@ -47,7 +47,8 @@ const Case kCases[] = {
     {"vertex index out of range", "/objects/0/faces/0/v/1", "3", "/objects/0/faces/0/v/1", "out of range"},
     {"negative vertex index", "/objects/0/faces/0/v/2", "-1", "/objects/0/faces/0/v/2", "out of range"},
     {"fractional index", "/objects/0/faces/0/v/0", "0.5", "/objects/0/faces/0/v/0", "whole number"},
-    {"face with two corners", "/objects/0/faces/0/v", "[0, 1]", "/objects/0/faces/0/v", "expected 3 elements"},
+    {"face with two corners", "/objects/0/faces/0/v", "[0, 1]", "/objects/0/faces/0/v",
+     "expected 3 elements"},
     {"vertex as text", "/objects/0/vertices/1/0", R"("1")", "/objects/0/vertices/1/0", "expected a number"},
     {"huge coordinate", "/objects/0/vertices/1/0", "1e300", "/objects/0/vertices/1/0", "float range"},
     {"negative material id", "/objects/0/faces/0/material", "-1", "/objects/0/faces/0/material", "outside"},
@@ -55,7 +56,8 @@ const Case kCases[] = {
      "outside"},
     {"map channel out of range", "/objects/0/maps/0/channel", "100", "/objects/0/maps/0/channel", "outside"},
     {"map faces short", "/objects/0/maps/0/faces", "[]", "/objects/0/maps/0/faces", "one face per mesh face"},
-    {"map index out of range", "/objects/0/maps/0/faces/0/2", "1", "/objects/0/maps/0/faces/0/2", "out of range"},
+    {"map index out of range", "/objects/0/maps/0/faces/0/2", "1", "/objects/0/maps/0/faces/0/2",
+     "out of range"},
     {"faces not an array", "/objects/0/faces", "{}", "/objects/0/faces", "expected an array"},
     {"missing vertices", "/objects/0/vertices", "<remove>", "/objects/0", "missing member \"vertices\""},
     {"unknown member", "/objects/0/colour", "1", "/objects/0/colour", "unknown member"},
@@ -66,11 +68,14 @@ const Case kCases[] = {
     {"parent out of range", "/nodes/1/parent", "5", "/nodes/1/parent", "out of range"},
     {"parent after child", "/nodes/1/parent", "1", "/nodes/1/parent", "out of range"},
     {"bone missing", "/modifiers/0/bones/0", R"("nobody")", "/modifiers/0/bones/0", "no node named"},
-    {"bone index out of range", "/modifiers/0/weights/0/0/0", "1", "/modifiers/0/weights/0/0/0", "out of range"},
+    {"bone index out of range", "/modifiers/0/weights/0/0/0", "1", "/modifiers/0/weights/0/0/0",
+     "out of range"},
     {"negative weight", "/modifiers/0/weights/0/0/1", "-0.5", "/modifiers/0/weights/0/0/1", "outside"},
-    {"stack of itself", "/objects/-", R"({"id": "loop", "kind": "modified", "base": "loop", "modifiers": []})",
-     "/objects/1/base", "its own base"},
-    {"unknown modifier", "/nodes/2/object/modifiers/0", R"("none")", "/nodes/2/object/modifiers/0", "no modifier"},
+    {"stack of itself", "/objects/-",
+     R"({"id": "loop", "kind": "modified", "base": "loop", "modifiers": []})", "/objects/1/base",
+     "its own base"},
+    {"unknown modifier", "/nodes/2/object/modifiers/0", R"("none")", "/nodes/2/object/modifiers/0",
+     "no modifier"},
     {"zero rotation", "/nodes/0/rotation", "[0,0,0,0]", "/nodes/0/rotation", "no length"},
     {"key without time", "/nodes/1/keys/position/0/tick", "<remove>", "/nodes/1/keys/position/0", "either"},
     {"tick out of range", "/nodes/1/keys/position/0/tick", "2147483647", "/nodes/1/keys/position/0/tick",
@@ -78,15 +83,17 @@ const Case kCases[] = {
     {"self target", "/nodes/0/target", R"("b")", "/nodes/0/target", "itself"},
     {"unknown tiling flag", "/textures/0/uv/tiling_flags/0", R"("x_wrap")", "/textures/0/uv/tiling_flags/0",
      "unknown value"},
-    {"bad base64", "/plugins", R"([{"class_id": [1, 2], "super_class": 3072, "chunks": [{"id": 1, "data": "abc"}]}])",
+    {"bad base64", "/plugins",
+     R"([{"class_id": [1, 2], "super_class": 3072, "chunks": [{"id": 1, "data": "abc"}]}])",
      "/plugins/0/chunks/0/data", "base64"},
-    {"root slot of the host", "/root", R"({"references": [{"slot": 2, "material": "m"}]})", "/root/references/0/slot",
-     "outside"},
+    {"root slot of the host", "/root", R"({"references": [{"slot": 2, "material": "m"}]})",
+     "/root/references/0/slot", "outside"},
     {"user property key with =", "/nodes/0/user_properties", R"({"a=b": 1})", "/nodes/0/user_properties/a=b",
      "must not"},
     {"opacity above one", "/materials/0/opacity", "1.5", "/materials/0/opacity", "outside"},
     {"not a number", "/objects/0/vertices/2/1", "<nan>", "/objects/0/vertices/2/1", "not finite"},
-    {"infinite", "/nodes/1/keys/position/0/value/0", "<inf>", "/nodes/1/keys/position/0/value/0", "not finite"},
+    {"infinite", "/nodes/1/keys/position/0/value/0", "<inf>", "/nodes/1/keys/position/0/value/0",
+     "not finite"},
     {"negative range", "/time/start_frame", "-2000000000", "/time/start_frame", "out of the time range"},
 };
 
@@ -129,7 +136,7 @@ void exercise(Scene& scene) {
 void mutate(json& doc, std::mt19937& rng) {
     std::vector<json::json_pointer> all;
     std::function<void(const json&, const json::json_pointer&)> collect = [&](const json& j,
-                                                                             const json::json_pointer& p) {
+                                                                              const json::json_pointer& p) {
         all.push_back(p);
         if (j.is_object())
             for (auto it = j.begin(); it != j.end(); ++it)
@@ -140,8 +147,24 @@ void mutate(json& doc, std::mt19937& rng) {
     };
     collect(doc, json::json_pointer());
     const json::json_pointer target = all[std::uniform_int_distribution<size_t>(1, all.size() - 1)(rng)];
-    static const json replacements[] = {nullptr, -1, 0, 1, 2, 3, 1e30, -1e30, 0.5, 4294967296.0, 65536, 2147483647,
-                                        "", "x", true, json::array(), json::object(), json::array({0, 0, 0}),
+    static const json replacements[] = {nullptr,
+                                        -1,
+                                        0,
+                                        1,
+                                        2,
+                                        3,
+                                        1e30,
+                                        -1e30,
+                                        0.5,
+                                        4294967296.0,
+                                        65536,
+                                        2147483647,
+                                        "",
+                                        "x",
+                                        true,
+                                        json::array(),
+                                        json::object(),
+                                        json::array({0, 0, 0}),
                                         json::array({0, 0, 0, 0})};
     if (std::uniform_int_distribution<int>(0, 5)(rng) == 0 && !target.empty()) {
         json& parent = doc[target.parent_pointer()];

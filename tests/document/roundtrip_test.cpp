@@ -130,7 +130,8 @@ struct Everything {
         auto* skin = scene.add<SkinModifier>();
         skin->setBones({bone, nullptr, twin2});
         skin->setWeights({{{0, 0.5f}, {2, 0.5f}}, {}, {{0, 1.0f}}});
-        skin->setBindTransform(2, Matrix3(Point3(0, 1, 0), Point3(-1, 0, 0), Point3(0, 0, 1), Point3(5, 0, 0)));
+        skin->setBindTransform(2,
+                               Matrix3(Point3(0, 1, 0), Point3(-1, 0, 0), Point3(0, 0, 1), Point3(5, 0, 0)));
         auto* phy = scene.add<PhysiqueModifier>();
         phy->setVertices({{RIGID_TYPE, {{bone, 1.0f}}, {}},
                           {RIGID_BLENDED_TYPE, {{bone, 0.25f}, {twin1, 0.75f}}, {{twin2, 1.0f}}},

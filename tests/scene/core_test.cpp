@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "host/scene/texmap.h"
 #include "workbench/core/core.h"
+#include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/standard_material.h"
 
 using namespace workbench;
@@ -97,8 +99,9 @@ TEST(Core, ResolvesBitmapsAlongTheSceneSearchPaths) {
         std::string name;
         bool found;
     };
-    const Case cases[] = {{"brick.png", true}, {"C:\\art\\brick.png", true}, {"/elsewhere/brick.png", true},
-                          {"maps/brick.png", true}, {"stone.png", false}, {"", false}};
+    const Case cases[] = {
+        {"brick.png", true},      {"C:\\art\\brick.png", true}, {"/elsewhere/brick.png", true},
+        {"maps/brick.png", true}, {"stone.png", false},         {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BitmapInfo bi;
@@ -125,6 +128,74 @@ TEST(NodeReferences, SlotsFollowTheirTargets) {
     scene.root()->DeleteReference(3);
     EXPECT_EQ(scene.root()->GetReference(3), nullptr);
     EXPECT_TRUE(scene.root()->pluginReferences().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Watches one target the way the live view watches host nodes.
+class Watcher : public ReferenceMaker {
+public:
+    Class_ID ClassID() const override { return Class_ID(7, 7); }
+    SClass_ID SuperClassID() const override { return REF_TARGET_CLASS_ID; }
+    int NumRefs() override { return 1; }
+    ReferenceTarget* GetReference(int) override { return watched; }
+    RefResult NotifyRefChanged(const Interval&, ReferenceTarget* t, PartID& part, RefMessage msg) override {
+        heard.push_back({t, part, msg});
+        return RefResult::SUCCEED;
+    }
+    struct Heard {
+        ReferenceTarget* target;
+        PartID part;
+        RefMessage msg;
+    };
+    std::vector<Heard> heard;
+    ReferenceTarget* watched = nullptr;
+
+protected:
+    void SetReference(int, ReferenceTarget* t) override { watched = t; }
+};
+
+TEST(NodeReferences, WatchersOfANodeHearWhatChangesUnderIt) {
+    Scene scene;
+    SceneNode* n = scene.createNode("n");
+    auto* m = scene.add<StandardMaterial>("m");
+    n->SetMtl(m);
+    Watcher w;
+    w.MakeRefByID(FOREVER, 0, n);
+
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        PartID part;
+        RefMessage msg;
+    };
+    const Case cases[] = {
+        {"move",
+         [&] {
+             Scene::keyframes(n)->setConstant({1, 2, 3}, Quat());
+         },
+         PART_TM, REFMSG_CHANGE},
+        {"material edit", [&] { m->changed(); }, PART_ALL, REFMSG_CHANGE},
+        {"selection", [&] { n->setSelected(true); }, PART_SELECT, REFMSG_CHANGE},
+        {"rename", [&] { n->SetName("renamed"); }, PART_ALL, REFMSG_NODE_NAMECHANGE},
+        {"material swap", [&] { n->SetMtl(nullptr); }, PART_MTL, REFMSG_NODE_MATERIAL_CHANGED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.heard.clear();
+        c.edit();
+        ASSERT_EQ(w.heard.size(), 1u);
+        EXPECT_EQ(w.heard[0].target, n);
+        EXPECT_EQ(w.heard[0].part, c.part);
+        EXPECT_EQ(w.heard[0].msg, c.msg);
+    }
+    w.heard.clear();
+    ASSERT_TRUE(scene.deleteNode(n));
+    ASSERT_EQ(w.heard.size(), 1u);
+    EXPECT_EQ(w.heard[0].msg, REFMSG_TARGET_DELETED);
+    EXPECT_EQ(w.watched, nullptr);
 }
 
 } // namespace

@@ -51,8 +51,8 @@ struct Rig {
 };
 
 void expectNear(const Point3& a, const Point3& b) {
-    EXPECT_TRUE(a.Equals(b, 1e-4f)) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                    << ", " << b.z << ")";
+    EXPECT_TRUE(a.Equals(b, 1e-4f)) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
+                                    << b.y << ", " << b.z << ")";
 }
 
 TEST(SkinnedVertices, SkinBlendsBoneMotionFromTheBindingPose) {
@@ -146,7 +146,8 @@ TEST(SkinnedVertices, DeletedBoneLeavesItsDeformers) {
     auto* skin = rig.scene.add<SkinModifier>();
     skin->setBones({rig.bones[0], rig.bones[2]});
     auto* phy = rig.scene.add<PhysiqueModifier>();
-    phy->setVertices({{RIGID_BLENDED_TYPE, {{rig.bones[0], 0.5f}, {rig.bones[2], 0.5f}}, {{rig.bones[2], 1.0f}}}});
+    phy->setVertices(
+        {{RIGID_BLENDED_TYPE, {{rig.bones[0], 0.5f}, {rig.bones[2], 0.5f}}, {{rig.bones[2], 1.0f}}}});
     ASSERT_TRUE(rig.scene.deleteNode(rig.bones[2]));
     EXPECT_EQ(skin->GetBone(1), nullptr);
     EXPECT_EQ(phy->vertices()[0].influences.size(), 1u);

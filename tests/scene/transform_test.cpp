@@ -13,8 +13,8 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 void expectNear(const Point3& a, const Point3& b, float eps = 1e-4f) {
-    EXPECT_TRUE(a.Equals(b, eps)) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", "
-                                  << b.z << ")";
+    EXPECT_TRUE(a.Equals(b, eps)) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
+                                  << b.y << ", " << b.z << ")";
 }
 
 TEST(SceneTransforms, RootIsIdentityAndNamed) {
@@ -66,7 +66,10 @@ TEST(SceneTransforms, KeysInterpolateAndHoldOutsideTheirRange) {
         Point3 pos;
         float angle;
     };
-    const Case cases[] = {{0, {0, 0, 0}, 0}, {100, {0, 0, 0}, 0}, {150, {5, 0, 0}, kPi / 4}, {200, {10, 0, 0}, kPi / 2},
+    const Case cases[] = {{0, {0, 0, 0}, 0},
+                          {100, {0, 0, 0}, 0},
+                          {150, {5, 0, 0}, kPi / 4},
+                          {200, {10, 0, 0}, kPi / 2},
                           {900, {10, 0, 0}, kPi / 2}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.t);

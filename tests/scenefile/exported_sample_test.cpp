@@ -1,6 +1,6 @@
-// The whole pipeline on the bundled sample: the workbench exports it with the Tallow plug-in,
-// the scene loader rebuilds the files with their meshes and materials, and every placed thing
-// stands where the host puts it.
+// The whole pipeline on the bundled sample and on real models: the workbench exports them with
+// the Tallow plug-in, the scene loader rebuilds the files with their meshes, skeletons and
+// materials, and every placed thing stands where the host puts it.
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,28 +11,50 @@
 #include "support/headless_ogre.h"
 #include "tests/scenefile/world_compare.h"
 #include "workbench/document/scene_document.h"
+#include "workbench/import/model_import.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace scenefile_test;
 
-class ExportedSample : public SceneManagerFixture {};
+const std::string kSources[] = {
+    std::string(SAMPLES_DIR) + "/courtyard.json",
+    "/usr/share/assimp/models/Collada/duck.dae",
+    "/usr/share/assimp/models/FBX/spider.fbx",
+    "/usr/share/assimp/models/3DS/CameraRollAnimWithChildObject.3ds",
+};
 
-TEST_F(ExportedSample, RebuildsWhereTheHostPlacesIt) {
-    fs::path folder = fs::path(::testing::TempDir()) / "scenefile_exported_sample";
+// The host scene the export saw: a scene document, or a model as the workbench imports it.
+std::unique_ptr<workbench::Scene> hostScene(const fs::path& source, const fs::path& folder) {
+    if (source.extension() == ".json")
+        return workbench::loadScene(source.string());
+    workbench::ImportOptions options;
+    options.textureFolder = (folder / "textures").string();
+    return std::move(workbench::importModel(source.string(), options).scene);
+}
+
+class ExportedScene : public SceneManagerFixture, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ExportedScene, RebuildsWhereTheHostPlacesIt) {
+    const fs::path source = GetParam();
+    if (!fs::exists(source))
+        GTEST_SKIP() << source << " is not installed";
+    fs::path folder = fs::path(::testing::TempDir()) / ("scenefile_exported_" + source.stem().string());
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const std::string sample = std::string(SAMPLES_DIR) + "/courtyard.json";
-    const fs::path osm = folder / "courtyard.osm";
+    const std::string sample = source.string();
+    const fs::path osm = folder / (source.stem().string() + ".osm");
     std::string command = std::string("\"") + WORKBENCH_EXE + "\" export \"" + sample + "\" \"" + osm.string() +
                           "\" >\"" + (folder / "stdout.txt").string() + "\" 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    std::unique_ptr<workbench::Scene> host = workbench::loadScene(sample);
+    std::unique_ptr<workbench::Scene> host = hostScene(source, folder);
     sceneloader::LoadedScene loaded = sceneloader::loadScene(osm.string(), *scene);
     scene->getRootSceneNode()->_update(true, false);
-    EXPECT_TRUE(loaded.warnings.empty());
+    // Host cameras that clip at 0 are the only thing the engine cannot take as it is.
+    for (const std::string& warning : loaded.warnings)
+        EXPECT_NE(warning.find("clip distance"), std::string::npos) << warning;
 
     ASSERT_FALSE(loaded.entities.empty());
     for (Ogre::Entity* entity : loaded.entities) {
@@ -46,12 +68,19 @@ TEST_F(ExportedSample, RebuildsWhereTheHostPlacesIt) {
         ASSERT_NE(hostNode, nullptr) << name;
         expectSamePlacement(*hostNode, *node, 0);
     }
-    ASSERT_FALSE(loaded.cameras.empty());
     for (Ogre::Camera* camera : loaded.cameras)
         expectSameView(*host->findNode(camera->getName()), *camera, 0);
-    ASSERT_FALSE(loaded.lights.empty());
     for (Ogre::Light* light : loaded.lights)
         expectSameBeam(*host->findNode(light->getName()), *light, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, ExportedScene, ::testing::ValuesIn(kSources),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                             std::string name = fs::path(param.param).stem().string();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 } // namespace

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "exporter/frame/exporter_state.h"
+#include "exporter/geometry/node_sampler.h"
 #include "exporter/scene/scene_file_writer.h"
 #include "sceneloader/scene_loader.h"
 #include "support/headless_ogre.h"
 #include "tests/scenefile/frame_sampler.h"
 #include "tests/scenefile/test_scenes.h"
 #include "tests/scenefile/world_compare.h"
+#include "workbench/core/core.h"
 
 namespace {
 
@@ -21,9 +23,29 @@ using namespace scenefile_test;
 using workbench::Scene;
 using workbench::SceneNode;
 
+// Motion from the node's placement at time 0 to a value at time t. A track holds its only key
+// at all times, so the placement becomes the first key.
+void turnTo(SceneNode* node, TimeValue t, const Quat& q) {
+    workbench::KeyframeController* keys = Scene::keyframes(node);
+    keys->addRotationKey(0, keys->constantRotation());
+    keys->addRotationKey(t, q);
+}
+void moveTo(SceneNode* node, TimeValue t, const Point3& p) {
+    workbench::KeyframeController* keys = Scene::keyframes(node);
+    keys->addPositionKey(0, keys->constantPosition());
+    keys->addPositionKey(t, p);
+}
+void scaleTo(SceneNode* node, TimeValue t, const Point3& s) {
+    workbench::KeyframeController* keys = Scene::keyframes(node);
+    keys->addScaleKey(0, keys->constantScale());
+    keys->addScaleKey(t, s);
+}
+
 // A scene with nested, rotated and scaled parents, free and targeted cameras and lights.
 struct HostScene {
-    Scene scene;
+    // The core serves the host's frame rate to the exporter's sampler once installed.
+    workbench::Core core{std::make_unique<Scene>()};
+    Scene& scene = core.scene();
     std::vector<SceneNode*> entities, cameras, lights;
 
     HostScene() {
@@ -59,13 +81,13 @@ struct HostScene {
 
         // Motion within frames 0 to 10 for the animated round trip.
         const int tpf = scene.ticksPerFrame();
-        workbench::Scene::keyframes(arm)->addRotationKey(10 * tpf, hostRotation(100, {1, 0, 0}));
-        workbench::Scene::keyframes(free)->addRotationKey(10 * tpf, hostRotation(-30, {0, 0, 1}));
-        workbench::Scene::keyframes(free)->addPositionKey(10 * tpf, {2, 3, 1});
-        workbench::Scene::keyframes(spot)->addRotationKey(10 * tpf, hostRotation(60, {1, 0, 0}));
-        workbench::Scene::keyframes(aim)->addPositionKey(10 * tpf, {-5, 8, 2});
-        workbench::Scene::keyframes(tip)->addScaleKey(10 * tpf, {2, 2, 2});
-        workbench::Scene::keyframes(tip)->addPositionKey(10 * tpf, {0, 0, 3});
+        turnTo(arm, 10 * tpf, hostRotation(100, {1, 0, 0}));
+        turnTo(free, 10 * tpf, hostRotation(-30, {0, 0, 1}));
+        moveTo(free, 10 * tpf, {2, 3, 1});
+        turnTo(spot, 10 * tpf, hostRotation(60, {1, 0, 0}));
+        moveTo(aim, 10 * tpf, {-5, 8, 2});
+        scaleTo(tip, 10 * tpf, {2, 2, 2});
+        moveTo(tip, 10 * tpf, {0, 0, 3});
     }
 
     // What the export's walk hands to the writer.
@@ -130,30 +152,46 @@ TEST_F(SceneReconstruction, StaticSceneMatchesTheHost) {
 
 // Keys of cameras and lights without target are look rotations, the others host rotations; at
 // every sampled frame the rebuilt scene must stand where the host's does.
-TEST_F(SceneReconstruction, AnimatedSceneMatchesTheHostAtSampledFrames) {
-    exportOptions().flags = ExportFlag::sceneDefaults | ExportFlag::exportAnimations;
-    HostScene host;
-    animationClips() = {AnimationClip{"move", 0, 10, false, 0, false, 0}};
-    const int fps = host.scene.frameRate();
-    sceneloader::LoadedScene loaded = exportAndLoad(host, frameSampler(host.scene.ticksPerFrame(), fps));
-    ASSERT_EQ(loaded.animationStates.size(), 1u);
-    Ogre::AnimationState* state = loaded.animationStates.front();
-    state->setEnabled(true);
-    for (int frame : {0, 3, 7, 10}) {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        state->setTimePosition(float(frame) / fps);
-        scene->_applySceneAnimations();
-        scene->getRootSceneNode()->_update(true, false);
-        const TimeValue t = frame * host.scene.ticksPerFrame();
-        // A look rotation keeps no roll: only the view direction is promised for free cameras.
-        for (SceneNode* node : host.cameras)
-            expectSameView(*node, *scene->getCamera(node->GetName()), t, node->GetTarget() != nullptr);
-        for (SceneNode* node : host.lights)
-            expectSameBeam(*node, *scene->getLight(node->GetName()), t);
-        for (SceneNode* node : host.placed())
-            if (node->EvalWorldState(t).obj->SuperClassID() == GEOMOBJECT_CLASS_ID || node == host.scene.findNode("Aim"))
-                expectSamePlacement(*node, *loaded.nodes.at(node->GetName()), t);
+class AnimatedReconstruction : public SceneReconstruction {
+protected:
+    void expectSameMotion(HostScene& host, NodeAnimationSampler sampler) {
+        exportOptions().flags = ExportFlag::sceneDefaults | ExportFlag::exportAnimations;
+        animationClips() = {AnimationClip{"move", 0, 10, false, 0, false, 0}};
+        const int fps = host.scene.frameRate();
+        sceneloader::LoadedScene loaded = exportAndLoad(host, std::move(sampler));
+        ASSERT_EQ(loaded.animationStates.size(), 1u);
+        Ogre::AnimationState* state = loaded.animationStates.front();
+        state->setEnabled(true);
+        for (int frame : {0, 3, 7, 10}) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            state->setTimePosition(float(frame) / fps);
+            scene->_applySceneAnimations();
+            scene->getRootSceneNode()->_update(true, false);
+            const TimeValue t = frame * host.scene.ticksPerFrame();
+            // A look rotation keeps no roll: only the view direction is promised for free cameras.
+            for (SceneNode* node : host.cameras)
+                expectSameView(*node, *scene->getCamera(node->GetName()), t, node->GetTarget() != nullptr);
+            for (SceneNode* node : host.lights)
+                expectSameBeam(*node, *scene->getLight(node->GetName()), t);
+            for (SceneNode* node : host.placed())
+                if (node->EvalWorldState(t).obj->SuperClassID() == GEOMOBJECT_CLASS_ID ||
+                    node == host.scene.findNode("Aim"))
+                    expectSamePlacement(*node, *loaded.nodes.at(node->GetName()), t);
+        }
     }
+};
+
+// Every frame a key: what the file promises for each kind of node, without thinning.
+TEST_F(AnimatedReconstruction, FrameKeysMatchTheHost) {
+    HostScene host;
+    expectSameMotion(host, frameSampler(host.scene.ticksPerFrame(), host.scene.frameRate()));
+}
+
+// The exporter's own node sampler, as a file export runs it.
+TEST_F(AnimatedReconstruction, ExporterSamplerMatchesTheHost) {
+    HostScene host;
+    host.core.install();
+    expectSameMotion(host, sampleNodeAnimations);
 }
 
 } // namespace

@@ -21,8 +21,14 @@ inline Ogre::Vector3 hostWorldAxis(INode& node, TimeValue t, const Point3& hostA
 inline Ogre::Vector3 hostWorldPosition(INode& node, TimeValue t) { return toOgrePosition(node.GetNodeTM(t).GetTrans()); }
 
 // Within 1e-4 of the expected value's size (at least 1): floats of scene-sized coordinates.
+// Thinned animation keys may differ by their tolerances (0.001): tests of them widen this.
+inline float& nearTolerance() {
+    static float tolerance = 1e-4f;
+    return tolerance;
+}
+
 inline ::testing::AssertionResult near(const Ogre::Vector3& actual, const Ogre::Vector3& expected) {
-    float tolerance = 1e-4f * std::max(1.0f, expected.length());
+    float tolerance = nearTolerance() * std::max(1.0f, expected.length());
     if (actual.positionEquals(expected, tolerance))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "engine " << actual << ", host " << expected;

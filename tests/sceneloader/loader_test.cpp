@@ -170,6 +170,23 @@ TEST_F(SceneLoaderTest, ParentsMissingFromTheFileAreWarnedAbout) {
     EXPECT_EQ(loaded.nodes.at("Cam")->getParentSceneNode(), scene->getRootSceneNode());
 }
 
+// Host cameras may clip at 0; the engine cannot, so the camera keeps the engine's default.
+TEST_F(SceneLoaderTest, ClipDistancesTheEngineCannotTakeAreWarnedAbout) {
+    const std::string xml = "<tl_scene><cameras>\n<camera name=\"A\" FOV=\"1\">\n<clipPlane NEAR=\"0\" FAR=\"500\" />"
+                            "</camera>\n<camera name=\"B\" FOV=\"1\">\n<clipPlane NEAR=\"5\" FAR=\"2\" /></camera>\n"
+                            "</cameras></tl_scene>";
+    sceneloader::LoadedScene loaded =
+        sceneloader::buildScene(sceneloader::parseSceneDescription(xml, "clip.osm"), *scene);
+    ASSERT_EQ(loaded.warnings.size(), 2u);
+    EXPECT_EQ(loaded.warnings[0], "clip.osm:3: camera \"A\": near clip distance 0 is not above 0; the default near "
+                                  "clip is kept");
+    EXPECT_EQ(loaded.warnings[1], "clip.osm:5: camera \"B\": far clip distance 2 is not beyond the near one; the "
+                                  "default far clip is kept");
+    EXPECT_GT(scene->getCamera("A")->getNearClipDistance(), 0.0f);
+    EXPECT_FLOAT_EQ(scene->getCamera("A")->getFarClipDistance(), 500.0f);
+    EXPECT_FLOAT_EQ(scene->getCamera("B")->getNearClipDistance(), 5.0f);
+}
+
 TEST_F(SceneLoaderTest, TopNodesGoBelowTheGivenNode) {
     sceneloader::LoadOptions options;
     options.rootNode = scene->getRootSceneNode()->createChildSceneNode("Level", {0, 100, 0});

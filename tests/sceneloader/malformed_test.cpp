@@ -83,14 +83,6 @@ const MalformedCase kCases[] = {
      3, "tl_scene/lights[1]/light[1]", "attribute \"hotspot\" is missing"},
     {"field of view too wide", "<tl_scene>\n<cameras>\n<camera name=\"C\" FOV=\"3.5\" />\n</cameras>\n</tl_scene>",
      3, "tl_scene/cameras[1]/camera[1]", "field of view"},
-    {"zero near clip",
-     "<tl_scene>\n<cameras>\n<camera name=\"C\" FOV=\"1\">\n<clipPlane NEAR=\"0\" FAR=\"10\" />\n</camera>\n"
-     "</cameras>\n</tl_scene>",
-     4, "tl_scene/cameras[1]/camera[1]/clipPlane", "near clip distance must be above 0"},
-    {"far before near",
-     "<tl_scene>\n<cameras>\n<camera name=\"C\" FOV=\"1\">\n<clipPlane NEAR=\"5\" FAR=\"2\" />\n</camera>\n"
-     "</cameras>\n</tl_scene>",
-     4, "tl_scene/cameras[1]/camera[1]/clipPlane", "far clip distance"},
     {"target without name",
      "<tl_scene>\n<cameras>\n<camera name=\"C\" FOV=\"1\">\n<target />\n</camera>\n</cameras>\n</tl_scene>", 4,
      "tl_scene/cameras[1]/camera[1]/target", "attribute \"name\" is missing"},

@@ -109,8 +109,11 @@ protected:
         SceneNode* calf = node("Calf", thigh, {0, 0, -2});
         node("Rest", hip, {2, 0, 0});
         const int f = tpf();
+        Scene::keyframes(hip)->addPositionKey(0, {1, 2, 3});
         Scene::keyframes(hip)->addPositionKey(30 * f, {4, 2, 3});
+        Scene::keyframes(thigh)->addRotationKey(0, hostRotation(20, {1, 0, 0}));
         Scene::keyframes(thigh)->addRotationKey(30 * f, hostRotation(-60, {1, 0, 0}));
+        // Calf holds still until frame 10, then turns.
         Scene::keyframes(calf)->addRotationKey(10 * f, hostRotation(45, {0, 1, 0}));
         Scene::keyframes(calf)->addRotationKey(30 * f, hostRotation(-30, Point3(0, 1, 1).Normalize()));
 

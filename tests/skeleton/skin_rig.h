@@ -46,6 +46,8 @@ protected:
     void TearDown() override;
 
     workbench::Scene& scene() { return core_->scene(); }
+    // Replaces the host scene (an imported model, say); pointers into the old one become invalid.
+    void useScene(std::unique_ptr<workbench::Scene> scene) { core_->setScene(std::move(scene)); }
     int tpf() { return scene().ticksPerFrame(); }
     // A node placed by a constant transform below `parent` (the scene root when null).
     workbench::SceneNode* node(const std::string& name, workbench::SceneNode* parent, const Point3& position,

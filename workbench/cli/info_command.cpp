@@ -1,9 +1,14 @@
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
+#include <system_error>
+#include <unistd.h>
 
 #include "workbench/cli/commands.h"
 #include "workbench/document/scene_document.h"
+#include "workbench/import/model_import.h"
+#include "workbench/import/scene_source.h"
 #include "workbench/scene/derived_object.h"
 
 namespace workbench {
@@ -94,20 +99,31 @@ void describeScene(Scene& scene, std::ostream& out) {
 }
 
 void registerInfoCommand(CLI::App& app, int& exitCode) {
-    CLI::App* cmd = app.add_subcommand("info", "Summarise a scene document: nodes, meshes, materials, "
-                                               "modifiers and the animation range");
+    CLI::App* cmd =
+        app.add_subcommand("info", "Summarise a scene document or a model: nodes, meshes, materials, "
+                                   "modifiers and the animation range");
     auto path = std::make_shared<std::string>();
-    cmd->add_option("SCENE", *path, "the scene document (.json)")->required();
+    cmd->add_option("SCENE", *path,
+                    "the scene document (.json) or a model to import (any format Assimp reads)")
+        ->required();
     cmd->callback([path, &exitCode] {
+        // Embedded textures of a model go to a scratch folder: a summary writes nothing.
+        namespace fs = std::filesystem;
+        const fs::path scratch = fs::temp_directory_path() / ("workbench-info-" + std::to_string(getpid()));
         try {
-            std::unique_ptr<Scene> scene = loadScene(*path);
+            std::unique_ptr<Scene> scene = openScene(*path, scratch.string(), std::cerr);
             std::cout << "Scene: " << *path << "\n";
             describeScene(*scene, std::cout);
             exitCode = 0;
         } catch (const DocumentError& e) {
             std::cerr << "workbench info: " << e.what() << "\n";
             exitCode = 2;
+        } catch (const ImportError& e) {
+            std::cerr << "workbench info: " << e.what() << "\n";
+            exitCode = 2;
         }
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
     });
 }
 

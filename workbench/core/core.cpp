@@ -25,7 +25,9 @@ void Core::install() {
     });
 }
 
-void Core::setScene(std::unique_ptr<Scene> scene) { scene_ = scene ? std::move(scene) : std::make_unique<Scene>(); }
+void Core::setScene(std::unique_ptr<Scene> scene) {
+    scene_ = scene ? std::move(scene) : std::make_unique<Scene>();
+}
 
 void Core::registerFPInterface(Interface_ID id, FPInterface* fp) {
     if (fp)
@@ -56,7 +58,9 @@ INode* Core::GetSelNode(int i) {
     return nullptr;
 }
 
-INode* Core::GetINodeByName(const std::string& name) { return scene_->findNode(name); }
+INode* Core::GetINodeByName(const std::string& name) {
+    return scene_->findNode(name);
+}
 
 std::string Core::GetDir(int which) {
     if (which == APP_MAXROOT_DIR)
@@ -69,9 +73,13 @@ bool Core::ProgressStart(const std::string& title, bool, LPTHREAD_START_ROUTINE,
     return true;
 }
 
-void Core::ProgressUpdate(int pct, bool, const std::string& title) { progress_.update(pct, title); }
+void Core::ProgressUpdate(int pct, bool, const std::string& title) {
+    progress_.update(pct, title);
+}
 
-void Core::RedrawViews(TimeValue) { ++redraws_; }
+void Core::RedrawViews(TimeValue) {
+    ++redraws_;
+}
 
 FPInterface* Core::GetFPInterface(Interface_ID id) {
     auto it = fpInterfaces_.find(id);

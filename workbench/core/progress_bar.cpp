@@ -7,7 +7,9 @@
 namespace workbench {
 
 namespace {
-bool onTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool onTerminal() {
+    return isatty(STDERR_FILENO) == 1;
+}
 } // namespace
 
 void ProgressBar::start(const std::string& title) {

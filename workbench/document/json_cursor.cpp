@@ -7,7 +7,9 @@
 namespace workbench {
 
 namespace {
-const char* typeName(const nlohmann::json& v) { return v.type_name(); }
+const char* typeName(const nlohmann::json& v) {
+    return v.type_name();
+}
 } // namespace
 
 std::string pointerToken(const std::string& key) {
@@ -23,7 +25,9 @@ std::string pointerToken(const std::string& key) {
     return out;
 }
 
-void Cursor::fail(const std::string& reason) const { throw DocumentError(*file_, path_, reason); }
+void Cursor::fail(const std::string& reason) const {
+    throw DocumentError(*file_, path_, reason);
+}
 
 void Cursor::expectObject() const {
     if (!v_->is_object())
@@ -50,7 +54,8 @@ void Cursor::allowOnly(std::initializer_list<const char*> keys) const {
         for (const char* k : keys)
             known = known || it.key() == k;
         if (!known)
-            Cursor(it.value(), *file_, path_ + "/" + pointerToken(it.key())).fail("unknown member \"" + it.key() + "\"");
+            Cursor(it.value(), *file_, path_ + "/" + pointerToken(it.key()))
+                .fail("unknown member \"" + it.key() + "\"");
     }
 }
 
@@ -102,8 +107,8 @@ float Cursor::real() const {
 float Cursor::real(double lo, double hi) const {
     const double d = number();
     if (d < lo || d > hi)
-        fail("number " + v_->dump() + " outside [" + nlohmann::json(lo).dump() + ", " + nlohmann::json(hi).dump() +
-             "]");
+        fail("number " + v_->dump() + " outside [" + nlohmann::json(lo).dump() + ", " +
+             nlohmann::json(hi).dump() + "]");
     return static_cast<float>(d);
 }
 
@@ -126,7 +131,8 @@ std::int64_t Cursor::integer(std::int64_t lo, std::int64_t hi) const {
 
 int Cursor::index(size_t count) const {
     std::int64_t value = 0;
-    if (v_->is_number_integer() && !(v_->is_number_unsigned() && v_->get<std::uint64_t>() > std::uint64_t(INT64_MAX)))
+    if (v_->is_number_integer() &&
+        !(v_->is_number_unsigned() && v_->get<std::uint64_t>() > std::uint64_t(INT64_MAX)))
         value = v_->get<std::int64_t>();
     else
         value = integer(INT64_MIN, INT64_MAX);
@@ -142,8 +148,10 @@ Point3 Cursor::point3() const {
 
 Quat Cursor::quat() const {
     expectSize(4);
-    Quat q((*this)[size_t(0)].real(), (*this)[size_t(1)].real(), (*this)[size_t(2)].real(), (*this)[size_t(3)].real());
-    const double len = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+    Quat q((*this)[size_t(0)].real(), (*this)[size_t(1)].real(), (*this)[size_t(2)].real(),
+           (*this)[size_t(3)].real());
+    const double len =
+        std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
     if (!(len > 1e-6) || !std::isfinite(len))
         fail("rotation quaternion has no length");
     // Keep nearly unit rotations as written, so that a saved rotation reads back bit for bit.

@@ -19,7 +19,9 @@ json number(float f) {
     return json(std::strtod(text, nullptr));
 }
 
-json point(const Point3& p) { return json::array({number(p.x), number(p.y), number(p.z)}); }
+json point(const Point3& p) {
+    return json::array({number(p.x), number(p.y), number(p.z)});
+}
 
 namespace {
 
@@ -31,7 +33,9 @@ TVFace corners(const Cursor& c, size_t count) {
     return f;
 }
 
-json corners(const TVFace& f) { return json::array({f.t[0], f.t[1], f.t[2]}); }
+json corners(const TVFace& f) {
+    return json::array({f.t[0], f.t[1], f.t[2]});
+}
 
 std::vector<Point3> points(const Cursor& c) {
     if (isBinaryReference(c))
@@ -168,7 +172,9 @@ void writeMesh(const Mesh& mesh, json& out, SidecarWriter* sidecar) {
         if (!mesh.mapSupport(ch))
             continue;
         const MeshMap& map = mesh.Map(ch);
-        maps.push_back({{"channel", ch}, {"vertices", pointList(map.tv, binary)}, {"faces", cornerList(map.tf, binary)}});
+        maps.push_back({{"channel", ch},
+                        {"vertices", pointList(map.tv, binary)},
+                        {"faces", cornerList(map.tf, binary)}});
     }
     if (!maps.empty())
         out["maps"] = std::move(maps);

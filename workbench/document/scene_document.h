@@ -38,7 +38,8 @@ struct PluginHooks {
 // `file` names the document in errors and gives the folder bitmap names are searched from.
 // Binary array references are read from the folder of `file`; writeScene puts the arrays of
 // big meshes into `sidecar` when given, else writes every array in its plain form.
-std::unique_ptr<Scene> readScene(const nlohmann::json& doc, const std::string& file, const PluginHooks* hooks = nullptr);
+std::unique_ptr<Scene> readScene(const nlohmann::json& doc, const std::string& file,
+                                 const PluginHooks* hooks = nullptr);
 nlohmann::json writeScene(Scene& scene, const PluginHooks* hooks = nullptr, SidecarWriter* sidecar = nullptr);
 
 // File forms. loadScene also fails (DocumentError) for a missing, unreadable or malformed file.

@@ -24,7 +24,8 @@ struct EnumName {
 };
 
 constexpr EnumName kAlphaSources[] = {{"file", ALPHA_FILE}, {"rgb", ALPHA_RGB}, {"none", ALPHA_NONE}};
-constexpr EnumName kTilingFlags[] = {{"u_wrap", U_WRAP}, {"v_wrap", V_WRAP}, {"u_mirror", U_MIRROR}, {"v_mirror", V_MIRROR}};
+constexpr EnumName kTilingFlags[] = {
+    {"u_wrap", U_WRAP}, {"v_wrap", V_WRAP}, {"u_mirror", U_MIRROR}, {"v_mirror", V_MIRROR}};
 constexpr EnumName kPhysiqueTypes[] = {{"rigid", RIGID_TYPE}, {"rigid_blended", RIGID_BLENDED_TYPE}};
 constexpr EnumName kLightTypes[] = {
     {"omni", OMNI_LGT}, {"spot", SPOT_LGT}, {"directional", DIRECT_LGT}, {"ambient", AMBIENT_LGT}};
@@ -32,8 +33,8 @@ constexpr EnumName kLightTypes[] = {
 constexpr EnumName kControllerKinds[] = {
     {"keyframe", 0}, {"biped_slave", 1}, {"biped_body", 2}, {"footprint", 3}};
 // Texture slots of the standard material, by slot index.
-constexpr const char* kMapSlots[NTEXMAPS] = {"ambient",    "diffuse", "specular", "shininess",
-                                             "shininess_strength", "self_illumination", "opacity", "filter",
-                                             "bump",       "reflection", "refraction", "displacement"};
+constexpr const char* kMapSlots[NTEXMAPS] = {
+    "ambient", "diffuse", "specular", "shininess",  "shininess_strength", "self_illumination",
+    "opacity", "filter",  "bump",     "reflection", "refraction",         "displacement"};
 
 } // namespace workbench

@@ -9,7 +9,8 @@ namespace workbench {
 
 class BitmapTexture : public BitmapTex {
 public:
-    explicit BitmapTexture(std::string fileName = {}, const std::string& name = "Map") : fileName_(std::move(fileName)) {
+    explicit BitmapTexture(std::string fileName = {}, const std::string& name = "Map")
+        : fileName_(std::move(fileName)) {
         SetName(name);
     }
     std::string GetClassName() const override { return "Bitmap"; }
@@ -18,10 +19,16 @@ public:
     StdUVGen* GetTheUVGen() override { return &uvGen_; }
     int GetMapChannel() override { return uvGen_.mapChannel; }
 
-    void setFileName(const std::string& f) { fileName_ = f; changed(); }
+    void setFileName(const std::string& f) {
+        fileName_ = f;
+        changed();
+    }
     const std::string& fileName() const { return fileName_; }
     // ALPHA_FILE, ALPHA_RGB or ALPHA_NONE.
-    void setAlphaSource(int source) { alphaSource_ = source; changed(); }
+    void setAlphaSource(int source) {
+        alphaSource_ = source;
+        changed();
+    }
     UVGenerator& uvGen() { return uvGen_; }
     const UVGenerator& uvGen() const { return uvGen_; }
     void changed() { NotifyDependents(FOREVER, PART_TEXMAP, REFMSG_CHANGE); }

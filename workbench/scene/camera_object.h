@@ -7,7 +7,8 @@ namespace workbench {
 
 class CameraObject : public GenCamera {
 public:
-    explicit CameraObject(const CameraState& state = {}, bool targeted = false) : state_(state), targeted_(targeted) {}
+    explicit CameraObject(const CameraState& state = {}, bool targeted = false)
+        : state_(state), targeted_(targeted) {}
     Class_ID ClassID() const override { return targeted_ ? Class_ID(0x1002, 0) : Class_ID(0x1001, 0); }
     std::string GetClassName() const override { return targeted_ ? "Target Camera" : "Free Camera"; }
     RefResult EvalCameraState(TimeValue, Interval& valid, CameraState* cs) override {

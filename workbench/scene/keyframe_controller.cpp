@@ -6,9 +6,9 @@ namespace workbench {
 
 namespace {
 
-template <typename V>
-void insertKey(std::vector<Key<V>>& keys, TimeValue t, const V& v) {
-    auto it = std::lower_bound(keys.begin(), keys.end(), t, [](const Key<V>& k, TimeValue x) { return k.time < x; });
+template <typename V> void insertKey(std::vector<Key<V>>& keys, TimeValue t, const V& v) {
+    auto it = std::lower_bound(keys.begin(), keys.end(), t,
+                               [](const Key<V>& k, TimeValue x) { return k.time < x; });
     if (it != keys.end() && it->time == t)
         it->value = v;
     else
@@ -17,13 +17,13 @@ void insertKey(std::vector<Key<V>>& keys, TimeValue t, const V& v) {
 
 // Finds the keys around t: the index of the key at or before t and the blend factor towards the
 // next one. Only called with at least one key.
-template <typename V>
-std::pair<size_t, float> bracket(const std::vector<Key<V>>& keys, TimeValue t) {
+template <typename V> std::pair<size_t, float> bracket(const std::vector<Key<V>>& keys, TimeValue t) {
     if (t <= keys.front().time)
         return {0, 0.0f};
     if (t >= keys.back().time)
         return {keys.size() - 1, 0.0f};
-    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](TimeValue x, const Key<V>& k) { return x < k.time; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), t,
+                               [](TimeValue x, const Key<V>& k) { return x < k.time; });
     size_t i = static_cast<size_t>(it - keys.begin()) - 1;
     const float span = static_cast<float>(keys[i + 1].time - keys[i].time);
     return {i, static_cast<float>(t - keys[i].time) / span};
@@ -60,9 +60,13 @@ std::vector<TimeValue> KeyframeController::KeyTimes() const {
     return times;
 }
 
-Point3 KeyframeController::positionAt(TimeValue t) const { return lerpTrack(positionKeys_, position_, t); }
+Point3 KeyframeController::positionAt(TimeValue t) const {
+    return lerpTrack(positionKeys_, position_, t);
+}
 
-Point3 KeyframeController::scaleAt(TimeValue t) const { return lerpTrack(scaleKeys_, scale_, t); }
+Point3 KeyframeController::scaleAt(TimeValue t) const {
+    return lerpTrack(scaleKeys_, scale_, t);
+}
 
 Quat KeyframeController::rotationAt(TimeValue t) const {
     if (rotationKeys_.empty())
@@ -102,6 +106,8 @@ void KeyframeController::clearKeys() {
     changed();
 }
 
-void KeyframeController::changed() { NotifyDependents(FOREVER, PART_TM, REFMSG_CHANGE); }
+void KeyframeController::changed() {
+    NotifyDependents(FOREVER, PART_TM, REFMSG_CHANGE);
+}
 
 } // namespace workbench

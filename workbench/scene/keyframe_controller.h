@@ -10,8 +10,7 @@
 
 namespace workbench {
 
-template <typename V>
-struct Key {
+template <typename V> struct Key {
     TimeValue time = 0;
     V value;
 };

@@ -7,7 +7,8 @@ namespace workbench {
 
 class LightObject : public GenLight {
 public:
-    explicit LightObject(const LightState& state = {}, bool targeted = false) : state_(state), targeted_(targeted) {}
+    explicit LightObject(const LightState& state = {}, bool targeted = false)
+        : state_(state), targeted_(targeted) {}
     Class_ID ClassID() const override { return Class_ID(0x1011 + static_cast<ULONG>(state_.type), 0); }
     std::string GetClassName() const override;
     RefResult EvalLightState(TimeValue, Interval& valid, LightState* ls) override {

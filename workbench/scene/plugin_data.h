@@ -35,8 +35,7 @@ public:
     virtual const PluginData& pluginData() const = 0;
 };
 
-template <typename Base>
-class PluginPlaceholder : public Base, public HasPluginData {
+template <typename Base> class PluginPlaceholder : public Base, public HasPluginData {
 public:
     explicit PluginPlaceholder(PluginData data) : data_(std::move(data)) {}
     Class_ID ClassID() const override { return data_.classId; }

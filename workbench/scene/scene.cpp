@@ -119,7 +119,8 @@ std::string Scene::resolveBitmap(const std::string& name) const {
         folders.emplace_back(documentFolder_);
     for (const auto& p : bitmapPaths_) {
         fs::path folder(p);
-        folders.push_back(folder.is_relative() && !documentFolder_.empty() ? fs::path(documentFolder_) / folder : folder);
+        folders.push_back(
+            folder.is_relative() && !documentFolder_.empty() ? fs::path(documentFolder_) / folder : folder);
     }
     for (const auto& folder : folders) {
         if (!given.is_absolute() && fs::is_regular_file(folder / given, ec))

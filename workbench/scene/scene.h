@@ -42,8 +42,7 @@ public:
     static KeyframeController* keyframes(SceneNode* node);
 
     // Creates a scene-owned object (object, modifier, controller, material, texture...).
-    template <typename T, typename... Args>
-    T* add(Args&&... args) {
+    template <typename T, typename... Args> T* add(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
         owned_.push_back(std::move(owned));
@@ -70,8 +69,8 @@ public:
     const std::vector<std::string>& bitmapPaths() const { return bitmapPaths_; }
     void setBitmapPaths(std::vector<std::string> paths) { bitmapPaths_ = std::move(paths); }
     // A bitmap file name resolved along the search paths: an absolute name that exists, else the
-    // name, then its bare file name (after the last "/" or "\\"), in each search folder (relative folders are taken from the
-    // document folder). Empty when no file is found.
+    // name, then its bare file name (after the last "/" or "\\"), in each search folder (relative folders are
+    // taken from the document folder). Empty when no file is found.
     std::string resolveBitmap(const std::string& name) const;
 
     // Plug-in data kept with the scene as a whole (not attached to any node or object).

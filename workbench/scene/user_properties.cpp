@@ -57,7 +57,9 @@ std::optional<Line> findLine(const std::string& buffer, const std::string& key) 
 
 } // namespace
 
-bool UserProperties::exists(const std::string& key) const { return findLine(buffer_, key).has_value(); }
+bool UserProperties::exists(const std::string& key) const {
+    return findLine(buffer_, key).has_value();
+}
 
 bool UserProperties::getString(const std::string& key, std::string& value) const {
     auto line = findLine(buffer_, key);
@@ -107,7 +109,9 @@ void UserProperties::setString(const std::string& key, const std::string& value)
     buffer_ += text;
 }
 
-void UserProperties::setInt(const std::string& key, int value) { setString(key, std::to_string(value)); }
+void UserProperties::setInt(const std::string& key, int value) {
+    setString(key, std::to_string(value));
+}
 
 void UserProperties::setFloat(const std::string& key, float value) {
     char text[32];
