@@ -105,12 +105,12 @@ private:
     void replaceExistingMesh();
     void logLine(const std::string& text) const;
 
-    // Skinning seams (mesh_skin_seams.cpp), called where the compile needs them:
+    // Skinning (skin_weights.cpp, skeleton_builder.cpp), called where the compile needs them:
     // findDeformer during construction with "Export animations" on (a deformer found creates
     // skeleton_, which makes the object skinned); appendBoneWeights after each source vertex;
     // buildSkeleton first in the compile (the link name is set after it); sampleAnimations
     // after the bounds, writing the skeleton to skeletonFileName_ in a file export;
-    // releaseDeformer on every way out of compilemesh.
+    // releaseDeformer on every way out of compilemesh and in the destructor.
     void findDeformer();
     void appendBoneWeights(int sourceIndex);
     void buildSkeleton();

@@ -120,12 +120,17 @@ void sampleClip(Ogre::Skeleton& skeleton, const std::vector<BoneSampler>& bones,
         return;
     }
     float maxTime = 0;
-    std::vector<BonePose> poses;
-    for (std::size_t k = 0; k < bones.size(); ++k) {
-        poses.clear();
-        for (int f = clip.start; f <= clip.end; f += step) {
-            poses.push_back(bones[k].at(static_cast<TimeValue>(f) * ticksPerFrame));
+    // Every bone at one frame before the next frame: the host keeps the last transform of each
+    // node, so a bone's ancestors are worked out once a frame instead of once for every bone
+    // below them, which keeps sampling linear in bones times frames.
+    std::vector<std::vector<BonePose>> posesOf(bones.size());
+    for (int f = clip.start; f <= clip.end; f += step) {
+        for (std::size_t k = 0; k < bones.size(); ++k) {
+            posesOf[k].push_back(bones[k].at(static_cast<TimeValue>(f) * ticksPerFrame));
         }
+    }
+    for (std::size_t k = 0; k < bones.size(); ++k) {
+        const std::vector<BonePose>& poses = posesOf[k];
         bool anyMotion = false;
         for (const BonePose& pose : poses) {
             if (moves(pose)) {

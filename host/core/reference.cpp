@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+namespace {
+std::uint64_t changeCount = 0;
+} // namespace
+
+std::uint64_t ReferenceChangeCount() { return changeCount; }
+
 Animatable::~Animatable() = default;
 
 ReferenceMaker::~ReferenceMaker() {
@@ -12,6 +18,7 @@ ReferenceMaker::~ReferenceMaker() {
 RefResult ReferenceMaker::MakeRefByID(const Interval&, int which, ReferenceTarget* target) {
     if (which < 0 || which >= NumRefs())
         return RefResult::FAIL;
+    ++changeCount;
     if (ReferenceTarget* old = GetReference(which)) {
         if (old == target)
             return RefResult::SUCCEED;
@@ -47,6 +54,7 @@ RefResult ReferenceMaker::DeleteAllRefs() {
 }
 
 ReferenceTarget::~ReferenceTarget() {
+    ++changeCount;
     // Copy: a maker may drop its reference (and so edit makers_) while it is told.
     std::vector<ReferenceMaker*> makers = makers_;
     for (ReferenceMaker* m : makers) {
@@ -61,6 +69,7 @@ ReferenceTarget::~ReferenceTarget() {
 }
 
 RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID part, RefMessage message) {
+    ++changeCount;
     std::vector<ReferenceMaker*> makers = makers_;
     for (ReferenceMaker* m : makers) {
         if (std::find(makers_.begin(), makers_.end(), m) == makers_.end())

@@ -7,6 +7,7 @@
 // maker (REFMSG_TARGET_DELETED) and clears their slots.
 
 #include <string>
+#include <cstdint>
 #include <vector>
 
 #include "host/api.h"
@@ -94,6 +95,11 @@ private:
     // destroyed (its slots can no longer be asked then).
     std::vector<ReferenceTarget*> held_;
 };
+
+// How many changes the reference system has seen in this process (change messages sent,
+// references made or dropped, targets deleted). A cache of values evaluated from the scene holds
+// while the count stays the same.
+HOST_API std::uint64_t ReferenceChangeCount();
 
 class HOST_API ReferenceTarget : public ReferenceMaker {
 public:

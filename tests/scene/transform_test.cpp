@@ -108,6 +108,41 @@ TEST(SceneTransforms, TargetedNodeLooksAtItsTarget) {
     expectNear(cam->GetNodeTM(0).GetTrans(), {0, -10, 0});
 }
 
+// A node keeps its last transform for speed; every edit above it, of any kind, must show.
+TEST(SceneTransforms, EditsAboveANodeShowInItsNextTransform) {
+    Scene scene;
+    SceneNode* grand = scene.createNode("grand");
+    SceneNode* parent = scene.createNode("parent", grand);
+    SceneNode* child = scene.createNode("child", parent);
+    Scene::keyframes(child)->setConstant({1, 0, 0}, Quat());
+    expectNear(child->GetNodeTM(0).GetTrans(), {1, 0, 0});
+    Scene::keyframes(grand)->setConstant({0, 5, 0}, Quat());
+    expectNear(child->GetNodeTM(0).GetTrans(), {1, 5, 0});
+    Scene::keyframes(parent)->addPositionKey(0, {0, 0, 2});
+    expectNear(child->GetNodeTM(0).GetTrans(), {1, 5, 2});
+    ASSERT_TRUE(child->setParent(grand));
+    expectNear(child->GetNodeTM(0).GetTrans(), {1, 5, 0});
+    ASSERT_TRUE(child->setParent(parent));
+    ASSERT_TRUE(scene.deleteNode(parent));
+    expectNear(child->GetNodeTM(0).GetTrans(), {1, 5, 0});
+    // Nodes aiming at each other answer the same whichever is asked first.
+    SceneNode* a = scene.createNode("a");
+    SceneNode* b = scene.createNode("b");
+    Scene::keyframes(a)->setConstant({0, -10, 0}, Quat());
+    Scene::keyframes(b)->setConstant({3, 0, 0}, Quat());
+    a->setTarget(b);
+    b->setTarget(a);
+    const Matrix3 bFirst = b->GetNodeTM(0);
+    const Matrix3 aAfter = a->GetNodeTM(0);
+    Scene::keyframes(a)->setConstant({0, -10, 0}, Quat());
+    const Matrix3 aFirst = a->GetNodeTM(0);
+    const Matrix3 bAfter = b->GetNodeTM(0);
+    for (int r = 0; r < 4; ++r) {
+        expectNear(aFirst.GetRow(r), aAfter.GetRow(r));
+        expectNear(bFirst.GetRow(r), bAfter.GetRow(r));
+    }
+}
+
 TEST(SceneTransforms, ReparentingRefusesCycles) {
     Scene scene;
     SceneNode* a = scene.createNode("a");

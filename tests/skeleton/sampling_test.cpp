@@ -169,3 +169,40 @@ TEST_F(NodeClips, FreeCameraKeysTurnLocalZOntoItsBackwardAxis) {
 }
 
 } // namespace
+
+namespace {
+
+// A bone creeping 0.0002 a frame: every key passes the frame test, so only thinning can drop
+// keys, and "_KEY_" decides how many.
+class Thinning : public SkinExportTest, public ::testing::WithParamInterface<std::pair<const char*, std::size_t>> {};
+
+TEST_P(Thinning, TranslationToleranceFromTheNode) {
+    SceneNode* creeper = node("Creeper", nullptr, {0, 0, 1});
+    Scene::keyframes(creeper)->addPositionKey(0, {0, 0, 1});
+    Scene::keyframes(creeper)->addPositionKey(30 * tpf(), Point3(0.006f, 0.0f, 1.0f));
+    auto* skinModifier = scene().add<workbench::SkinModifier>();
+    skinModifier->setBones({creeper});
+    skinModifier->setWeights({{{0, 1.0f}}, {{0, 1.0f}}, {{0, 1.0f}}});
+    SceneNode* body = skinnedNode("Body", strip(3, 1.0f), {skinModifier});
+    if (*GetParam().first)
+        body->SetUserPropString("_KEY_", GetParam().first);
+    animationClips() = {{"creep", 0, 30, false, 0, false, 0}};
+    const Compiled compiled = compile(body);
+    Ogre::SkeletonPtr skeleton = readSkeleton(compiled.skeletonPath);
+    Ogre::NodeAnimationTrack* track = skeleton->getAnimation("creep")->getNodeTrack(0);
+    ASSERT_EQ(track->getNumKeyFrames(), GetParam().second);
+    // The ends stay where they were sampled.
+    EXPECT_NEAR(track->getNodeKeyFrame(0)->getTime(), 0.0f, 1e-6f);
+    const Ogre::TransformKeyFrame* last = track->getNodeKeyFrame(static_cast<unsigned short>(GetParam().second - 1));
+    EXPECT_NEAR(last->getTime(), 1.0f, 1e-5f);
+    EXPECT_NEAR(last->getTranslate().x, 0.006f, 1e-6f);
+}
+
+// Within 0.01 the whole track matches its first key: the first two keys and the last five stay.
+// A tolerance of 0 keeps every key.
+INSTANTIATE_TEST_SUITE_P(Tolerances, Thinning,
+                         ::testing::Values(std::pair<const char*, std::size_t>{"0.01", 7},
+                                           std::pair<const char*, std::size_t>{"1,0.001,0.001", 7},
+                                           std::pair<const char*, std::size_t>{"0", 31}));
+
+} // namespace

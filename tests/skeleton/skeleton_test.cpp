@@ -144,29 +144,27 @@ protected:
 };
 
 TEST_P(SkinnedMotion, EveryClipMatchesTheHost) {
-    {
-        SceneNode* body = rig(GetParam());
-        animationClips() = {{"walk", 0, 30, false, 0, false, 0}, {"loop", 5, 25, true, 0, false, 0}};
-        const Compiled compiled = compile(body);
-        Ogre::SkeletonPtr skeleton = readSkeleton(compiled.skeletonPath);
-        Ogre::MeshPtr mesh = readMesh(compiled.meshPath);
-        const std::vector<SkinnedVertex> vertices = meshVertices(mesh);
-        ASSERT_FALSE(vertices.empty());
-        ASSERT_EQ(skeleton->getNumAnimations(), 2u);
-        pose(*skeleton, "", 0);
-        expectBonesMatchHost(*skeleton, scene(), compiled.anchor, 0);
-        expectSkinMatchesHost(*skeleton, *body, vertices, compiled.anchor, 0);
-        for (const AnimationClip& clip : animationClips()) {
-            for (int frame : {clip.start, clip.start + 3, (clip.start + clip.end) / 2, clip.end}) {
-                pose(*skeleton, clip.name, static_cast<float>(frame - clip.start) / 30.0f);
-                const TimeValue t = frame * tpf();
-                expectBonesMatchHost(*skeleton, scene(), compiled.anchor, t);
-                expectSkinMatchesHost(*skeleton, *body, vertices, compiled.anchor, t);
-            }
+    SceneNode* body = rig(GetParam());
+    animationClips() = {{"walk", 0, 30, false, 0, false, 0}, {"loop", 5, 25, true, 0, false, 0}};
+    const Compiled compiled = compile(body);
+    Ogre::SkeletonPtr skeleton = readSkeleton(compiled.skeletonPath);
+    Ogre::MeshPtr mesh = readMesh(compiled.meshPath);
+    const std::vector<SkinnedVertex> vertices = meshVertices(mesh);
+    ASSERT_FALSE(vertices.empty());
+    ASSERT_EQ(skeleton->getNumAnimations(), 2u);
+    pose(*skeleton, "", 0);
+    expectBonesMatchHost(*skeleton, scene(), compiled.anchor, 0);
+    expectSkinMatchesHost(*skeleton, *body, vertices, compiled.anchor, 0);
+    for (const AnimationClip& clip : animationClips()) {
+        for (int frame : {clip.start, clip.start + 3, (clip.start + clip.end) / 2, clip.end}) {
+            pose(*skeleton, clip.name, static_cast<float>(frame - clip.start) / 30.0f);
+            const TimeValue t = frame * tpf();
+            expectBonesMatchHost(*skeleton, scene(), compiled.anchor, t);
+            expectSkinMatchesHost(*skeleton, *body, vertices, compiled.anchor, t);
         }
-        // The bone at rest and never weighted is not in the skeleton; no track for a bone at rest.
-        EXPECT_FALSE(skeleton->hasBone("Rest"));
     }
+    // A node below a bone that no vertex uses does not become a bone.
+    EXPECT_FALSE(skeleton->hasBone("Rest"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Deformers, SkinnedMotion, ::testing::Bool(),

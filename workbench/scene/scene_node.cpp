@@ -29,14 +29,32 @@ INode* SceneNode::GetChildNode(int i) {
 
 bool SceneNode::IsHidden(DWORD, bool) { return hidden_; }
 
+namespace {
+// Aims being worked out: inside one, a target cycle answers differently, so no cached transform
+// is used or kept then.
+int aimsInProgress = 0;
+} // namespace
+
 Matrix3 SceneNode::GetNodeTM(TimeValue t, Interval* valid) {
     if (valid)
         *valid = Interval(t, t);
     if (!parent_)
         return Matrix3();
+    // Sampling a deep hierarchy asks for every ancestor at every time: the last answer is kept
+    // until anything in the scene changes.
+    const bool cacheable = aimsInProgress == 0;
+    const std::uint64_t changes = ReferenceChangeCount();
+    if (cacheable && tmCacheChanges_ == changes && tmCacheTime_ == t)
+        return tmCache_;
     Matrix3 local = controller_ ? controller_->GetLocalTM(t) : Matrix3();
     Matrix3 world = local * parent_->GetNodeTM(t);
-    return target_ ? lookAt(world, t) : world;
+    Matrix3 result = target_ ? lookAt(world, t) : world;
+    if (cacheable && ReferenceChangeCount() == changes) {
+        tmCache_ = result;
+        tmCacheTime_ = t;
+        tmCacheChanges_ = changes;
+    }
+    return result;
 }
 
 Matrix3 SceneNode::lookAt(const Matrix3& ownWorld, TimeValue t) {
@@ -44,7 +62,9 @@ Matrix3 SceneNode::lookAt(const Matrix3& ownWorld, TimeValue t) {
     if (aiming_)
         return ownWorld;
     aiming_ = true;
+    ++aimsInProgress;
     const Point3 targetPos = target_->GetNodeTM(t).GetTrans();
+    --aimsInProgress;
     aiming_ = false;
     const Point3 pos = ownWorld.GetTrans();
     Point3 z = pos - targetPos;

@@ -13,6 +13,7 @@
 // from its controller, scale is dropped. The object transform is the object offset (scale, then
 // rotation, then translation) times the node transform.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,6 +124,11 @@ private:
     Quat offsetRot_;
     ScaleValue offsetScale_;
     UserProperties userProps_;
+    // The last GetNodeTM answer, valid at tmCacheTime_ while ReferenceChangeCount() is
+    // tmCacheChanges_.
+    Matrix3 tmCache_;
+    TimeValue tmCacheTime_ = 0;
+    std::uint64_t tmCacheChanges_ = ~std::uint64_t(0);
 };
 
 } // namespace workbench
