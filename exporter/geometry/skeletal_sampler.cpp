@@ -1,5 +1,8 @@
 #include "exporter/geometry/skeletal_sampler.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <OgreAnimation.h>
 #include <OgreBone.h>
 #include <OgreKeyFrame.h>
@@ -38,7 +41,7 @@ Matrix3 parentWorld(INode* parent, TimeValue t) {
 
 class BoneSampler {
 public:
-    BoneSampler(INode* bone) : bone_(bone), parent_(bone->GetParentNode()) {
+    explicit BoneSampler(INode* bone) : bone_(bone), parent_(bone->GetParentNode()) {
         bind_ = bone_->GetNodeTM(0) * Inverse(parentWorld(parent_, 0));
         bindRotation_ = rotationOf(bind_).Conjugate();
     }

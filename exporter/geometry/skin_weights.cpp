@@ -2,6 +2,8 @@
 // when a pipeline holds both. The biped preparation of a bone is not run: this host has no biped
 // system whose controllers would need it.
 
+#include <algorithm>
+
 #include <OgreBone.h>
 #include <OgreSkeletonManager.h>
 #include <OgreStringConverter.h>

@@ -27,6 +27,36 @@ struct NormalSet {
     int specifiedIndex = -1; // index into the specified normals, -1 for a smoothing set
 };
 
+// The sets of one vertex in order: the first in place, since most vertices have one and a big
+// mesh would otherwise allocate a list per vertex; the others on the heap.
+class SetList {
+public:
+    size_t size() const { return size_; }
+    NormalSet& operator[](size_t i) { return i == 0 ? first_ : more_[i - 1]; }
+    NormalSet& back() { return (*this)[size_ - 1]; }
+    void push_back(const NormalSet& set) {
+        if (size_ == 0)
+            first_ = set;
+        else
+            more_.push_back(set);
+        ++size_;
+    }
+    void erase(size_t i) {
+        if (i == 0 && size_ > 1) {
+            first_ = more_.front();
+            more_.erase(more_.begin());
+        } else if (i > 0) {
+            more_.erase(more_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        }
+        --size_;
+    }
+
+private:
+    NormalSet first_;
+    std::vector<NormalSet> more_;
+    size_t size_ = 0;
+};
+
 } // namespace
 
 Mesh::Mesh() = default;
@@ -117,16 +147,16 @@ void Mesh::buildNormals() {
 
     const bool specified = hasSpecifiedNormals();
     const size_t ns = specifiedNormals.normals.size();
-    std::vector<std::vector<NormalSet>> sets(nv);
+    std::vector<SetList> sets(nv);
     for (size_t f = 0; f < faces.size(); ++f) {
         const Face& face = faces[f];
         for (int c = 0; c < 3; ++c) {
-            std::vector<NormalSet>& at = sets[face.v[c]];
+            SetList& at = sets[face.v[c]];
             DWORD sn = specified && f < specifiedNormals.faces.size() ? specifiedNormals.faces[f].t[c] : DWORD(ns);
             if (sn < ns) {
                 NormalSet* own = nullptr;
-                for (NormalSet& s : at)
-                    if (s.specifiedIndex == static_cast<int>(sn)) own = &s;
+                for (size_t i = 0; i < at.size(); ++i)
+                    if (at[i].specifiedIndex == static_cast<int>(sn)) own = &at[i];
                 if (!own) {
                     at.push_back({specifiedNormals.normals[sn].Normalize(), 0, static_cast<int>(sn)});
                     own = &at.back();
@@ -143,7 +173,7 @@ void Mesh::buildNormals() {
                 if (at[i].specifiedIndex < 0 && (at[i].bits & joined.bits)) {
                     joined.sum += at[i].sum;
                     joined.bits |= at[i].bits;
-                    at.erase(at.begin() + static_cast<std::ptrdiff_t>(i));
+                    at.erase(i);
                 }
             }
             at.push_back(joined);
@@ -153,14 +183,14 @@ void Mesh::buildNormals() {
     rVerts_.assign(nv, RVertex());
     for (size_t v = 0; v < nv; ++v) {
         // One normal, the common case, needs no list.
-        if (sets[v].size() == 1) {
-            const NormalSet& one = sets[v].front();
-            rVerts_[v].rn = {one.sum.Normalize(), one.bits, one.specifiedIndex >= 0};
+        SetList& at = sets[v];
+        if (at.size() == 1) {
+            rVerts_[v].rn = {at[0].sum.Normalize(), at[0].bits, at[0].specifiedIndex >= 0};
             continue;
         }
         std::vector<RNormal> normals;
-        for (const NormalSet& s : sets[v])
-            normals.push_back({s.sum.Normalize(), s.bits, s.specifiedIndex >= 0});
+        for (size_t i = 0; i < at.size(); ++i)
+            normals.push_back({at[i].sum.Normalize(), at[i].bits, at[i].specifiedIndex >= 0});
         rVerts_[v].ern = std::move(normals);
     }
     normalsValid_ = true;

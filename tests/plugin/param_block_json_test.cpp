@@ -6,6 +6,7 @@
 #include "host/plugin/class_directory.h"
 #include "host/plugin/paramblock.h"
 #include "host/scene/material.h"
+#include "workbench/document/document_error.h"
 #include "workbench/plugins/param_block_json.h"
 #include "workbench/plugins/plugin_loader.h"
 
@@ -47,7 +48,7 @@ TEST_F(ParamBlockDocument, EditedValuesSurviveTheTextRoundTrip) {
 
     const std::string text = workbench::paramBlocksToJson(*a).dump();
     Mtl* b = make();
-    EXPECT_TRUE(workbench::paramBlocksFromJson(*b, json::parse(text), "paramBlocks").empty());
+    EXPECT_TRUE(workbench::paramBlocksFromJson(*b, json::parse(text), "/param_blocks").empty());
     IParamBlock2* pb = b->GetParamBlock(0);
     EXPECT_EQ(pb->GetInt(wp_count), 1234);
     EXPECT_FLOAT_EQ(pb->GetFloat(wp_scale), 0.125f);
@@ -69,16 +70,24 @@ TEST_F(ParamBlockDocument, BadValuesAreNamedByPathAndChangeNothing) {
     };
     const Case cases[] = {
         {"/0/params/0/value", "many",
-         "paramBlocks[0].params[0].value (\"count\"): expected integer, got \"many\""},
-        {"/0/params/2/value", 1.5, "paramBlocks[0].params[2].value (\"on\"): expected bool, got 1.5"},
+         "/param_blocks/0/params/0/value: parameter \"count\": expected integer, got \"many\""},
+        {"/0/params/0/value", 4294967296LL,
+         "/param_blocks/0/params/0/value: parameter \"count\": expected integer, got 4294967296"},
+        {"/0/params/1/value", 1e300,
+         "/param_blocks/0/params/1/value: parameter \"scale\": the number 1e+300 does not fit a float"},
+        {"/0/params/2/value", 1.5,
+         "/param_blocks/0/params/2/value: parameter \"on\": expected bool, got 1.5"},
         {"/0/params/3/value", json::array({1, 2}),
-         "paramBlocks[0].params[3].value (\"colour\"): expected an array of three numbers, got [1,2]"},
+         "/param_blocks/0/params/3/value: parameter \"colour\": expected an array of three numbers, got "
+         "[1,2]"},
         {"/0/params/5/value", "f.png",
-         "paramBlocks[0].params[5].value (\"frames\"): expected an array (string list)"},
+         "/param_blocks/0/params/5/value: parameter \"frames\": expected an array (string list)"},
         {"/0/params/5/value/1", 7,
-         "paramBlocks[0].params[5].value (\"frames\")[1]: expected a string, got 7"},
-        {"/0/params/1", json::array(), "paramBlocks[0].params[1]: expected an object with an integer \"id\""},
-        {"/0/id", "zero", "paramBlocks[0]: expected an object with an integer \"id\" and a \"params\" array"},
+         "/param_blocks/0/params/5/value/1: parameter \"frames\": expected a string, got 7"},
+        {"/0/params/1", json::array(),
+         "/param_blocks/0/params/1: expected an object with an integer \"id\" and a \"value\""},
+        {"/0/id", "zero",
+         "/param_blocks/0: expected an object with an integer \"id\" and a \"params\" array"},
     };
     for (const Case& c : cases) {
         json bad = good;
@@ -87,10 +96,10 @@ TEST_F(ParamBlockDocument, BadValuesAreNamedByPathAndChangeNothing) {
         bad[json::json_pointer(c.pointer)] = c.value;
         Mtl* m = make();
         try {
-            workbench::paramBlocksFromJson(*m, bad, "paramBlocks");
+            workbench::paramBlocksFromJson(*m, bad, "/param_blocks");
             ADD_FAILURE() << "accepted: " << c.message;
-        } catch (const std::runtime_error& e) {
-            EXPECT_THAT(e.what(), HasSubstr(c.message));
+        } catch (const workbench::DocumentError& e) {
+            EXPECT_EQ(e.what(), std::string(c.message));
         }
         EXPECT_EQ(m->GetParamBlock(0)->GetStr(wp_label), "");
     }
@@ -102,10 +111,10 @@ TEST_F(ParamBlockDocument, UnknownBlocksAndParametersAreSkippedAndListed) {
     blocks.push_back({{"id", 7}, {"name", "other"}, {"params", json::array()}});
     blocks[0]["params"][0]["value"] = 3;
     Mtl* m = make();
-    const auto skipped = workbench::paramBlocksFromJson(*m, blocks, "paramBlocks");
+    const auto skipped = workbench::paramBlocksFromJson(*m, blocks, "/param_blocks");
     ASSERT_EQ(skipped.size(), 2u);
-    EXPECT_THAT(skipped[0], HasSubstr("paramBlocks[0].params[6]: block 0 has no stored parameter 99"));
-    EXPECT_THAT(skipped[1], HasSubstr("paramBlocks[1]: the object has no parameter block 7"));
+    EXPECT_THAT(skipped[0], HasSubstr("/param_blocks/0/params/6: block 0 has no stored parameter 99"));
+    EXPECT_THAT(skipped[1], HasSubstr("/param_blocks/1: the object has no parameter block 7"));
     EXPECT_EQ(m->GetParamBlock(0)->GetInt(wp_count), 3);
 }
 

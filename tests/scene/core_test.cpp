@@ -4,7 +4,11 @@
 #include <fstream>
 #include <functional>
 
+#include "host/plugin/core_interfaces.h"
+#include "host/plugin/fp_interface.h"
 #include "host/scene/texmap.h"
+#include "host/ui/child_window.h"
+#include "host/ui/dialogs.h"
 #include "workbench/core/core.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/standard_material.h"
@@ -63,16 +67,30 @@ TEST(Core, ProgressAndCancel) {
     EXPECT_FALSE(core.progress().running());
 }
 
-TEST(Core, RegistersCoreInterfaces) {
+TEST(Core, AnswersCoreInterfacesFromTheHostRegistry) {
     Core core;
     core.install();
-    auto* fake = reinterpret_cast<FPInterface*>(&core);
     const Interface_ID id(0x0FBF2520, 0x24EF0661);
-    EXPECT_EQ(GetCOREInterface(id), nullptr);
-    core.registerFPInterface(id, fake);
-    EXPECT_EQ(GetCOREInterface(id), fake);
-    core.registerFPInterface(id, nullptr);
     EXPECT_EQ(core.GetFPInterface(id), nullptr);
+    {
+        FPInterfaceDesc published(id, "probe", "Probe", nullptr, FP_CORE, {});
+        FPInterfaceDesc later(id, "later", "Later", nullptr, FP_CORE, {});
+        EXPECT_EQ(core.GetFPInterface(id), &published) << "the first library to publish an id keeps it";
+        EXPECT_EQ(GetCOREInterface(id), &published);
+        UnRegisterCOREInterface(&published);
+        EXPECT_EQ(core.GetFPInterface(id), nullptr);
+        EXPECT_TRUE(RegisterCOREInterface(&later));
+        EXPECT_EQ(core.GetFPInterface(id), &later);
+    }
+    EXPECT_EQ(core.GetFPInterface(id), nullptr) << "a destroyed core interface is no longer found";
+}
+
+TEST(Core, MessageBoxesAndDialogsBelongToTheMainWindow) {
+    Core core;
+    const HWND main = core.GetMAXHWnd();
+    EXPECT_NE(main, nullptr);
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_EQ(main, GetMainWindow());
 }
 
 TEST(Core, UninstallsWhenDestroyed) {

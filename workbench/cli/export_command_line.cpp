@@ -16,6 +16,7 @@
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
 #include "workbench/import/scene_source.h"
+#include "workbench/plugins/plugin_hooks.h"
 
 namespace workbench {
 
@@ -65,7 +66,7 @@ bool reportMessageBoxes(const ui::headless::HeadlessBackend& backend) {
 
 bool saveSceneDocument(Scene& scene, const std::string& path) {
     try {
-        saveScene(scene, path);
+        saveSceneWithPlugins(scene, path);
         return true;
     } catch (const DocumentError& e) {
         std::cerr << "workbench export: " << e.what() << "\n";

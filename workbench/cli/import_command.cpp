@@ -4,6 +4,7 @@
 #include "workbench/cli/commands.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
+#include "workbench/plugins/plugin_hooks.h"
 
 namespace workbench {
 
@@ -30,7 +31,7 @@ int runImport(const ImportArguments& args) {
     for (const std::string& w : result.warnings)
         std::cerr << "warning: " << w << "\n";
     try {
-        saveScene(*result.scene, args.output);
+        saveSceneWithPlugins(*result.scene, args.output);
     } catch (const DocumentError& e) {
         std::cerr << "workbench import: " << e.what() << "\n";
         return 1;

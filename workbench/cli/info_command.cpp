@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -5,11 +6,14 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "host/plugin/class_desc.h"
+#include "host/plugin/class_directory.h"
 #include "workbench/cli/commands.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
 #include "workbench/import/scene_source.h"
 #include "workbench/scene/derived_object.h"
+#include "workbench/scene/plugin_data.h"
 
 namespace workbench {
 
@@ -33,6 +37,19 @@ std::string kindOf(SceneNode* n) {
     }
 }
 
+// Plug-in objects by the name their class descriptor gives; a placeholder says whose it is.
+std::string className(Animatable* a) {
+    if (dynamic_cast<HasPluginData*>(a)) {
+        char id[48];
+        std::snprintf(id, sizeof id, "class (0x%lX, 0x%lX)", static_cast<unsigned long>(a->ClassID().PartA()),
+                      static_cast<unsigned long>(a->ClassID().PartB()));
+        return a->GetClassName() + ", " + id;
+    }
+    if (ClassDesc* cd = GetClassDirectory().FindClass(a->SuperClassID(), a->ClassID()))
+        return cd->ClassName();
+    return a->GetClassName();
+}
+
 std::string materialKind(Mtl* m) {
     const Class_ID id = m->ClassID();
     if (id == DMTL_CLASS_ID)
@@ -43,7 +60,7 @@ std::string materialKind(Mtl* m) {
         return "blend";
     if (id == BAKE_SHELL_CLASS_ID)
         return "shell";
-    return m->GetClassName();
+    return className(m);
 }
 
 } // namespace
@@ -82,7 +99,7 @@ void describeScene(Scene& scene, std::ostream& out) {
         if (auto* m = dynamic_cast<Mtl*>(t))
             materials.push_back(m);
         else if (auto* mod = dynamic_cast<Modifier*>(t))
-            ++modifiers[mod->GetClassName()];
+            ++modifiers[className(mod)];
     }
     out << "Materials: " << materials.size() << "\n";
     for (Mtl* m : materials)

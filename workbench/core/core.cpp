@@ -1,6 +1,8 @@
 #include "workbench/core/core.h"
 
+#include "host/plugin/core_interfaces.h"
 #include "host/scene/texmap.h"
+#include "host/ui/child_window.h"
 
 namespace workbench {
 
@@ -27,13 +29,6 @@ void Core::install() {
 
 void Core::setScene(std::unique_ptr<Scene> scene) {
     scene_ = scene ? std::move(scene) : std::make_unique<Scene>();
-}
-
-void Core::registerFPInterface(Interface_ID id, FPInterface* fp) {
-    if (fp)
-        fpInterfaces_[id] = fp;
-    else
-        fpInterfaces_.erase(id);
 }
 
 void Core::SetTime(TimeValue t, bool redraw) {
@@ -81,9 +76,12 @@ void Core::RedrawViews(TimeValue) {
     ++redraws_;
 }
 
+HWND Core::GetMAXHWnd() {
+    return GetMainWindow();
+}
+
 FPInterface* Core::GetFPInterface(Interface_ID id) {
-    auto it = fpInterfaces_.find(id);
-    return it == fpInterfaces_.end() ? nullptr : it->second;
+    return CoreInterfaceRegistry::Instance().Find(id);
 }
 
 } // namespace workbench

@@ -1,12 +1,12 @@
 #pragma once
-// The workbench as the host's core interface: the scene, time, selection, directories, the
-// progress bar and the registry of core function interfaces that plug-ins publish.
+// The workbench as the host's core interface: the scene, time, selection, directories and the
+// progress bar. Core function interfaces are answered from the one registry plug-ins publish
+// them in (host/plugin/core_interfaces.h); the main window is the windowing kit's (host/ui).
 //
 // The core owns its scene; replacing the scene invalidates every pointer into the old one.
 // install() makes this core the process's GetCOREInterface() and its scene the one bitmap names
 // resolve against; the destructor uninstalls it when it is still installed.
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -28,14 +28,9 @@ public:
     // Null is replaced by an empty scene.
     void setScene(std::unique_ptr<Scene> scene);
     void setRootDir(const std::string& dir) { rootDir_ = dir; }
-    // The window that owns message boxes (GetMAXHWnd); null, the default, for none.
-    void setMainWindow(HWND w) { mainWindow_ = w; }
     ProgressBar& progress() { return progress_; }
     // Calls of RedrawViews so far (the workbench has no viewports of its own to redraw).
     int redrawCount() const { return redraws_; }
-    // Registers a plug-in's core interface; null removes it. The interface stays owned by the
-    // plug-in and must be removed before it goes.
-    void registerFPInterface(Interface_ID id, FPInterface* fp);
 
     // Interface
     INode* GetRootNode() override { return scene_->root(); }
@@ -48,7 +43,8 @@ public:
     int GetSelNodeCount() override;
     INode* GetSelNode(int i) override;
     INode* GetINodeByName(const std::string& name) override;
-    HWND GetMAXHWnd() override { return mainWindow_; }
+    // The kit's main window (headless or the Qt main window), which owns top-level dialogs.
+    HWND GetMAXHWnd() override;
     std::string GetDir(int which) override;
     bool ProgressStart(const std::string& title, bool disp, LPTHREAD_START_ROUTINE fn, void* arg) override;
     void ProgressUpdate(int pct, bool showPct = true, const std::string& title = {}) override;
@@ -62,8 +58,6 @@ private:
     std::unique_ptr<Scene> scene_;
     std::string rootDir_;
     ProgressBar progress_;
-    std::map<Interface_ID, FPInterface*> fpInterfaces_;
-    HWND mainWindow_ = nullptr;
     int redraws_ = 0;
 };
 

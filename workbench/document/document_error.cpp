@@ -4,7 +4,8 @@ namespace workbench {
 
 namespace {
 std::string describe(const std::string& file, const std::string& path, const std::string& reason) {
-    return file + ": " + (path.empty() ? std::string() : path + ": ") + reason;
+    return (file.empty() ? std::string() : file + ": ") + (path.empty() ? std::string() : path + ": ") +
+           reason;
 }
 } // namespace
 

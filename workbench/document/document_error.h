@@ -1,6 +1,7 @@
 #pragma once
 // The one error of scene documents: which file, where in it (a JSON pointer such as
-// "/nodes/3/mesh/faces/12/v/1", empty for the whole file) and why.
+// "/nodes/3/mesh/faces/12/v/1", empty for the whole file) and why. Plug-in hooks throw it without
+// a file (scene_document.h); the document code adds the file and the place.
 
 #include <stdexcept>
 #include <string>

@@ -26,6 +26,9 @@ class SidecarWriter;
 
 // How plug-in data in a document becomes live plug-in objects, and back. Installed by whoever
 // loads plug-ins; without it plug-in data loads into placeholders that save it back unchanged.
+// Both hooks report bad data by throwing DocumentError without a file: a create error's path is
+// taken relative to the plug-in record (readScene prefixes the record's place and names the
+// file); saveScene names the file of a save error.
 struct PluginHooks {
     // A live object for stored data, owned by the scene afterwards (Scene::adopt); null keeps a
     // placeholder. A result that does not fit where the data stood (a material where a texture

@@ -158,7 +158,15 @@ private:
     T* pluginObject(const Cursor& c) {
         PluginData data = readPluginData(c["plugin"]);
         if (hooks_ && hooks_->create) {
-            if (std::unique_ptr<ReferenceTarget> made = hooks_->create(*scene_, data)) {
+            std::unique_ptr<ReferenceTarget> made;
+            try {
+                made = hooks_->create(*scene_, data);
+            } catch (const DocumentError& e) {
+                if (!e.file().empty())
+                    throw;
+                throw DocumentError(c.file(), c["plugin"].path() + e.path(), e.reason());
+            }
+            if (made) {
                 T* typed = dynamic_cast<T*>(made.get());
                 if (!typed)
                     c["plugin"].fail("the plug-in made an object of another kind than this place holds");

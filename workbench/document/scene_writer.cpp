@@ -546,7 +546,14 @@ json writeScene(Scene& scene, const PluginHooks* hooks, SidecarWriter* sidecar) 
 void saveScene(Scene& scene, const std::string& path, const PluginHooks* hooks) {
     const fs::path target(path);
     SidecarWriter sidecar(binaryFileFor(path));
-    const std::string text = layoutJson(writeScene(scene, hooks, &sidecar));
+    std::string text;
+    try {
+        text = layoutJson(writeScene(scene, hooks, &sidecar));
+    } catch (const DocumentError& e) {
+        if (!e.file().empty())
+            throw;
+        throw DocumentError(path, e.path(), e.reason());
+    }
     // The binary file goes in place first: the document that refers to it follows.
     sidecar.commit();
     const fs::path temp = target.parent_path() / (target.filename().string() + ".tmp" + std::to_string(getpid()));

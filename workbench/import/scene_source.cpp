@@ -4,8 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
-#include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
+#include "workbench/plugins/plugin_hooks.h"
 
 namespace workbench {
 
@@ -17,7 +17,7 @@ bool isSceneDocument(const std::string& path) {
 
 std::unique_ptr<Scene> openScene(const std::string& path, const std::string& textureFolder, std::ostream& warnings) {
     if (isSceneDocument(path))
-        return loadScene(path);
+        return loadSceneWithPlugins(path, warnings);
     ImportOptions options;
     options.textureFolder = textureFolder;
     ImportResult result = importModel(path, options);

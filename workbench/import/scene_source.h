@@ -1,6 +1,7 @@
 #pragma once
 // Where commands get their scene: a JSON scene document (".json", the workbench's own format) is
-// loaded, any other file is imported through Assimp (model_import.h).
+// loaded with the loaded plug-ins' objects (plugin_hooks.h), any other file is imported through
+// Assimp (model_import.h).
 
 #include <memory>
 #include <ostream>
@@ -12,7 +13,7 @@ namespace workbench {
 
 bool isSceneDocument(const std::string& path);
 
-// Loads or imports `path`. Import warnings go to `warnings`, one a line; embedded textures of an
+// Loads or imports `path`. Import and plug-in warnings go to `warnings`, one a line; embedded textures of an
 // imported model are written into `textureFolder`. Throws DocumentError for a bad document and
 // ImportError for a model Assimp cannot read.
 std::unique_ptr<Scene> openScene(const std::string& path, const std::string& textureFolder, std::ostream& warnings);

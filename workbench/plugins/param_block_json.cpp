@@ -1,9 +1,12 @@
 #include "workbench/plugins/param_block_json.h"
 
-#include <stdexcept>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "host/plugin/paramblock.h"
+#include "workbench/document/document_error.h"
 
 using nlohmann::json;
 
@@ -38,46 +41,58 @@ json toJson(const ParamDef& def, const IParamBlock2::Values& values) {
 }
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
-    throw std::runtime_error(where + ": " + what);
+    throw DocumentError({}, where, what);
 }
 
-float number(const json& j, const std::string& where) {
+bool fitsInt(const json& j) {
+    if (j.is_number_unsigned())
+        return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    const std::int64_t v = j.get<std::int64_t>();
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
+float number(const json& j, const std::string& where, const std::string& named) {
     if (!j.is_number())
-        fail(where, "expected a number, got " + j.dump());
-    return j.get<float>();
+        fail(where, named + "expected a number, got " + j.dump());
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        fail(where, named + "the number " + j.dump() + " does not fit a float");
+    return static_cast<float>(d);
 }
 
-Point3 triple(const json& j, const std::string& where) {
+Point3 triple(const json& j, const std::string& where, const std::string& named) {
     if (!j.is_array() || j.size() != 3)
-        fail(where, "expected an array of three numbers, got " + j.dump());
-    return {number(j[0], where + "[0]"), number(j[1], where + "[1]"), number(j[2], where + "[2]")};
+        fail(where, named + "expected an array of three numbers, got " + j.dump());
+    return {number(j[0], where + "/0", named), number(j[1], where + "/1", named),
+            number(j[2], where + "/2", named)};
 }
 
 // One entry of a parameter's values, appended to `out` (which holds the parameter's kind).
-void appendEntry(IParamBlock2::Values& out, const ParamDef& def, const json& j, const std::string& where) {
+void appendEntry(IParamBlock2::Values& out, const ParamDef& def, const json& j, const std::string& where,
+                 const std::string& named) {
     std::visit(
         [&](auto& v) {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, std::monostate>) {
-                fail(where, "the parameter holds no stored value");
+                fail(where, named + "the parameter holds no stored value");
             } else if constexpr (std::is_same_v<typename V::value_type, int>) {
                 if (BaseType(def.type) == TYPE_BOOL && j.is_boolean())
                     v.push_back(j.get<bool>() ? 1 : 0);
-                else if (j.is_number_integer())
+                else if (j.is_number_integer() && fitsInt(j))
                     v.push_back(j.get<int>());
                 else
                     fail(where,
-                         std::string("expected ") + ParamTypeName(BaseType(def.type)) + ", got " + j.dump());
+                         named + "expected " + ParamTypeName(BaseType(def.type)) + ", got " + j.dump());
             } else if constexpr (std::is_same_v<typename V::value_type, float>) {
-                v.push_back(number(j, where));
+                v.push_back(number(j, where, named));
             } else if constexpr (std::is_same_v<typename V::value_type, Color>) {
-                const Point3 p = triple(j, where);
+                const Point3 p = triple(j, where, named);
                 v.push_back(Color(p.x, p.y, p.z));
             } else if constexpr (std::is_same_v<typename V::value_type, Point3>) {
-                v.push_back(triple(j, where));
+                v.push_back(triple(j, where, named));
             } else {
                 if (!j.is_string())
-                    fail(where, "expected a string, got " + j.dump());
+                    fail(where, named + "expected a string, got " + j.dump());
                 v.push_back(j.get<std::string>());
             }
         },
@@ -114,7 +129,7 @@ std::vector<std::string> paramBlocksFromJson(Animatable& object, const json& blo
     // Everything is parsed and checked first, so that a bad value changes nothing.
     std::vector<std::pair<IParamBlock2*, std::vector<std::pair<ParamID, IParamBlock2::Values>>>> restored;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const std::string at = where + "[" + std::to_string(b) + "]";
+        const std::string at = where + "/" + std::to_string(b);
         const json& jb = blocks[b];
         if (!jb.is_object() || !jb.contains("id") || !jb["id"].is_number_integer() ||
             !jb.contains("params") || !jb["params"].is_array())
@@ -129,7 +144,7 @@ std::vector<std::string> paramBlocksFromJson(Animatable& object, const json& blo
             restored.emplace_back(pb, std::vector<std::pair<ParamID, IParamBlock2::Values>>{}).second;
         const json& params = jb["params"];
         for (std::size_t p = 0; p < params.size(); ++p) {
-            const std::string pat = at + ".params[" + std::to_string(p) + "]";
+            const std::string pat = at + "/params/" + std::to_string(p);
             const json& jp = params[p];
             if (!jp.is_object() || !jp.contains("id") || !jp["id"].is_number_integer() ||
                 !jp.contains("value"))
@@ -141,7 +156,8 @@ std::vector<std::string> paramBlocksFromJson(Animatable& object, const json& blo
                                   std::to_string(id));
                 continue;
             }
-            const std::string vat = pat + ".value (\"" + def->int_name + "\")";
+            const std::string vat = pat + "/value";
+            const std::string named = "parameter \"" + def->int_name + "\": ";
             IParamBlock2::Values v = *pb->StoredValues(def->ID);
             std::visit(
                 [](auto& list) {
@@ -152,11 +168,11 @@ std::vector<std::string> paramBlocksFromJson(Animatable& object, const json& blo
             const json& jv = jp["value"];
             if (IsTabType(def->type)) {
                 if (!jv.is_array())
-                    fail(vat, std::string("expected an array (") + ParamTypeName(def->type) + ")");
+                    fail(vat, named + "expected an array (" + ParamTypeName(def->type) + ")");
                 for (std::size_t e = 0; e < jv.size(); ++e)
-                    appendEntry(v, *def, jv[e], vat + "[" + std::to_string(e) + "]");
+                    appendEntry(v, *def, jv[e], vat + "/" + std::to_string(e), named);
             } else {
-                appendEntry(v, *def, jv, vat);
+                appendEntry(v, *def, jv, vat, named);
             }
             values.emplace_back(def->ID, std::move(v));
         }

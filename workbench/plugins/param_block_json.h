@@ -27,11 +27,12 @@ nlohmann::json paramBlocksToJson(Animatable& object);
 nlohmann::json paramBlockToJson(const IParamBlock2& block);
 
 // Restores the values in `blocks` into the blocks of `object` (created with the object, so
-// holding defaults). `where` is the JSON path of `blocks` for messages. Throws
-// std::runtime_error naming the path when the JSON is malformed or a value does not fit its
-// parameter; nothing is changed then. Blocks and parameters the object does not have are
-// skipped and listed in the result (a plug-in of another version may have dropped them). Each
-// restored block sends one change message to its owner.
+// holding defaults). `where` is the JSON pointer of `blocks` ("/param_blocks"). Throws
+// DocumentError without a file, with the JSON pointer of the faulty value, when the JSON is
+// malformed or a value does not fit its parameter (numbers must fit an int or a float); nothing
+// is changed then. Blocks and parameters the object does not have are skipped and listed in the
+// result as "pointer: why" (a plug-in of another version may have dropped them). Each restored
+// block sends one change message to its owner.
 std::vector<std::string> paramBlocksFromJson(Animatable& object, const nlohmann::json& blocks,
                                              const std::string& where);
 
