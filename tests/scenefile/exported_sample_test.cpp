@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exporter/frame/settings_store.h"
 #include "sceneloader/scene_loader.h"
 #include "support/headless_ogre.h"
 #include "tests/scenefile/world_compare.h"
@@ -75,6 +76,72 @@ TEST_P(ExportedScene, RebuildsWhereTheHostPlacesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ExportedScene, ::testing::ValuesIn(kSources),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                             std::string name = fs::path(param.param).stem().string();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
+
+namespace {
+
+// An animated model saved as a scene document with animation export switched on, exported by
+// the workbench, and played back by the engine at frames through its animation range.
+class ExportedAnimation : public SceneManagerFixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    void TearDown() override {
+        nearTolerance() = 1e-4f;
+        SceneManagerFixture::TearDown();
+    }
+};
+
+TEST_P(ExportedAnimation, PlaysBackWhereTheHostMoves) {
+    const fs::path model = GetParam();
+    if (!fs::exists(model))
+        GTEST_SKIP() << model << " is not installed";
+    fs::path folder = fs::path(::testing::TempDir()) / ("scenefile_exported_animation_" + model.stem().string());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::unique_ptr<workbench::Scene> host = hostScene(model, folder);
+    const int tpf = host->ticksPerFrame(), fps = host->frameRate();
+    const int start = host->animationRange().Start() / tpf, end = host->animationRange().End() / tpf;
+    ExportOptions options;
+    options.flags = ExportFlag::sceneDefaults | ExportFlag::exportAnimations;
+    saveExportSettings(*host->root(), options, {AnimationClip{"take", start, end, false, 0, false, 0}});
+    const fs::path document = folder / "scene.json";
+    workbench::saveScene(*host, document.string());
+
+    const fs::path osm = folder / "scene.osm";
+    std::string command = std::string("\"") + WORKBENCH_EXE + "\" export \"" + document.string() + "\" \"" +
+                          osm.string() + "\" >\"" + (folder / "stdout.txt").string() + "\" 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    sceneloader::LoadedScene loaded = sceneloader::loadScene(osm.string(), *scene);
+    ASSERT_EQ(loaded.animationStates.size(), 1u);
+    Ogre::AnimationState* state = loaded.animationStates.front();
+    state->setEnabled(true);
+    nearTolerance() = 2e-3f; // thinned keys stand within their tolerances
+    for (int step = 0; step <= 4; ++step) {
+        const int frame = start + (end - start) * step / 4;
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        state->setTimePosition(float(frame - start) / fps);
+        scene->_applySceneAnimations();
+        scene->getRootSceneNode()->_update(true, false);
+        const TimeValue t = frame * tpf;
+        for (Ogre::Entity* entity : loaded.entities)
+            expectSamePlacement(*host->findNode(entity->getName()), *entity->getParentSceneNode(), t);
+        for (Ogre::Camera* camera : loaded.cameras) {
+            INode* node = host->findNode(camera->getName());
+            expectSameView(*node, *camera, t, node->GetTarget() != nullptr);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ExportedAnimation,
+                         ::testing::Values("/usr/share/assimp/models/3DS/RotatingCube.3DS",
+                                           "/usr/share/assimp/models/3DS/CameraRollAnim.3ds"),
                          [](const ::testing::TestParamInfo<std::string>& param) {
                              std::string name = fs::path(param.param).stem().string();
                              for (char& c : name)

@@ -17,12 +17,13 @@ namespace {
 constexpr std::uint64_t kMaxItems = 0x7FFFFFFF;
 
 // The file holds little-endian words; on a big-endian machine they are swapped in place.
-void toFileOrder(std::vector<std::uint32_t>& words) {
+void toFileOrder(std::uint32_t* words, std::size_t count) {
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    for (std::uint32_t& w : words)
-        w = __builtin_bswap32(w);
+    for (std::size_t i = 0; i < count; ++i)
+        words[i] = __builtin_bswap32(words[i]);
 #else
     (void)words;
+    (void)count;
 #endif
 }
 
@@ -50,7 +51,7 @@ nlohmann::json SidecarWriter::add(const std::vector<std::uint32_t>& words, std::
             throw DocumentError(finalPath_, "", "cannot write the binary file");
     }
     std::vector<std::uint32_t> fileWords = words;
-    toFileOrder(fileWords);
+    toFileOrder(fileWords.data(), fileWords.size());
     const std::size_t bytes = fileWords.size() * 4;
     out_.write(reinterpret_cast<const char*>(fileWords.data()), static_cast<std::streamsize>(bytes));
     nlohmann::json ref = {{"binary", fs::path(finalPath_).filename().string()}, {"offset", offset_}, {"count", count}};
@@ -76,7 +77,8 @@ void SidecarWriter::commit() {
     }
 }
 
-std::vector<std::uint32_t> readBinaryWords(const Cursor& c, std::size_t wordsPerItem, std::size_t& count) {
+void detail::readBinaryInto(const Cursor& c, std::size_t wordsPerItem,
+                            const std::function<std::uint32_t*(std::size_t count)>& storage) {
     if (!c.has("binary"))
         c.fail("expected an array or a binary reference (\"binary\", \"offset\", \"count\")");
     c.allowOnly({"binary", "offset", "count"});
@@ -97,13 +99,21 @@ std::vector<std::uint32_t> readBinaryWords(const Cursor& c, std::size_t wordsPer
                         " bytes)");
 
     std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint32_t> words(static_cast<std::size_t>(bytes / 4));
+    std::uint32_t* words = storage(static_cast<std::size_t>(items));
     in.seekg(static_cast<std::streamoff>(offset));
-    in.read(reinterpret_cast<char*>(words.data()), static_cast<std::streamsize>(bytes));
+    in.read(reinterpret_cast<char*>(words), static_cast<std::streamsize>(bytes));
     if (!in)
         c["binary"].fail("cannot read " + std::to_string(bytes) + " bytes of the binary file " + path.string());
-    toFileOrder(words);
-    count = static_cast<std::size_t>(items);
+    toFileOrder(words, static_cast<std::size_t>(bytes / 4));
+}
+
+std::vector<std::uint32_t> readBinaryWords(const Cursor& c, std::size_t wordsPerItem, std::size_t& count) {
+    std::vector<std::uint32_t> words;
+    detail::readBinaryInto(c, wordsPerItem, [&](std::size_t n) {
+        count = n;
+        words.resize(n * wordsPerItem);
+        return words.data();
+    });
     return words;
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -47,5 +49,27 @@ inline bool isBinaryReference(const Cursor& c) { return c.json().is_object(); }
 // count. The reference is checked against the file's size before anything is allocated; faults
 // fail at `c` with the binary file named.
 std::vector<std::uint32_t> readBinaryWords(const Cursor& c, std::size_t wordsPerItem, std::size_t& count);
+
+// The same straight into `items`, whose element must be wordsPerItem 32-bit words with nothing
+// between them (a point of three floats, a corner triple), so that nothing is copied twice.
+template <typename T>
+void readBinaryItems(const Cursor& c, std::size_t wordsPerItem, std::vector<T>& items);
+
+namespace detail {
+// Checks the reference, then reads its words into storage(count).
+void readBinaryInto(const Cursor& c, std::size_t wordsPerItem,
+                    const std::function<std::uint32_t*(std::size_t count)>& storage);
+} // namespace detail
+
+template <typename T>
+void readBinaryItems(const Cursor& c, std::size_t wordsPerItem, std::vector<T>& items) {
+    static_assert(std::is_trivially_copyable<T>::value, "items are read as raw words");
+    if (sizeof(T) != wordsPerItem * 4)
+        c.fail("an item of this array is not " + std::to_string(wordsPerItem) + " words");
+    detail::readBinaryInto(c, wordsPerItem, [&](std::size_t count) {
+        items.resize(count);
+        return reinterpret_cast<std::uint32_t*>(items.data());
+    });
+}
 
 } // namespace workbench

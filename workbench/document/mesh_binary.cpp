@@ -13,31 +13,22 @@ std::string itemName(const char* what, size_t i) { return std::string(what) + " 
 } // namespace
 
 std::vector<Point3> readBinaryPoints(const Cursor& c) {
-    size_t count = 0;
-    const std::vector<std::uint32_t> words = readBinaryWords(c, 3, count);
-    std::vector<Point3> points(count);
-    for (size_t i = 0; i < count; ++i) {
-        float xyz[3];
-        std::memcpy(xyz, &words[i * 3], sizeof xyz);
-        if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]))
+    std::vector<Point3> points;
+    readBinaryItems(c, 3, points);
+    for (size_t i = 0; i < points.size(); ++i)
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z))
             c.fail(itemName("point", i) + "not a finite number");
-        points[i] = Point3(xyz[0], xyz[1], xyz[2]);
-    }
     return points;
 }
 
 std::vector<TVFace> readBinaryCorners(const Cursor& c, size_t count) {
-    size_t n = 0;
-    const std::vector<std::uint32_t> words = readBinaryWords(c, 3, n);
-    std::vector<TVFace> faces(n);
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t k = 0; k < 3; ++k) {
-            const std::uint32_t index = words[i * 3 + k];
-            if (index >= count)
-                c.fail(itemName("face", i) + "index " + std::to_string(index) + " is not below " + std::to_string(count));
-            faces[i].t[k] = index;
-        }
-    }
+    std::vector<TVFace> faces;
+    readBinaryItems(c, 3, faces);
+    for (size_t i = 0; i < faces.size(); ++i)
+        for (size_t k = 0; k < 3; ++k)
+            if (faces[i].t[k] >= count)
+                c.fail(itemName("face", i) + "index " + std::to_string(faces[i].t[k]) + " is not below " +
+                       std::to_string(count));
     return faces;
 }
 

@@ -200,13 +200,17 @@ private:
                 }
                 continue;
             }
-            track(clip, ch->mPositionKeys, ch->mNumPositionKeys, rest.position,
+            // A track without keys keeps the node's own value as Assimp splits it.
+            aiVector3D ownScale, ownPosition;
+            aiQuaternion ownRotation;
+            ctx_.restLocal(node).Decompose(ownScale, ownRotation, ownPosition);
+            track(clip, ch->mPositionKeys, ch->mNumPositionKeys, hostPosition(node, ownPosition),
                   [&](const aiVector3D& v) { return hostPosition(node, v); },
                   [&](TimeValue t, const Point3& v) { k->addPositionKey(t, v); });
-            track(clip, ch->mRotationKeys, ch->mNumRotationKeys, rest.rotation,
+            track(clip, ch->mRotationKeys, ch->mNumRotationKeys, hostRotation(node, ownRotation),
                   [&](const aiQuaternion& q) { return hostRotation(node, q); },
                   [&](TimeValue t, const Quat& q) { k->addRotationKey(t, q); });
-            track(clip, ch->mScalingKeys, ch->mNumScalingKeys, rest.scale,
+            track(clip, ch->mScalingKeys, ch->mNumScalingKeys, ctx_.axes.scale(ownScale),
                   [&](const aiVector3D& v) { return ctx_.axes.scale(v); },
                   [&](TimeValue t, const Point3& v) { k->addScaleKey(t, v); });
         }

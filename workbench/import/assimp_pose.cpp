@@ -63,7 +63,12 @@ aiMatrix4x4 localTransform(const aiNode& node, const aiAnimation* animation, dou
     const aiVector3D p = lerp(ch->mPositionKeys, ch->mNumPositionKeys, ticks, position);
     const aiQuaternion q = slerp(ch->mRotationKeys, ch->mNumRotationKeys, ticks, rotation);
     const aiVector3D s = lerp(ch->mScalingKeys, ch->mNumScalingKeys, ticks, scale);
-    return aiMatrix4x4(s, q, p);
+    // Translation * rotation * scale, scale along the node's own axes (Assimp's own
+    // scaling-rotation-position constructor scales along the parent's axes instead).
+    aiMatrix4x4 scaling, translation;
+    aiMatrix4x4::Scaling(s, scaling);
+    aiMatrix4x4::Translation(p, translation);
+    return translation * aiMatrix4x4(q.GetMatrix()) * scaling;
 }
 
 aiMatrix4x4 worldTransform(const aiNode& node, const aiAnimation* animation, double ticks) {

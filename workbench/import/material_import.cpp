@@ -2,6 +2,8 @@
 // diffuse, self-illumination and opacity bitmaps with their coordinate transforms. Embedded
 // textures are written out as image files.
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -152,8 +154,24 @@ private:
                 ch = '/';
         if (!ctx_.scene.resolveBitmap(name).empty())
             return name;
+        // Models made on other systems often spell their texture names in another case.
+        if (std::string found = caseInsensitiveMatch(name); !found.empty())
+            return found;
         ctx_.warn(kind + " texture \"" + std::string(path.C_Str()) + "\" of " + what +
                   " not found; the map is left out");
+        return {};
+    }
+
+    std::string caseInsensitiveMatch(const std::string& name) const {
+        auto lower = [](std::string t) {
+            std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+            return t;
+        };
+        const std::string wanted = lower(fs::path(name).filename().string());
+        std::error_code ec;
+        for (const fs::directory_entry& e : fs::directory_iterator(ctx_.modelFolder, ec))
+            if (e.is_regular_file(ec) && lower(e.path().filename().string()) == wanted)
+                return e.path().filename().string();
         return {};
     }
 

@@ -176,6 +176,15 @@ private:
         }
         if (bones.empty())
             return nullptr;
+        // Weights of skipped bones are gone: what is left shares the whole vertex again.
+        for (auto& list : weights) {
+            float total = 0;
+            for (const SkinInfluence& in : list)
+                total += in.weight;
+            if (total > 0)
+                for (SkinInfluence& in : list)
+                    in.weight /= total;
+        }
         auto* skin = ctx_.scene.add<SkinModifier>();
         skin->setBones(std::move(bones));
         skin->setWeights(std::move(weights));

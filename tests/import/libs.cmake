@@ -1,0 +1,1 @@
+set(AREA_LIBS sceneloader workbench_core assimp::assimp)
