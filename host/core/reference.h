@@ -23,23 +23,27 @@ using RefMessage = unsigned int;
 
 enum class RefResult { SUCCEED, FAIL, DONTCARE, STOP };
 
-// Parts of an object a change message is about.
-constexpr PartID PART_TOPO = 1 << 0;
-constexpr PartID PART_GEOM = 1 << 1;
-constexpr PartID PART_TEXMAP = 1 << 2;
-constexpr PartID PART_MTL = 1 << 3;
-constexpr PartID PART_SELECT = 1 << 4;
-constexpr PartID PART_DISPLAY = 1 << 7;
-constexpr PartID PART_TM = 1 << 8;
+// Parts of an object a change message is about. The numbers are the host's own: peers that
+// watch the scene (the live viewport) test them by value.
+constexpr PartID PART_TOPO = 0x1;
+constexpr PartID PART_GEOM = 0x2;
+constexpr PartID PART_TEXMAP = 0x4;
+constexpr PartID PART_MTL = 0x8;
+constexpr PartID PART_SELECT = 0x10;
+constexpr PartID PART_DISPLAY = 0x80;
+constexpr PartID PART_TM = 0x1000;
 constexpr PartID PART_OBJ = PART_TOPO | PART_GEOM;
 constexpr PartID PART_ALL = 0xFFFFFFFF;
 
-constexpr RefMessage REFMSG_CHANGE = 0x00000004;
-constexpr RefMessage REFMSG_TARGET_DELETED = 0x00000003;
-constexpr RefMessage REFMSG_NODE_NAMECHANGE = 0x00000050;
-constexpr RefMessage REFMSG_NODE_MATERIAL_CHANGED = 0x00000082;
-constexpr RefMessage REFMSG_SUBANIM_STRUCTURE_CHANGED = 0x00000070;
-constexpr RefMessage REFMSG_REF_DELETED = 0x00000005;
+// Change messages, by the host's numbers.
+constexpr RefMessage REFMSG_REF_DELETED = 0x5;
+constexpr RefMessage REFMSG_TARGET_DELETED = 0x20;
+constexpr RefMessage REFMSG_CHANGE = 0x50;
+constexpr RefMessage REFMSG_SUBANIM_STRUCTURE_CHANGED = 0x70;
+constexpr RefMessage REFMSG_NODE_SELECTION_CHANGED = 0x80;
+constexpr RefMessage REFMSG_NODE_NAMECHANGE = 0xE0;
+constexpr RefMessage REFMSG_NODE_MATERIAL_CHANGED = 0x102;
+// Plug-ins number their own messages from here up.
 constexpr RefMessage REFMSG_USER = 0x00010000;
 
 class HOST_API Animatable {

@@ -196,7 +196,7 @@ TEST(NodeReferences, WatchersOfANodeHearWhatChangesUnderIt) {
          },
          PART_TM, REFMSG_CHANGE},
         {"material edit", [&] { m->changed(); }, PART_ALL, REFMSG_CHANGE},
-        {"selection", [&] { n->setSelected(true); }, PART_SELECT, REFMSG_CHANGE},
+        {"selection", [&] { n->setSelected(true); }, PART_SELECT, REFMSG_NODE_SELECTION_CHANGED},
         {"rename", [&] { n->SetName("renamed"); }, PART_ALL, REFMSG_NODE_NAMECHANGE},
         {"material swap", [&] { n->SetMtl(nullptr); }, PART_MTL, REFMSG_NODE_MATERIAL_CHANGED},
     };

@@ -184,7 +184,7 @@ void SceneNode::setTarget(SceneNode* target) {
 
 void SceneNode::setSelected(bool on) {
     selected_ = on;
-    changed(PART_SELECT);
+    NotifyDependents(FOREVER, PART_SELECT, REFMSG_NODE_SELECTION_CHANGED);
 }
 
 void SceneNode::setHidden(bool on) {
