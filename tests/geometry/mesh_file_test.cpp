@@ -248,7 +248,14 @@ TEST_F(MeshFile, SubmeshPerMaterialId) {
     EXPECT_EQ(subs[1].materialName, "material_name_not_found");
     EXPECT_EQ(subs[0].triangles.size(), 6u);
     EXPECT_EQ(subs[1].triangles.size(), 6u);
-    EXPECT_NE(logText().find("Material ID not found: 1\r\n"), std::string::npos);
+    // The missing material is reported for every face that falls on it, not once per ID.
+    size_t reports = 0;
+    for (size_t at = logText().find("Material ID not found: "); at != std::string::npos;
+         at = logText().find("Material ID not found: ", at + 1)) {
+        EXPECT_EQ(logText().compare(at, 26, "Material ID not found: 1\r\n"), 0) << logText().substr(at, 30);
+        ++reports;
+    }
+    EXPECT_EQ(reports, subs[1].triangles.size()) << logText();
     std::string why;
     EXPECT_TRUE(sameTriangles(worldTriangles(mesh, r), hostTriangles(node, r.hostMesh, 0), kEps, why)) << why;
 
