@@ -39,6 +39,7 @@ bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWOR
 }
 
 void MaterialTable::addMultiMaterial(Mtl* multi, DWORD unlitSwitch) {
+    multiPlaces_ = multi->NumSubMtls();
     for (int i = 0; i < multi->NumSubMtls(); ++i) {
         Mtl* sub = multi->GetSubMtl(i);
         if (!sub)
