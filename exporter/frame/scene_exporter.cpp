@@ -84,6 +84,7 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     ExportOptions& opts = exportOptions();
     opts.exportSelected = options == SCENE_EXPORT_SELECTED;
     if (!suppressPrompts && runOptionsDialog(ip->GetMAXHWnd(), *ip) == 0) {
+        // The switch belongs to this run only; left on, it would restrict the viewport's live walks.
         opts.exportSelected = false;
         return 1;
     }

@@ -114,23 +114,24 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
     }
 
     int id = 0;
-    std::string name;
     if (multiMaterial_) {
-        const unsigned int entries = static_cast<unsigned int>(materials_->entryCount());
-        // A multi-material whose table is empty has no valid ID; every face goes to ID 0.
-        id = entries == 0 ? 0 : static_cast<int>(materialId % entries);
+        // IDs wrap over the sub-material places, empty ones included, as the host draws them:
+        // wrapping over the entries alone would shift every ID past an empty place onto the
+        // wrong material. A multi-material without places has no valid ID; every face goes to 0.
+        const unsigned int places = static_cast<unsigned int>(materials_->idCount());
+        id = places == 0 ? 0 : static_cast<int>(materialId % places);
+    }
+    // Every face that lands on a missing material is reported, so the log shows how much of
+    // the object is affected.
+    const MaterialEntry* entry = materials_->findEntry(id);
+    if (!entry) {
+        logLine("Material ID not found: " + Ogre::StringConverter::toString(id) + "\r\n");
     }
     auto it = submeshes_.find(id);
     if (it == submeshes_.end()) {
-        if (const MaterialEntry* entry = materials_->findEntry(id)) {
-            name = entry->name;
-        } else {
-            logLine("Material ID not found: " + Ogre::StringConverter::toString(id) + "\r\n");
-            name = "material_name_not_found";
-        }
         SubmeshBuild build;
         build.materialId = id;
-        build.materialName = name;
+        build.materialName = entry ? entry->name : "material_name_not_found";
         it = submeshes_.emplace(id, std::move(build)).first;
     }
     SubmeshBuild& build = it->second;

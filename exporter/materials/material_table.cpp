@@ -18,6 +18,8 @@ bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWOR
         logLine("addMaterial '" + name + "' is baked class, getting second submaterial\r\n");
         material = material->GetSubMtl(1);
     }
+    // Tested after the shell substitution, so that a baked engine material is entered as one
+    // instead of being read through the standard colour accessors it does not have.
     if (material && material->ClassID() == GESSO_MATERIAL_CLASS_ID) {
         entries_[0] = makeEngineMaterialEntry(material, name, unlitSwitch);
         return false;
@@ -37,6 +39,7 @@ bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWOR
 }
 
 void MaterialTable::addMultiMaterial(Mtl* multi, DWORD unlitSwitch) {
+    multiPlaces_ = multi->NumSubMtls();
     for (int i = 0; i < multi->NumSubMtls(); ++i) {
         Mtl* sub = multi->GetSubMtl(i);
         if (!sub)

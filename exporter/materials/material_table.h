@@ -39,6 +39,10 @@ public:
     // The number of entries; slots of empty sub-material places have none, so slots may have
     // gaps and the count can be below the highest slot.
     int entryCount() const { return static_cast<int>(entries_.size()); }
+    // How many material IDs the material spans before they wrap: the sub-material places of a
+    // multi-material, empty places included (as the host counts them when it draws), else the
+    // entry count.
+    int idCount() const { return multiPlaces_ >= 0 ? multiPlaces_ : entryCount(); }
     // The lowest slot that has an entry; entryCount() must be above 0.
     int firstSlot() const { return entries_.begin()->first; }
     // The entry of `slot`, or null. The pointer stays valid while the table lives.
@@ -72,5 +76,6 @@ private:
     ExportLog* log_;
     IOgreViewPort* viewport_;
     std::map<int, MaterialEntry> entries_;
+    int multiPlaces_ = -1; // sub-material places of the multi-material added, -1 for none
     Mtl* currentMaterial_ = nullptr;
 };

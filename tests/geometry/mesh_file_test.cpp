@@ -230,8 +230,9 @@ INSTANTIATE_TEST_SUITE_P(Channels, TextureSets,
                          ::testing::Values(UvCase{"Two", 2, 2}, UvCase{"Seven", 7, 6}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// A multi-material maps face IDs modulo its entry count, so a gap in its slots leaves an ID
-// without material; a single material puts every face into one submesh.
+// A multi-material maps face IDs modulo its sub-material places, as the host draws them: an ID
+// on an empty place has no material, the places after it keep theirs. A single material puts
+// every face into one submesh.
 TEST_F(MeshFile, SubmeshPerMaterialId) {
     auto* red = scene_.add<workbench::StandardMaterial>("Red");
     auto* blue = scene_.add<workbench::StandardMaterial>("Blue");
@@ -243,12 +244,23 @@ TEST_F(MeshFile, SubmeshPerMaterialId) {
     CompileResult r = compile(node);
     Ogre::MeshPtr mesh = readBack(r);
     const std::vector<ReadSubmesh> subs = submeshTriangles(mesh);
-    ASSERT_EQ(subs.size(), 2u);
+    // The cube's sides carry IDs 0 to 5: 0 and 3 wrap onto Red, 1 and 4 onto the empty place,
+    // 2 and 5 onto Blue.
+    ASSERT_EQ(subs.size(), 3u);
     EXPECT_EQ(subs[0].materialName, "Multi/Red");
     EXPECT_EQ(subs[1].materialName, "material_name_not_found");
-    EXPECT_EQ(subs[0].triangles.size(), 6u);
-    EXPECT_EQ(subs[1].triangles.size(), 6u);
-    EXPECT_NE(logText().find("Material ID not found: 1\r\n"), std::string::npos);
+    EXPECT_EQ(subs[2].materialName, "Multi/Blue");
+    EXPECT_EQ(subs[0].triangles.size(), 4u);
+    EXPECT_EQ(subs[1].triangles.size(), 4u);
+    EXPECT_EQ(subs[2].triangles.size(), 4u);
+    // The missing material is reported for every face that falls on it, not once per ID.
+    size_t reports = 0;
+    for (size_t at = logText().find("Material ID not found: "); at != std::string::npos;
+         at = logText().find("Material ID not found: ", at + 1)) {
+        EXPECT_EQ(logText().compare(at, 26, "Material ID not found: 1\r\n"), 0) << logText().substr(at, 30);
+        ++reports;
+    }
+    EXPECT_EQ(reports, subs[1].triangles.size()) << logText();
     std::string why;
     EXPECT_TRUE(sameTriangles(worldTriangles(mesh, r), hostTriangles(node, r.hostMesh, 0), kEps, why)) << why;
 

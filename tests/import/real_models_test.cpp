@@ -179,6 +179,48 @@ protected:
         }
     }
 
+    // Cameras look and directional and spot lights shine where Assimp says: along the object's
+    // own direction in its node's world frame, or at the node's ".Target".
+    void checkDirections(sceneloader::LoadedScene& loaded, const AssimpModel& ref,
+                         const std::map<const aiNode*, std::string>& names) {
+        scene->getRootSceneNode()->_update(true, true);
+        auto expected = [&](const aiString& name, const aiVector3D& dir) {
+            const aiNode* node = ref.scene->mRootNode->FindNode(name);
+            const aiNode* target = ref.scene->mRootNode->FindNode(aiString(std::string(name.C_Str()) + ".Target"));
+            const aiMatrix4x4 world = workbench::import::worldTransform(*node, nullptr, 0);
+            aiVector3D d;
+            if (target) {
+                const aiMatrix4x4 tw = workbench::import::worldTransform(*target, nullptr, 0);
+                d = aiVector3D(tw.a4 - world.a4, tw.b4 - world.b4, tw.c4 - world.c4);
+            } else {
+                d = aiMatrix3x3(world) * dir;
+            }
+            return Ogre::Vector3(d.x, d.y, d.z).normalisedCopy();
+        };
+        for (unsigned i = 0; i < ref.scene->mNumCameras; ++i) {
+            const aiCamera& c = *ref.scene->mCameras[i];
+            const aiNode* node = ref.scene->mRootNode->FindNode(c.mName);
+            if (!node)
+                continue;
+            for (Ogre::Camera* cam : loaded.cameras)
+                if (cam->getName() == names.at(node)) {
+                    EXPECT_GT(cam->getDerivedDirection().dotProduct(expected(c.mName, c.mLookAt)), 0.999f)
+                        << "camera " << cam->getName() << " looks along " << cam->getDerivedDirection();
+                }
+        }
+        for (unsigned i = 0; i < ref.scene->mNumLights; ++i) {
+            const aiLight& l = *ref.scene->mLights[i];
+            const aiNode* node = ref.scene->mRootNode->FindNode(l.mName);
+            if (!node || (l.mType != aiLightSource_DIRECTIONAL && l.mType != aiLightSource_SPOT))
+                continue;
+            for (Ogre::Light* light : loaded.lights)
+                if (light->getName() == names.at(node)) {
+                    EXPECT_GT(light->getDerivedDirection().dotProduct(expected(l.mName, l.mDirection)), 0.999f)
+                        << "light " << light->getName() << " shines along " << light->getDerivedDirection();
+                }
+        }
+    }
+
     std::string model;
     fs::path out, osm;
     bool nodeAnimationsMissing = false;
@@ -299,6 +341,7 @@ TEST_P(RealModel, ExportReadsBackAsAssimpReadIt) {
         lights += ref.scene->mRootNode->FindNode(ref.scene->mLights[i]->mName) ? 1 : 0;
     EXPECT_EQ(loaded.description.cameras.size(), cameras);
     EXPECT_EQ(loaded.description.lights.size(), lights);
+    checkDirections(loaded, ref, names);
     if (c.skinned && skeletons == 0)
         GTEST_SKIP() << "the exporter wrote no skeleton: skinned poses and clips are not checked";
     if (nodeAnimationsMissing)

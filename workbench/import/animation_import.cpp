@@ -238,7 +238,10 @@ private:
     void bakeNode(const aiNode& node) {
         SceneNode* host = ctx_.hostNode(&node);
         KeyframeController* k = Scene::keyframes(host);
-        const aiMatrix4x4 unfold = ctx_.rootFolded ? ctx_.ai.mRootNode->mTransformation.Inverse() : aiMatrix4x4();
+        // Inverse() inverts in place: work on a copy, the scene's root stays as it is.
+        aiMatrix4x4 unfold;
+        if (ctx_.rootFolded)
+            unfold = aiMatrix4x4(ctx_.ai.mRootNode->mTransformation).Inverse();
         auto keyAt = [&](TimeValue t, const aiAnimation* anim, double ticks) {
             const Matrix3 world = ctx_.axes.transform(unfold * worldTransform(node, anim, ticks));
             const Pose p = decompose(world * Inverse(host->GetParentTM(t)));
