@@ -1,22 +1,22 @@
 #include "exporter/frame/exported_objects.h"
 
 void ExportedObjects::add(Object* baseObject, Mtl* material, INode* node) {
+    firstEntry_.emplace(std::make_pair(baseObject, material), static_cast<int>(baseObjects.size()));
     baseObjects.push_back(baseObject);
     materials.push_back(material);
     nodes.push_back(node);
 }
 
 int ExportedObjects::find(const Object* baseObject, const Mtl* material) const {
-    for (std::size_t i = 0; i < baseObjects.size(); ++i)
-        if (baseObjects[i] == baseObject && materials[i] == material)
-            return static_cast<int>(i);
-    return -1;
+    const auto it = firstEntry_.find(std::make_pair(baseObject, material));
+    return it == firstEntry_.end() ? -1 : it->second;
 }
 
 void ExportedObjects::clear() {
     baseObjects.clear();
     materials.clear();
     nodes.clear();
+    firstEntry_.clear();
 }
 
 ExportedObjects& exportedObjects() {

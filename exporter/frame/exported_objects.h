@@ -4,6 +4,8 @@
 // export or live walk). None of the pointers is owned; they point into the host scene, which
 // outlives the run.
 
+#include <map>
+#include <utility>
 #include <vector>
 
 class INode;
@@ -15,10 +17,15 @@ struct ExportedObjects {
     std::vector<Mtl*> materials;      // the node's material, may be null
     std::vector<INode*> nodes;
 
+    // Entries are added through add() only, which keeps the lookup index in step.
     void add(Object* baseObject, Mtl* material, INode* node);
-    // The first entry with this very object and this very material, or -1.
+    // The first entry with this very object and this very material, or -1; a lookup, not a
+    // search, so that a scene of many objects is not quadratic in them.
     int find(const Object* baseObject, const Mtl* material) const;
     void clear();
+
+private:
+    std::map<std::pair<const Object*, const Mtl*>, int> firstEntry_;
 };
 
 // The library's one list.
