@@ -167,6 +167,10 @@ void sampleClip(Ogre::Skeleton& skeleton, const std::vector<BoneSampler>& bones,
             maxTime = std::max(maxTime, keyTime(i));
         }
         if (clip.loop) {
+            // A rest that lasts to the end of the clip is held until the loop wraps.
+            if (held != 0) {
+                addKey(*track, keyTime(held), poses[held]);
+            }
             addKey(*track, length, poses.front());
             maxTime = std::max(maxTime, length);
         }

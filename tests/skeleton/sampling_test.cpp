@@ -91,6 +91,32 @@ INSTANTIATE_TEST_SUITE_P(
                                1.0f / 3.0f}),
     [](const ::testing::TestParamInfo<ClipCase>& param) { return std::string(param.param.name); });
 
+// A looped clip whose bone comes to rest before the clip ends holds that rest until the loop
+// wraps, rather than drifting back towards the first pose over the hold.
+class SkeletalHolds : public SkinExportTest {};
+
+TEST_F(SkeletalHolds, LoopedClipHoldsTheRestUntilItWraps) {
+    SceneNode* arm = node("Arm", nullptr, {0, 0, 1});
+    Scene::keyframes(arm)->addRotationKey(0, Quat());
+    Scene::keyframes(arm)->addRotationKey(10 * tpf(), hostRotation(90, {0, 0, 1}));
+    auto* skin = scene().add<workbench::SkinModifier>();
+    skin->setBones({arm});
+    skin->setWeights({{{0, 1.0f}}, {{0, 1.0f}}, {{0, 1.0f}}});
+    SceneNode* body = skinnedNode("Body", strip(3, 1.0f), {skin});
+    animationClips() = {{"wave", 0, 30, true, 0, false, 0}};
+    const Compiled compiled = compile(body);
+    Ogre::SkeletonPtr skeleton = readSkeleton(compiled.skeletonPath);
+    const std::vector<SkinnedVertex> vertices = meshVertices(readMesh(compiled.meshPath));
+    for (int f : {5, 10, 20, 30}) {
+        pose(*skeleton, "wave", static_cast<float>(f) / 30.0f);
+        const std::vector<Ogre::Vector3> engine = skeleton_test::skin(*skeleton, vertices);
+        const std::vector<Ogre::Vector3> host = hostSkinned(*body, f * tpf(), vertices, compiled.anchor);
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            EXPECT_TRUE(near(engine[i], host[i])) << "frame " << f << " vertex " << i;
+        }
+    }
+}
+
 TEST(KeyTolerances, ReadFromTheNodeText) {
     struct Case {
         const char* text;
