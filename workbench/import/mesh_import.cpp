@@ -2,6 +2,7 @@
 // as specified normals, UV sets as map channels 1 and up, vertex colours in channel 0 with their
 // alpha in channel -2, bones as a skin modifier.
 
+#include <algorithm>
 #include <map>
 
 #include "workbench/import/import_context.h"

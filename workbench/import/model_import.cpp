@@ -148,9 +148,10 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
                               result.warnings, {}, {}, {}, {}, {}};
     if (ai->mFlags & AI_SCENE_FLAGS_INCOMPLETE)
         ctx.warn("the file is incomplete (Assimp marked it so); what it holds is imported");
-    ctx.axes = import::AxisConversion::fromScene(*ai, result.warnings);
-    for (std::string& w : result.warnings)
-        w = path + ": " + w;
+    std::vector<std::string> axisWarnings;
+    ctx.axes = import::AxisConversion::fromScene(*ai, axisWarnings);
+    for (const std::string& w : axisWarnings)
+        ctx.warn(w);
     if (!import::animatedOrBone(*ai, *ai->mRootNode))
         ctx.rootFolded = ctx.axes.foldRootTransform(ai->mRootNode->mTransformation);
     result.scene->setBitmapPaths({folder});
