@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "workbench/document/scene_document.h"
 
@@ -36,10 +37,14 @@ protected:
         freshScene();
     }
 
-    // The scene document of the tests: the courtyard sample, without stored settings.
+    // The scene document of the tests: the courtyard sample, without its stored settings.
     void freshScene() {
-        std::filesystem::copy_file(sampleFile(), scenePath(),
-                                   std::filesystem::copy_options::overwrite_existing);
+        nlohmann::json doc = nlohmann::json::parse(readFile(sampleFile()));
+        nlohmann::json& props = doc["root"]["user_properties"];
+        for (auto it = props.begin(); it != props.end();)
+            it = it.key().rfind("_TL_", 0) == 0 ? props.erase(it) : std::next(it);
+        fresh_ = doc.dump(1);
+        std::ofstream(scenePath()) << fresh_;
     }
     static std::filesystem::path sampleFile() {
         return std::filesystem::path(SAMPLES_DIR) / "courtyard.json";
@@ -74,6 +79,7 @@ protected:
     }
 
     std::filesystem::path dir_;
+    std::string fresh_; // the scene document as freshScene wrote it
 };
 
 TEST_F(ExportOptionsCommandLine, OptionsAreStoredInTheSavedScene) {
@@ -132,7 +138,7 @@ TEST_F(ExportOptionsCommandLine, SavedSettingsDriveTheNextExport) {
 TEST_F(ExportOptionsCommandLine, WithoutSaveSceneTheDocumentStaysAsItWas) {
     ProcessRun r = exportScene("--generate-lods --clip Idle:0:30");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(readFile(scenePath()), readFile(sampleFile()));
+    EXPECT_EQ(readFile(scenePath()), fresh_);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "scene.osm"));
 }
 
@@ -158,7 +164,7 @@ TEST_F(ExportOptionsCommandLine, OptionsThatCannotBeCarriedOutExitWithTwoAndWrit
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(std::filesystem::is_empty(dir_ / "out"));
-        EXPECT_EQ(readFile(scenePath()), readFile(sampleFile()));
+        EXPECT_EQ(readFile(scenePath()), fresh_);
     }
     // A model is imported, never overwritten by a scene document.
     const auto model = dir_ / "box.obj";
