@@ -86,11 +86,13 @@ void MeshCompiler::replaceExistingMesh() {
 
 void MeshCompiler::addMaterial(Mtl* material, const std::string& name, DWORD unlit) {
     multiMaterial_ = materials_->addMaterial(material, name, unlit);
+    lastBuild_ = nullptr;
 }
 
 void MeshCompiler::addDefaultMaterial(const std::string& name, DWORD unlit) {
     materials_->addDefaultMaterial(name, unlit);
     multiMaterial_ = false;
+    lastBuild_ = nullptr;
 }
 
 void MeshCompiler::addSourceVertex(const Point3& p) {
@@ -123,18 +125,24 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
     }
     // Every face that lands on a missing material is reported, so the log shows how much of
     // the object is affected.
-    const MaterialEntry* entry = materials_->findEntry(id);
-    if (!entry) {
+    // Faces come in runs of one material; remembering the last one's lookups spares two map
+    // searches per face. Map nodes stay in place, so the pointers hold while entries are added.
+    if (!lastBuild_ || lastId_ != id) {
+        lastEntry_ = materials_->findEntry(id);
+        auto it = submeshes_.find(id);
+        if (it == submeshes_.end()) {
+            SubmeshBuild created;
+            created.materialId = id;
+            created.materialName = lastEntry_ ? lastEntry_->name : "material_name_not_found";
+            it = submeshes_.emplace(id, std::move(created)).first;
+        }
+        lastId_ = id;
+        lastBuild_ = &it->second;
+    }
+    if (!lastEntry_) {
         logLine("Material ID not found: " + Ogre::StringConverter::toString(id) + "\r\n");
     }
-    auto it = submeshes_.find(id);
-    if (it == submeshes_.end()) {
-        SubmeshBuild build;
-        build.materialId = id;
-        build.materialName = entry ? entry->name : "material_name_not_found";
-        it = submeshes_.emplace(id, std::move(build)).first;
-    }
-    SubmeshBuild& build = it->second;
+    SubmeshBuild& build = *lastBuild_;
 
     if (build.firstOutput.size() < sourceVertices_.size()) {
         build.firstOutput.resize(sourceVertices_.size(), -1);

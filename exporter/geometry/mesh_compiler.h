@@ -34,6 +34,7 @@ class IPhysiqueExport;
 class Modifier;
 class Mtl;
 class MaterialTable;
+struct MaterialEntry;
 struct EngineContext;
 struct ExportOptions;
 
@@ -178,6 +179,10 @@ private:
 
     std::vector<SourceVertex> sourceVertices_;
     std::map<int, SubmeshBuild> submeshes_;
+    // addFace's last material slot and its lookups; null until a face is added or materials change.
+    int lastId_ = 0;
+    SubmeshBuild* lastBuild_ = nullptr;
+    const MaterialEntry* lastEntry_ = nullptr;
     int textureSetCount_ = 0;
     MeshBounds bounds_;
     float maxSquaredLength_ = 0.0f;
