@@ -25,9 +25,9 @@ const UVVert& mapVertex(const Mesh& mesh, int channel, int face, int corner) {
     return map.tv[index];
 }
 
-CornerColour cornerColour(const Mesh& mesh, int face, int corner) {
+CornerColour cornerColour(const Mesh& mesh, const CornerChannels& layout, int face, int corner) {
     CornerColour colour;
-    if (mesh.Map(MAP_VERTEX_COLOR).tf.empty() || mesh.Map(MAP_VERTEX_COLOR).tv.empty()) {
+    if (!layout.colours) {
         return colour;
     }
     const VertColor& c = mapVertex(mesh, MAP_VERTEX_COLOR, face, corner);
@@ -36,7 +36,7 @@ CornerColour cornerColour(const Mesh& mesh, int face, int corner) {
     colour.b = c.z;
     // The alpha channel has faces of its own; reading it through them keeps alpha right even
     // when its vertices are not laid out like the colour vertices.
-    if (mesh.mapSupport(MAP_ALPHA) && !mesh.Map(MAP_ALPHA).tv.empty()) {
+    if (layout.alpha) {
         colour.a = mapVertex(mesh, MAP_ALPHA, face, corner).x;
     }
     return colour;
@@ -77,6 +77,8 @@ CornerChannels cornerChannels(const Mesh& mesh) {
     CornerChannels c;
     c.channelOne = mesh.getNumMapVerts(1) > 0;
     c.count = mesh.getNumMaps();
+    c.colours = !mesh.Map(MAP_VERTEX_COLOR).tf.empty() && !mesh.Map(MAP_VERTEX_COLOR).tv.empty();
+    c.alpha = mesh.mapSupport(MAP_ALPHA) && !mesh.Map(MAP_ALPHA).tv.empty();
     return c;
 }
 
@@ -85,7 +87,7 @@ void gatherFaceCorners(const Mesh& mesh, const CornerChannels& layout, int face,
     const int channels = layout.count;
     for (int k = 0; k < 3; ++k) {
         FaceCorner& corner = corners[static_cast<size_t>(k)];
-        corner.colour = cornerColour(mesh, face, k);
+        corner.colour = cornerColour(mesh, layout, face, k);
         corner.textureCoords.clear();
         if (channelOne) {
             const UVVert& uv = mapVertex(mesh, 1, face, k);

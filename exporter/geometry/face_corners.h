@@ -16,6 +16,8 @@ class Mesh;
 struct CornerChannels {
     bool channelOne = false; // map channel 1 has texture vertices
     int count = 0;           // Mesh::getNumMaps
+    bool colours = false;    // the vertex colour channel has faces and vertices
+    bool alpha = false;      // the alpha channel is on and has vertices
 };
 CornerChannels cornerChannels(const Mesh& mesh);
 void gatherFaceCorners(const Mesh& mesh, const CornerChannels& channels, int face, std::array<FaceCorner, 3>& corners);
