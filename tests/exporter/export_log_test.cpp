@@ -5,15 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "exporter/frame/export_log.h"
+#include "support/read_file.h"
 
 namespace {
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct LevelCase {
     Ogre::LogMessageLevel level;

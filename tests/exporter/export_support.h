@@ -15,6 +15,7 @@
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/scene.h"
 #include "workbench/scene/standard_material.h"
+#include "support/read_file.h"
 
 namespace exporter_test {
 
@@ -35,7 +36,6 @@ public:
 Mesh cubeMesh();
 // n occurrences of `needle` in `text`.
 int countOf(const std::string& text, const std::string& needle);
-std::string readFile(const std::filesystem::path& p);
 
 class ExportTest : public ::testing::Test {
 protected:

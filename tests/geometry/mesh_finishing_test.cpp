@@ -15,17 +15,11 @@
 #include "host_meshes.h"
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/standard_material.h"
+#include "support/read_file.h"
 
 namespace {
 
 class MeshFinishing : public FileExportTest {};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // "LOD" asks for levels at its distances, each keeping the share the reduction leaves of the
 // level before; the levels survive the file and the log names them.

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/read_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,11 +22,6 @@ const fs::path kGolden = fs::path(TEST_DATA_DIR) / "golden" / "courtyard";
 // The export log is kept without its clock times, the export folder written as OUT.
 const std::string kLogName = "Tallow.log";
 const std::string kRecordedLogName = "Tallow.log.txt";
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string withoutClockAndFolder(const std::string& log, const std::string& folder) {
     std::string text = std::regex_replace(log, std::regex("(^|\n)[0-9]{2}:[0-9]{2}:[0-9]{2}: "), "$1");

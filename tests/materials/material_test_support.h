@@ -11,6 +11,7 @@
 #include "common/plugin_ids.h"
 #include "support/viewport_stub.h"
 #include "host/scene/material.h"
+#include "support/read_file.h"
 
 namespace Ogre {
 class DefaultTextureManager;
@@ -76,7 +77,6 @@ private:
     std::filesystem::path path_;
 };
 
-std::string readFile(const std::string& path);
 
 // The live viewport as the material table sees it: it records every material handed over.
 class RecordingViewport : public ViewportStub {

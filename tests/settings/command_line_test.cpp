@@ -10,16 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "workbench/document/scene_document.h"
+#include "support/read_file.h"
 
 namespace settings_test {
 namespace {
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct ProcessRun {
     int exitCode = -1;
