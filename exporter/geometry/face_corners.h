@@ -2,24 +2,45 @@
 // Reading the attributes of triangle corners from a host mesh.
 
 #include <array>
+#include <cstddef>
+#include <vector>
 
 #include "exporter/geometry/mesh_records.h"
 
 class Mesh;
+class TVFace;
+
+// One map channel as the corners read it: its faces and vertices, or nothing.
+struct ChannelView {
+    int channel = 0;
+    const TVFace* faces = nullptr;
+    std::size_t faceCount = 0;
+    const UVVert* vertices = nullptr;
+    std::size_t vertexCount = 0;
+    bool present = false; // supported and with vertices: it gives (u, v); otherwise (0, 0)
+};
+
+// What the corners of one mesh carry, worked out once per mesh (cornerChannels).
+struct CornerChannels {
+    bool colours = false; // the vertex colour channel has faces and vertices
+    bool alpha = false;   // the alpha channel is on and has vertices
+    ChannelView colour;
+    ChannelView alphaChannel;
+    // Texture sets in order: channel 1 when it has texture vertices, then channels 2 and up.
+    std::vector<ChannelView> textures;
+    // The specified normals, when the mesh has them.
+    const TVFace* normalFaces = nullptr;
+    std::size_t normalFaceCount = 0;
+    const Point3* normals = nullptr;
+    std::size_t normalCount = 0;
+};
+CornerChannels cornerChannels(const Mesh& mesh);
 
 // Fills the three corners of face `face`: colour (vertex colours with the alpha channel),
 // texture coordinates (channel 1, then channels 2 and up) and the render-vertex normal.
 // The mesh's normals must have been built (Mesh::buildNormals). The corners' texture lists are
 // replaced; their output indices are left alone. Throws std::runtime_error naming the channel,
 // face and corner when a map face refers to a map vertex the channel does not have.
-// `channels` is cornerChannels(mesh), worked out once per mesh.
-struct CornerChannels {
-    bool channelOne = false; // map channel 1 has texture vertices
-    int count = 0;           // Mesh::getNumMaps
-    bool colours = false;    // the vertex colour channel has faces and vertices
-    bool alpha = false;      // the alpha channel is on and has vertices
-};
-CornerChannels cornerChannels(const Mesh& mesh);
 void gatherFaceCorners(const Mesh& mesh, const CornerChannels& channels, int face, std::array<FaceCorner, 3>& corners);
 
 // The number of texture sets the corners of `mesh` carry: the map channel count - 1 when

@@ -95,13 +95,16 @@ void MeshCompiler::addDefaultMaterial(const std::string& name, DWORD unlit) {
     lastBuild_ = nullptr;
 }
 
+void MeshCompiler::reserve(int vertices, int faces) {
+    sourceVertices_.reserve(static_cast<size_t>(std::max(vertices, 0)));
+    reservedFaces_ = static_cast<size_t>(std::max(faces, 0));
+}
+
 void MeshCompiler::addSourceVertex(const Point3& p) {
     // A skinned mesh lives in world orientation around the node's position, where the
     // skeleton's root bones are placed; a static mesh in the space of its node's pivot.
     const Point3 q = skinned() ? objectTM_.PointTransform(p) - nodeTM_.GetTrans() : pivotTM_.PointTransform(p);
-    SourceVertex v;
-    v.position = Point3(options_.flipX * q.x, options_.flipY * q.z, -(options_.flipZ * q.y));
-    sourceVertices_.push_back(std::move(v));
+    sourceVertices_.push_back({Point3(options_.flipX * q.x, options_.flipY * q.z, -(options_.flipZ * q.y))});
     appendBoneWeights(static_cast<int>(sourceVertices_.size()) - 1);
 }
 
@@ -115,32 +118,40 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
         }
     }
 
-    int id = 0;
-    if (multiMaterial_) {
-        // IDs wrap over the sub-material places, empty ones included, as the host draws them:
-        // wrapping over the entries alone would shift every ID past an empty place onto the
-        // wrong material. A multi-material without places has no valid ID; every face goes to 0.
-        const unsigned int places = static_cast<unsigned int>(materials_->idCount());
-        id = places == 0 ? 0 : static_cast<int>(materialId % places);
-    }
-    // Every face that lands on a missing material is reported, so the log shows how much of
-    // the object is affected.
-    // Faces come in runs of one material; remembering the last one's lookups spares two map
-    // searches per face. Map nodes stay in place, so the pointers hold while entries are added.
-    if (!lastBuild_ || lastId_ != id) {
+    // Faces come in runs of one material; remembering the last one's lookups spares a division
+    // and two map searches per face. Map nodes stay in place, so the pointers hold while
+    // entries are added.
+    if (!lastBuild_ || lastMaterialId_ != materialId) {
+        int id = 0;
+        if (multiMaterial_) {
+            // IDs wrap over the sub-material places, empty ones included, as the host draws
+            // them: wrapping over the entries alone would shift every ID past an empty place onto
+            // the wrong material. A multi-material without places has no valid ID; every face
+            // goes to 0.
+            const unsigned int places = static_cast<unsigned int>(materials_->idCount());
+            id = places == 0 ? 0 : static_cast<int>(materialId % places);
+        }
         lastEntry_ = materials_->findEntry(id);
         auto it = submeshes_.find(id);
         if (it == submeshes_.end()) {
             SubmeshBuild created;
             created.materialId = id;
             created.materialName = lastEntry_ ? lastEntry_->name : "material_name_not_found";
+            // Only what is written to becomes resident, so room for the whole mesh in every
+            // submesh costs address space, not memory, and spares the copies of regrowing.
+            const size_t vertices = std::min(sourceVertices_.capacity(), 3 * reservedFaces_);
+            created.vertices.reserve(vertices);
+            created.nextOutput.reserve(vertices);
+            created.faces.reserve(reservedFaces_);
             it = submeshes_.emplace(id, std::move(created)).first;
         }
-        lastId_ = id;
+        lastMaterialId_ = materialId;
         lastBuild_ = &it->second;
     }
+    // Every face that lands on a missing material is reported, so the log shows how much of
+    // the object is affected.
     if (!lastEntry_) {
-        logLine("Material ID not found: " + Ogre::StringConverter::toString(id) + "\r\n");
+        logLine("Material ID not found: " + Ogre::StringConverter::toString(lastBuild_->materialId) + "\r\n");
     }
     SubmeshBuild& build = *lastBuild_;
 
@@ -162,13 +173,8 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
         }
         if (output < 0) {
             output = build.vertexCount();
-            const SourceVertex& source = sourceVertices_[static_cast<size_t>(sources[k])];
-            CompiledVertex vertex;
-            vertex.position = source.position;
-            vertex.corner = corner;
-            vertex.corner.outputIndex = output;
-            vertex.source = sources[k];
-            build.vertices.push_back(std::move(vertex));
+            build.vertices.push_back(CompiledVertex{corner, sources[k]});
+            build.vertices.back().corner.outputIndex = output;
             build.nextOutput.push_back(-1);
             if (last < 0) {
                 build.firstOutput[static_cast<size_t>(sources[k])] = output;

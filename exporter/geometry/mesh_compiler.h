@@ -59,6 +59,9 @@ public:
     void addMaterial(Mtl* material, const std::string& name, DWORD unlit);
     void addDefaultMaterial(const std::string& name, DWORD unlit);
 
+    // Room for `vertices` source vertices and `faces` faces, so that a big mesh is gathered
+    // without regrowing its lists; optional.
+    void reserve(int vertices, int faces);
     // Host vertex `p` (object space, host axes).
     void addSourceVertex(const Point3& p);
     // A triangle of source vertices v0, v1, v2 with its corners and host material ID. Throws
@@ -79,6 +82,8 @@ public:
     const std::string& meshName() const { return meshName_; }
     const std::map<int, SubmeshBuild>& submeshes() const { return submeshes_; }
     const std::vector<SourceVertex>& sourceVertices() const { return sourceVertices_; }
+    // The bone weights of each source vertex of a skinned object; empty when unskinned.
+    const std::vector<std::vector<BoneWeight>>& boneWeights() const { return boneWeights_; }
     const MeshBounds& bounds() const { return bounds_; }
     int textureSetCount() const { return textureSetCount_; }
     bool multiMaterial() const { return multiMaterial_; }
@@ -178,11 +183,15 @@ private:
     std::vector<Ogre::MaterialPtr> nameCarriers_;
 
     std::vector<SourceVertex> sourceVertices_;
+    // Per source vertex, in the order the influences were read; empty for unskinned objects.
+    std::vector<std::vector<BoneWeight>> boneWeights_;
     std::map<int, SubmeshBuild> submeshes_;
     // addFace's last material slot and its lookups; null until a face is added or materials change.
-    int lastId_ = 0;
+    unsigned int lastMaterialId_ = 0;
     SubmeshBuild* lastBuild_ = nullptr;
     const MaterialEntry* lastEntry_ = nullptr;
+    // reserve's face count: the most faces one submesh can get.
+    size_t reservedFaces_ = 0;
     int textureSetCount_ = 0;
     MeshBounds bounds_;
     float maxSquaredLength_ = 0.0f;

@@ -12,6 +12,7 @@ void feedMesh(MeshCompiler& compiler, Mesh& mesh) {
         mesh.buildNormals();
     }
     mesh.buildBoundingBox();
+    compiler.reserve(mesh.getNumVerts(), mesh.getNumFaces());
     for (int i = 0; i < mesh.getNumVerts(); ++i) {
         compiler.addSourceVertex(mesh.getVert(i));
     }

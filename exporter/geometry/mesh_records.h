@@ -19,10 +19,10 @@ struct BoneWeight {
     float weight = 0.0f;
 };
 
-// One host vertex, in host order.
+// One host vertex, in host order; its bone weights are held beside it by the compiler, only
+// for skinned objects.
 struct SourceVertex {
-    Point3 position;                 // engine axes, flips applied
-    std::vector<BoneWeight> weights; // in the order the influences were read; empty when unskinned
+    Point3 position; // engine axes, flips applied
 };
 
 // A colour with alpha, each channel 0 to 1.
@@ -97,10 +97,9 @@ struct FaceCorner {
     }
 };
 
-// One vertex of a submesh: the position of its source vertex, the corner that made it and the
-// source vertex, whose bone weights are the vertex's (held once, in the compiler's source list).
+// One vertex of a submesh: the corner that made it and its source vertex, whose position and
+// bone weights are the vertex's (held once, by the compiler).
 struct CompiledVertex {
-    Point3 position;
     FaceCorner corner;
     int source = 0;
 };

@@ -70,6 +70,9 @@ void MeshCompiler::appendBoneWeights(int sourceIndex) {
     if (!skinned()) {
         return;
     }
+    if (boneWeights_.size() <= static_cast<std::size_t>(sourceIndex)) {
+        boneWeights_.resize(static_cast<std::size_t>(sourceIndex) + 1);
+    }
     if (physique()) {
         appendPhysiqueWeights(sourceIndex);
     } else {
@@ -90,7 +93,7 @@ void MeshCompiler::appendSkinWeights(int sourceIndex) {
     if (!skin_ || !skinData_) {
         return;
     }
-    std::vector<BoneWeight>& weights = sourceVertices_[static_cast<std::size_t>(sourceIndex)].weights;
+    std::vector<BoneWeight>& weights = boneWeights_[static_cast<std::size_t>(sourceIndex)];
     try {
         const int count = skinData_->GetNumAssignedBones(sourceIndex);
         for (int j = 0; j < count; ++j) {
@@ -140,7 +143,7 @@ void MeshCompiler::appendPhysiqueWeights(int sourceIndex) {
     if (!physiqueContext_) {
         return;
     }
-    std::vector<BoneWeight>& weights = sourceVertices_[static_cast<std::size_t>(sourceIndex)].weights;
+    std::vector<BoneWeight>& weights = boneWeights_[static_cast<std::size_t>(sourceIndex)];
     if (IPhyVertexExport* vertex = physiqueContext_->GetVertexInterface(sourceIndex)) {
         const int type = vertex->GetVertexType();
         if (type == RIGID_TYPE) {

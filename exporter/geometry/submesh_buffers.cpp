@@ -138,17 +138,18 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
         BufferWriter out(makeBuffer(0).get());
         for (size_t i = 0; i < count; ++i) {
             CompiledVertex& v = build.vertices[i];
-            out.put(v.position.x);
-            out.put(v.position.y);
-            out.put(v.position.z);
-            maxSquaredLength_ = std::max(maxSquaredLength_, v.position.LengthSquared());
-            bounds_.grow(v.position);
+            const Point3& position = sourceVertices_[static_cast<size_t>(v.source)].position;
+            out.put(position.x);
+            out.put(position.y);
+            out.put(position.z);
+            maxSquaredLength_ = std::max(maxSquaredLength_, position.LengthSquared());
+            bounds_.grow(position);
             v.corner.normal = normals.apply(v.corner.normal);
             out.put(v.corner.normal.x);
             out.put(v.corner.normal.z);
             out.put(-v.corner.normal.y);
-            if (skinned()) {
-                for (const BoneWeight& w : sourceVertices_[static_cast<size_t>(v.source)].weights) {
+            if (skinned() && static_cast<size_t>(v.source) < boneWeights_.size()) {
+                for (const BoneWeight& w : boneWeights_[static_cast<size_t>(v.source)]) {
                     Ogre::VertexBoneAssignment assignment;
                     assignment.vertexIndex = static_cast<unsigned int>(i);
                     assignment.boneIndex = w.bone;

@@ -4,12 +4,6 @@
 
 #include "host/math/matrix3.h"
 
-Box3& Box3::operator+=(const Point3& p) {
-    pmin = Point3(std::min(pmin.x, p.x), std::min(pmin.y, p.y), std::min(pmin.z, p.z));
-    pmax = Point3(std::max(pmax.x, p.x), std::max(pmax.y, p.y), std::max(pmax.z, p.z));
-    return *this;
-}
-
 Box3& Box3::operator+=(const Box3& b) {
     if (!b.IsEmpty()) {
         *this += b.pmin;

@@ -1,6 +1,8 @@
 #pragma once
 // An axis-aligned box; empty until a point is added.
 
+#include <algorithm>
+
 #include "host/api.h"
 #include "host/math/point.h"
 
@@ -15,7 +17,12 @@ public:
     Box3(const Point3& a, const Point3& b) : pmin(a), pmax(b) {}
     void Init() { *this = Box3(); }
     bool IsEmpty() const { return pmin.x > pmax.x || pmin.y > pmax.y || pmin.z > pmax.z; }
-    Box3& operator+=(const Point3& p);
+    // Inline: a mesh's box is grown once per vertex.
+    Box3& operator+=(const Point3& p) {
+        pmin = Point3(std::min(pmin.x, p.x), std::min(pmin.y, p.y), std::min(pmin.z, p.z));
+        pmax = Point3(std::max(pmax.x, p.x), std::max(pmax.y, p.y), std::max(pmax.z, p.z));
+        return *this;
+    }
     Box3& operator+=(const Box3& b);
     Point3 Min() const { return pmin; }
     Point3 Max() const { return pmax; }

@@ -133,14 +133,25 @@ const MeshMap& Mesh::Map(int mp) const {
 
 void Mesh::buildNormals() {
     const size_t nv = verts.size();
-    faceNormals_.assign(faces.size(), Point3());
-    for (size_t f = 0; f < faces.size(); ++f) {
-        const Face& face = faces[f];
-        for (DWORD v : face.v)
+    for (size_t f = 0; f < faces.size(); ++f)
+        for (DWORD v : faces[f].v)
             if (v >= nv)
                 throw std::out_of_range("face " + std::to_string(f) + " refers to vertex " +
                                         std::to_string(v) + " of a mesh with " + std::to_string(nv) +
                                         " vertices");
+    // The normals wait for their first reader: exporters that take specified normals per
+    // corner never need them, and a big mesh's normals cost more than its export.
+    faceNormals_.clear();
+    rVerts_.clear();
+    normalsPending_ = true;
+    normalsValid_ = true;
+}
+
+void Mesh::buildPendingNormals() const {
+    const size_t nv = verts.size();
+    faceNormals_.assign(faces.size(), Point3());
+    for (size_t f = 0; f < faces.size(); ++f) {
+        const Face& face = faces[f];
         const Point3 &a = verts[face.v[0]], &b = verts[face.v[1]], &c = verts[face.v[2]];
         faceNormals_[f] = CrossProd(b - a, c - a).Normalize();
     }
@@ -193,7 +204,25 @@ void Mesh::buildNormals() {
             normals.push_back({at[i].sum.Normalize(), at[i].bits, at[i].specifiedIndex >= 0});
         rVerts_[v].ern = std::move(normals);
     }
-    normalsValid_ = true;
+    normalsPending_ = false;
+}
+
+const RVertex& Mesh::getRVert(int i) const {
+    if (normalsPending_)
+        buildPendingNormals();
+    return rVerts_[static_cast<size_t>(i)];
+}
+
+Point3 Mesh::getFaceNormal(int f) const {
+    if (normalsPending_)
+        buildPendingNormals();
+    return faceNormals_[static_cast<size_t>(f)];
+}
+
+RVertex& Mesh::getRVert(int i) {
+    if (normalsPending_)
+        buildPendingNormals();
+    return rVerts_[static_cast<size_t>(i)];
 }
 
 Point3 Mesh::getCornerNormal(int f, int c) const {
@@ -207,9 +236,11 @@ Point3 Mesh::getCornerNormal(int f, int c) const {
     }
     if (!normalsValid_)
         throw std::logic_error("corner normal of face " + std::to_string(f) + " asked before buildNormals");
+    if (normalsPending_)
+        buildPendingNormals();
     const Face& face = faces[fi];
     if (face.smGroup == 0) return faceNormals_[fi];
-    const RVertex& rv = rVerts_[face.v[c]];
+    const RVertex& rv = getRVert(static_cast<int>(face.v[c]));
     for (int i = 0; i < rv.getNumNormals(); ++i) {
         const RNormal& n = rv.getNormal(i);
         if (!n.specified && (n.smGroup & face.smGroup)) return n.normal;

@@ -131,16 +131,17 @@ public:
     bool hasSpecifiedNormals() const { return !specifiedNormals.faces.empty(); }
     SpecifiedNormals specifiedNormals;
 
-    // Render normals. buildNormals fills one RVertex per vertex and one unit normal per face
-    // (zero for a degenerate face); both are valid until the vertices or faces change. A vertex
+    // Render normals. After buildNormals, one unit normal per face (zero for a degenerate
+    // face) and one RVertex per vertex, worked out when they are first read; both are valid
+    // until the vertices or faces change. A vertex
     // normal is the normalised sum of the unit face normals of its set, each weighted by the
     // face's corner angle at the vertex, so that the split of a polygon into triangles does not
     // tilt it. Throws std::out_of_range naming the face when a face refers to a missing vertex.
     void buildNormals();
     bool normalsBuilt() const { return normalsValid_; }
-    RVertex& getRVert(int i) { return rVerts_[static_cast<size_t>(i)]; }
-    const RVertex& getRVert(int i) const { return rVerts_[static_cast<size_t>(i)]; }
-    Point3 getFaceNormal(int f) const { return faceNormals_[static_cast<size_t>(f)]; }
+    RVertex& getRVert(int i);
+    const RVertex& getRVert(int i) const;
+    Point3 getFaceNormal(int f) const;
     // The normal the renderer uses at corner c (0..2) of face f, after buildNormals: the
     // specified normal when there is one, else the vertex normal of the face's smoothing set,
     // else (smoothing group 0) the face normal.
@@ -157,8 +158,12 @@ public:
 private:
     MeshMap maps_[MAX_MESHMAPS + NUM_HIDDENMAPS];
     bool support_[MAX_MESHMAPS + NUM_HIDDENMAPS] = {};
-    std::vector<RVertex> rVerts_;
-    std::vector<Point3> faceNormals_;
+    void buildPendingNormals() const;
+
+    // Built on the first reader after buildNormals.
+    mutable std::vector<RVertex> rVerts_;
+    mutable std::vector<Point3> faceNormals_;
+    mutable bool normalsPending_ = false;
     bool normalsValid_ = false;
     Box3 bbox_;
 };

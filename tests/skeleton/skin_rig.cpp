@@ -105,9 +105,7 @@ Compiled SkinExportTest::compile(workbench::SceneNode* skinned) {
     MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, skinned, 0, log_.get(), false);
     compiler.addDefaultMaterial(names.meshName + "_material", 0);
     feedMesh(compiler, mesh);
-    for (const SourceVertex& v : compiler.sourceVertices()) {
-        result.weights.push_back(v.weights);
-    }
+    result.weights = compiler.boneWeights();
     const Point3 t = skinned->GetNodeTM(0).GetTrans();
     result.anchor = Ogre::Vector3(t.x, t.z, -t.y);
     compiler.compilemesh(result.meshPath);
