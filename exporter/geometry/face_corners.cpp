@@ -18,24 +18,38 @@ ChannelView viewOf(const Mesh& mesh, int channel) {
     return view;
 }
 
+// The faults are out of line, so that the checks of every corner stay small enough to inline.
+[[noreturn, gnu::noinline, gnu::cold]] void noMapFace(const ChannelView& view, int face) {
+    throw std::runtime_error("map channel " + std::to_string(view.channel) + " has " +
+                             std::to_string(view.faceCount) + " faces, face " + std::to_string(face) +
+                             " has no map face");
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void noMapVertex(const ChannelView& view, int face, int corner, DWORD index) {
+    throw std::runtime_error("map channel " + std::to_string(view.channel) + " face " + std::to_string(face) +
+                             " corner " + std::to_string(corner) + " names map vertex " + std::to_string(index) +
+                             " of " + std::to_string(view.vertexCount));
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void noSpecifiedNormal(const CornerChannels& layout, int face, int corner) {
+    throw std::runtime_error("specified normals: face " + std::to_string(face) + " corner " + std::to_string(corner) +
+                             " names no normal of " + std::to_string(layout.normalCount));
+}
+
 // The map vertex that corner `corner` of face `face` names in `view`'s channel.
-const UVVert& mapVertex(const ChannelView& view, int face, int corner) {
+inline const UVVert& mapVertex(const ChannelView& view, int face, int corner) {
     const auto f = static_cast<size_t>(face);
     if (f >= view.faceCount) {
-        throw std::runtime_error("map channel " + std::to_string(view.channel) + " has " +
-                                 std::to_string(view.faceCount) + " faces, face " + std::to_string(face) +
-                                 " has no map face");
+        noMapFace(view, face);
     }
     const DWORD index = view.faces[f].t[corner];
     if (index >= view.vertexCount) {
-        throw std::runtime_error("map channel " + std::to_string(view.channel) + " face " + std::to_string(face) +
-                                 " corner " + std::to_string(corner) + " names map vertex " +
-                                 std::to_string(index) + " of " + std::to_string(view.vertexCount));
+        noMapVertex(view, face, corner, index);
     }
     return view.vertices[index];
 }
 
-CornerColour cornerColour(const CornerChannels& layout, int face, int corner) {
+inline CornerColour cornerColour(const CornerChannels& layout, int face, int corner) {
     CornerColour colour;
     if (!layout.colours) {
         return colour;
@@ -54,13 +68,11 @@ CornerColour cornerColour(const CornerChannels& layout, int face, int corner) {
 
 // The normal the host renders at a corner: a specified normal wins; otherwise the render
 // vertex's normal of the face's smoothing group; otherwise the face normal.
-Point3 cornerNormal(const Mesh& mesh, const CornerChannels& layout, int face, int corner) {
+inline Point3 cornerNormal(const Mesh& mesh, const CornerChannels& layout, int face, int corner) {
     if (layout.normalFaces) {
         const auto fi = static_cast<size_t>(face);
         if (fi >= layout.normalFaceCount || layout.normalFaces[fi].t[corner] >= layout.normalCount) {
-            throw std::runtime_error("specified normals: face " + std::to_string(face) + " corner " +
-                                     std::to_string(corner) + " names no normal of " +
-                                     std::to_string(layout.normalCount));
+            noSpecifiedNormal(layout, face, corner);
         }
         return layout.normals[layout.normalFaces[fi].t[corner]];
     }

@@ -39,8 +39,8 @@ CornerChannels cornerChannels(const Mesh& mesh);
 // Fills the three corners of face `face`: colour (vertex colours with the alpha channel),
 // texture coordinates (channel 1, then channels 2 and up) and the render-vertex normal.
 // The mesh's normals must have been built (Mesh::buildNormals). The corners' texture lists are
-// replaced; their output indices are left alone. Throws std::runtime_error naming the channel,
-// face and corner when a map face refers to a map vertex the channel does not have.
+// replaced. Throws std::runtime_error naming the channel, face and corner when a map face refers
+// to a map vertex the channel does not have, or a corner to a specified normal the mesh lacks.
 void gatherFaceCorners(const Mesh& mesh, const CornerChannels& channels, int face, std::array<FaceCorner, 3>& corners);
 
 // The number of texture sets the corners of `mesh` carry: the map channel count - 1 when

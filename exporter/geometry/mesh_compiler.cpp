@@ -165,7 +165,7 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
         int last = -1;
         for (int w = build.firstOutput[static_cast<size_t>(sources[k])]; w >= 0;
              w = build.nextOutput[static_cast<size_t>(w)]) {
-            if (build.vertices[static_cast<size_t>(w)].corner.sameAttributes(corner)) {
+            if (build.vertices[static_cast<size_t>(w)].sameAttributes(corner)) {
                 output = w;
                 break;
             }
@@ -173,8 +173,7 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
         }
         if (output < 0) {
             output = build.vertexCount();
-            build.vertices.push_back(CompiledVertex{corner, sources[k]});
-            build.vertices.back().corner.outputIndex = output;
+            build.vertices.emplace_back(corner, sources[k]);
             build.nextOutput.push_back(-1);
             if (last < 0) {
                 build.firstOutput[static_cast<size_t>(sources[k])] = output;

@@ -84,24 +84,29 @@ private:
     std::unique_ptr<std::vector<Point2>> more_;
 };
 
-// The attributes of one triangle corner. Equality is exact, component by component: welding
-// must never merge corners that a renderer could tell apart.
+// The attributes of one triangle corner. Welding compares them exactly, component by component
+// (CompiledVertex::sameAttributes): it must never merge corners that a renderer could tell apart.
 struct FaceCorner {
     Point3 normal{0.0f, 0.0f, 1.0f};    // host axes, object space
     CornerColour colour;                // opaque white without vertex colours
     TextureCoordList textureCoords;     // one (u, v) per texture set, host convention (v up)
-    int outputIndex = -1;
+};
 
+// One vertex of a submesh: the attributes of the corner that made it and its source vertex,
+// whose position and bone weights are the vertex's (held once, by the compiler). Its output
+// index is its place in the submesh's list. Laid out in one cache line: a big mesh holds one
+// per output vertex, and welding reads them at random.
+struct CompiledVertex {
+    Point3 normal;
+    CornerColour colour;
+    int source = 0;
+    TextureCoordList textureCoords;
+
+    CompiledVertex(const FaceCorner& corner, int sourceIndex)
+        : normal(corner.normal), colour(corner.colour), source(sourceIndex), textureCoords(corner.textureCoords) {}
     bool sameAttributes(const FaceCorner& o) const {
         return normal == o.normal && colour == o.colour && textureCoords == o.textureCoords;
     }
-};
-
-// One vertex of a submesh: the corner that made it and its source vertex, whose position and
-// bone weights are the vertex's (held once, by the compiler).
-struct CompiledVertex {
-    FaceCorner corner;
-    int source = 0;
 };
 
 // Everything gathered for one material ID.

@@ -144,10 +144,10 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
             out.put(position.z);
             maxSquaredLength_ = std::max(maxSquaredLength_, position.LengthSquared());
             bounds_.grow(position);
-            v.corner.normal = normals.apply(v.corner.normal);
-            out.put(v.corner.normal.x);
-            out.put(v.corner.normal.z);
-            out.put(-v.corner.normal.y);
+            v.normal = normals.apply(v.normal);
+            out.put(v.normal.x);
+            out.put(v.normal.z);
+            out.put(-v.normal.y);
             if (skinned() && static_cast<size_t>(v.source) < boneWeights_.size()) {
                 for (const BoneWeight& w : boneWeights_[static_cast<size_t>(v.source)]) {
                     Ogre::VertexBoneAssignment assignment;
@@ -162,7 +162,7 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
     if (colours) {
         BufferWriter out(makeBuffer(1).get());
         for (const CompiledVertex& v : build.vertices) {
-            const Ogre::ColourValue c(v.corner.colour.r, v.corner.colour.g, v.corner.colour.b, v.corner.colour.a);
+            const Ogre::ColourValue c(v.colour.r, v.colour.g, v.colour.b, v.colour.a);
             out.put<Ogre::uint32>(argb ? c.getAsARGB() : c.getAsABGR());
         }
     }
@@ -172,7 +172,7 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
             for (int i = 0; i < sets; ++i) {
                 // Corners of a channel that is missing on some faces get (0, 0).
                 const auto k = static_cast<size_t>(i);
-                const Point2 uv = k < v.corner.textureCoords.size() ? v.corner.textureCoords[k] : Point2();
+                const Point2 uv = k < v.textureCoords.size() ? v.textureCoords[k] : Point2();
                 out.put(uv.x);
                 out.put(1.0f - uv.y);
             }
