@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 
 // A thin dispatcher: each subcommand lives in workbench/cli/ and registers itself here.
 int main(int argc, char** argv) {
+    // Every log line carries the local time; without TZ, glibc looks at /etc/localtime again for
+    // each one, which is a good part of exporting a scene of many nodes. The zone is the same.
+    setenv("TZ", ":/etc/localtime", 0);
     CLI::App app{"workbench: the stand-in host for the OGRE content pipeline"};
     app.require_subcommand(1);
     app.fallthrough(); // options of the workbench itself may follow the command name

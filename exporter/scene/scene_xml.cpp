@@ -1,13 +1,21 @@
 #include "exporter/scene/scene_xml.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include <OGRE/OgreStringConverter.h>
 #include <tinyxml.h>
 
-void setReal(TiXmlElement& e, const char* name, float value) {
-    e.SetAttribute(name, Ogre::StringConverter::toString(value, 6, 0, ' ', std::ios::fmtflags(0)));
+std::string realText(float value) {
+    // The text of the engine's StringConverter::toString(value) ("%.6g" in the classic locale),
+    // without the string stream it builds per number: a big scene file writes millions.
+    char text[32];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 6);
+    return std::string(text, r.ptr);
 }
+
+void setReal(TiXmlElement& e, const char* name, float value) { e.SetAttribute(name, realText(value)); }
 
 void setInteger(TiXmlElement& e, const char* name, int value) {
     e.SetAttribute(name, Ogre::StringConverter::toString(value));

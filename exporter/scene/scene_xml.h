@@ -1,6 +1,6 @@
 #pragma once
-// Attribute values of the scene file and its saving. Numbers go through the engine's string
-// converter: integers plain, reals with six significant digits (0.5, 10, 5000, 0.001).
+// Attribute values of the scene file and its saving. Numbers are written as the engine's string
+// converter writes them: integers plain, reals with six significant digits (0.5, 10, 5000, 0.001).
 
 #include <string>
 
@@ -10,6 +10,8 @@
 class TiXmlDocument;
 class TiXmlElement;
 
+// `value` as text with six significant digits, as the engine's StringConverter writes it.
+std::string realText(float value);
 void setReal(TiXmlElement& e, const char* name, float value);
 void setInteger(TiXmlElement& e, const char* name, int value);
 void setYesNo(TiXmlElement& e, const char* name, bool value);

@@ -56,7 +56,7 @@ RefResult ReferenceMaker::DeleteAllRefs() {
 ReferenceTarget::~ReferenceTarget() {
     ++changeCount;
     // Copy: a maker may drop its reference (and so edit makers_) while it is told.
-    std::vector<ReferenceMaker*> makers = makers_;
+    const std::vector<ReferenceMaker*> makers = Dependents();
     for (ReferenceMaker* m : makers) {
         PartID part = PART_ALL;
         m->NotifyRefChanged(FOREVER, this, part, REFMSG_TARGET_DELETED);
@@ -66,13 +66,14 @@ ReferenceTarget::~ReferenceTarget() {
         m->held_.erase(std::remove(m->held_.begin(), m->held_.end(), this), m->held_.end());
     }
     makers_.clear();
+    makerPlaces_.clear();
 }
 
 RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID part, RefMessage message) {
     ++changeCount;
-    std::vector<ReferenceMaker*> makers = makers_;
+    const std::vector<ReferenceMaker*> makers = Dependents();
     for (ReferenceMaker* m : makers) {
-        if (std::find(makers_.begin(), makers_.end(), m) == makers_.end())
+        if (makerPlaces_.count(m) == 0)
             continue; // it let go while an earlier maker was told
         PartID p = part;
         if (m->NotifyRefChanged(changeInt, this, p, message) == RefResult::STOP)
@@ -81,11 +82,29 @@ RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID pa
     return RefResult::SUCCEED;
 }
 
+std::vector<ReferenceMaker*> ReferenceTarget::Dependents() const {
+    std::vector<ReferenceMaker*> makers;
+    makers.reserve(makerPlaces_.size());
+    for (ReferenceMaker* m : makers_)
+        if (m)
+            makers.push_back(m);
+    return makers;
+}
+
 void ReferenceTarget::addMaker(ReferenceMaker* m) {
-    if (std::find(makers_.begin(), makers_.end(), m) == makers_.end())
+    if (makerPlaces_.emplace(m, makers_.size()).second)
         makers_.push_back(m);
 }
 
 void ReferenceTarget::removeMaker(ReferenceMaker* m) {
-    makers_.erase(std::remove(makers_.begin(), makers_.end(), m), makers_.end());
+    const auto found = makerPlaces_.find(m);
+    if (found == makerPlaces_.end())
+        return;
+    makers_[found->second] = nullptr;
+    makerPlaces_.erase(found);
+    if (makers_.size() > 2 * makerPlaces_.size() + 8) {
+        makers_ = Dependents();
+        for (std::size_t i = 0; i < makers_.size(); ++i)
+            makerPlaces_[makers_[i]] = i;
+    }
 }

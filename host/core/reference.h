@@ -8,6 +8,7 @@
 
 #include <string>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "host/api.h"
@@ -113,13 +114,20 @@ public:
     RefResult NotifyRefChanged(const Interval&, ReferenceTarget*, PartID&, RefMessage) override {
         return RefResult::SUCCEED;
     }
-    // Sends the message to every maker that refers to this target.
+    // Sends the message to every maker that refers to this target, in the order they first
+    // referred to it.
     RefResult NotifyDependents(const Interval& changeInt, PartID part, RefMessage message);
-    const std::vector<ReferenceMaker*>& Dependents() const { return makers_; }
+    // The makers that refer to this target, in that order.
+    std::vector<ReferenceMaker*> Dependents() const;
 
 private:
     friend class ReferenceMaker;
     void addMaker(ReferenceMaker* m);
     void removeMaker(ReferenceMaker* m);
+
+    // A shared object or material of a big scene has thousands of makers: they are found by
+    // pointer, and one that lets go leaves a null place, so that neither joining nor leaving
+    // searches the list. Null places are squeezed out once they are the majority.
     std::vector<ReferenceMaker*> makers_;
+    std::unordered_map<ReferenceMaker*, std::size_t> makerPlaces_;
 };
