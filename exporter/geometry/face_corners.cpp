@@ -49,21 +49,14 @@ inline const UVVert& mapVertex(const ChannelView& view, int face, int corner) {
     return view.vertices[index];
 }
 
-inline CornerColour cornerColour(const CornerChannels& layout, int face, int corner) {
-    CornerColour colour;
-    if (!layout.colours) {
-        return colour;
-    }
+inline void cornerColour(const CornerChannels& layout, int face, int corner, float* rgba) {
     const VertColor& c = mapVertex(layout.colour, face, corner);
-    colour.r = c.x;
-    colour.g = c.y;
-    colour.b = c.z;
+    rgba[0] = c.x;
+    rgba[1] = c.y;
+    rgba[2] = c.z;
     // The alpha channel has faces of its own; reading it through them keeps alpha right even
     // when its vertices are not laid out like the colour vertices.
-    if (layout.alpha) {
-        colour.a = mapVertex(layout.alphaChannel, face, corner).x;
-    }
-    return colour;
+    rgba[3] = layout.alpha ? mapVertex(layout.alphaChannel, face, corner).x : 1.0f;
 }
 
 // The normal the host renders at a corner: a specified normal wins; otherwise the render
@@ -110,6 +103,8 @@ CornerChannels cornerChannels(const Mesh& mesh) {
         c.textures.push_back(viewOf(mesh, channel));
         c.textures.back().present = mesh.getNumMapVerts(channel) > 0 && mesh.mapSupport(channel);
     }
+    c.layout.colours = c.colours;
+    c.layout.textureSets = static_cast<int>(c.textures.size());
     if (mesh.hasSpecifiedNormals()) {
         const Mesh::SpecifiedNormals& sn = mesh.specifiedNormals;
         c.normalFaces = sn.faces.data();
@@ -120,20 +115,29 @@ CornerChannels cornerChannels(const Mesh& mesh) {
     return c;
 }
 
-void gatherFaceCorners(const Mesh& mesh, const CornerChannels& layout, int face, std::array<FaceCorner, 3>& corners) {
+void gatherFaceCorners(const Mesh& mesh, const CornerChannels& layout, int face, float* corners) {
+    const size_t stride = layout.layout.stride();
     for (int k = 0; k < 3; ++k) {
-        FaceCorner& corner = corners[static_cast<size_t>(k)];
-        corner.colour = cornerColour(layout, face, k);
-        corner.textureCoords.clear();
-        for (const ChannelView& set : layout.textures) {
-            if (!set.present) {
-                corner.textureCoords.emplace_back(0.0f, 0.0f);
-                continue;
-            }
-            const UVVert& uv = mapVertex(set, face, k);
-            corner.textureCoords.emplace_back(uv.x, uv.y);
+        float* corner = corners + static_cast<size_t>(k) * stride;
+        if (layout.colours) {
+            cornerColour(layout, face, k, corner + 3);
         }
-        corner.normal = cornerNormal(mesh, layout, face, k);
+        float* uv = corner + layout.layout.textureOffset();
+        for (const ChannelView& set : layout.textures) {
+            if (set.present) {
+                const UVVert& t = mapVertex(set, face, k);
+                uv[0] = t.x;
+                uv[1] = t.y;
+            } else {
+                uv[0] = 0.0f;
+                uv[1] = 0.0f;
+            }
+            uv += 2;
+        }
+        const Point3 normal = cornerNormal(mesh, layout, face, k);
+        corner[0] = normal.x;
+        corner[1] = normal.y;
+        corner[2] = normal.z;
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Reading the attributes of triangle corners from a host mesh.
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -22,6 +21,7 @@ struct ChannelView {
 
 // What the corners of one mesh carry, worked out once per mesh (cornerChannels).
 struct CornerChannels {
+    CornerLayout layout; // colours when `colours`, one texture set per entry of `textures`
     bool colours = false; // the vertex colour channel has faces and vertices
     bool alpha = false;   // the alpha channel is on and has vertices
     ChannelView colour;
@@ -36,12 +36,13 @@ struct CornerChannels {
 };
 CornerChannels cornerChannels(const Mesh& mesh);
 
-// Fills the three corners of face `face`: colour (vertex colours with the alpha channel),
-// texture coordinates (channel 1, then channels 2 and up) and the render-vertex normal.
-// The mesh's normals must have been built (Mesh::buildNormals). The corners' texture lists are
-// replaced. Throws std::runtime_error naming the channel, face and corner when a map face refers
-// to a map vertex the channel does not have, or a corner to a specified normal the mesh lacks.
-void gatherFaceCorners(const Mesh& mesh, const CornerChannels& channels, int face, std::array<FaceCorner, 3>& corners);
+// Writes the three corners of face `face` to `corners`, one channels.layout record after the
+// other: the render-vertex normal, the colour (vertex colours with the alpha channel) and the
+// texture coordinates (channel 1, then channels 2 and up). The mesh's normals must have been
+// built (Mesh::buildNormals). Throws std::runtime_error naming the channel, face and corner when
+// a map face refers to a map vertex the channel does not have, or a corner to a specified normal
+// the mesh lacks.
+void gatherFaceCorners(const Mesh& mesh, const CornerChannels& channels, int face, float* corners);
 
 // The number of texture sets the corners of `mesh` carry: the map channel count - 1 when
 // channel 1 has texture vertices, else the count - 2. Zero or less means none.

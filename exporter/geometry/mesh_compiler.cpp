@@ -108,8 +108,7 @@ void MeshCompiler::addSourceVertex(const Point3& p) {
     appendBoneWeights(static_cast<int>(sourceVertices_.size()) - 1);
 }
 
-void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 3>& corners,
-                           unsigned int materialId) {
+void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigned int materialId) {
     const int sources[3] = {v0, v1, v2};
     for (int s : sources) {
         if (s < 0 || s >= static_cast<int>(sourceVertices_.size())) {
@@ -140,7 +139,8 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
             // Only what is written to becomes resident, so room for the whole mesh in every
             // submesh costs address space, not memory, and spares the copies of regrowing.
             const size_t vertices = std::min(sourceVertices_.capacity(), 3 * reservedFaces_);
-            created.vertices.reserve(vertices);
+            created.sources.reserve(vertices);
+            created.corners.reserve(vertices * cornerLayout_.stride());
             created.nextOutput.reserve(vertices);
             created.faces.reserve(reservedFaces_);
             it = submeshes_.emplace(id, std::move(created)).first;
@@ -158,14 +158,16 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
     if (build.firstOutput.size() < sourceVertices_.size()) {
         build.firstOutput.resize(sourceVertices_.size(), -1);
     }
+    const size_t stride = cornerLayout_.stride();
     std::array<int, 3> face{};
     for (int k = 0; k < 3; ++k) {
-        const FaceCorner& corner = corners[static_cast<size_t>(k)];
+        const float* values = corners + static_cast<size_t>(k) * stride;
+        const FaceCorner corner(values, cornerLayout_);
         int output = -1;
         int last = -1;
         for (int w = build.firstOutput[static_cast<size_t>(sources[k])]; w >= 0;
              w = build.nextOutput[static_cast<size_t>(w)]) {
-            if (build.vertices[static_cast<size_t>(w)].sameAttributes(corner)) {
+            if (corner.sameAttributes(build.corners.data() + static_cast<size_t>(w) * stride)) {
                 output = w;
                 break;
             }
@@ -173,7 +175,8 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const std::array<FaceCorner, 
         }
         if (output < 0) {
             output = build.vertexCount();
-            build.vertices.emplace_back(corner, sources[k]);
+            build.sources.push_back(sources[k]);
+            build.corners.insert(build.corners.end(), values, values + stride);
             build.nextOutput.push_back(-1);
             if (last < 0) {
                 build.firstOutput[static_cast<size_t>(sources[k])] = output;

@@ -4,8 +4,8 @@
 // viewport's scene (live mode).
 //
 // Calling order: construct; addMaterial or addDefaultMaterial; addSourceVertex for every host
-// vertex in order; addFace for every host face in order; setBounds; setTextureSetCount;
-// compilemesh. feedMesh (mesh_feed.h) runs the middle steps on a host mesh.
+// vertex in order; setCornerLayout, then addFace for every host face in order; setBounds;
+// setTextureSetCount; compilemesh. feedMesh (mesh_feed.h) runs the middle steps on a host mesh.
 //
 // Axes: source positions and bounds are engine axes (x, z, -y) with the export's axis flips;
 // corner normals stay host axes until the buffers are written.
@@ -64,9 +64,12 @@ public:
     void reserve(int vertices, int faces);
     // Host vertex `p` (object space, host axes).
     void addSourceVertex(const Point3& p);
-    // A triangle of source vertices v0, v1, v2 with its corners and host material ID. Throws
-    // std::runtime_error when an index names no added source vertex.
-    void addFace(int v0, int v1, int v2, const std::array<FaceCorner, 3>& corners, unsigned int materialId);
+    // How the corners of the mesh's faces are laid out; before the first face.
+    void setCornerLayout(const CornerLayout& layout) { cornerLayout_ = layout; }
+    // A triangle of source vertices v0, v1, v2 with its host material ID; `corners` holds its
+    // three corners, one layout record after the other. Throws std::runtime_error when an index
+    // names no added source vertex.
+    void addFace(int v0, int v1, int v2, const float* corners, unsigned int materialId);
     // The host mesh's local bounding box (object space, host axes).
     void setBounds(const Point3& min, const Point3& max);
     void setTextureSetCount(int count) { textureSetCount_ = count; }
@@ -86,6 +89,7 @@ public:
     const std::vector<std::vector<BoneWeight>>& boneWeights() const { return boneWeights_; }
     const MeshBounds& bounds() const { return bounds_; }
     int textureSetCount() const { return textureSetCount_; }
+    const CornerLayout& cornerLayout() const { return cornerLayout_; }
     bool multiMaterial() const { return multiMaterial_; }
     MaterialTable& materials() { return *materials_; }
     // The mesh being built; null for an instance compiler and after a file was written.
@@ -193,6 +197,7 @@ private:
     // reserve's face count: the most faces one submesh can get.
     size_t reservedFaces_ = 0;
     int textureSetCount_ = 0;
+    CornerLayout cornerLayout_;
     MeshBounds bounds_;
     float maxSquaredLength_ = 0.0f;
     std::unique_ptr<MaterialTable> materials_;

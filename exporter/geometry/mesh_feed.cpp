@@ -1,6 +1,6 @@
 #include "exporter/geometry/mesh_feed.h"
 
-#include <array>
+#include <vector>
 
 #include "exporter/geometry/face_corners.h"
 #include "exporter/geometry/mesh_compiler.h"
@@ -16,13 +16,14 @@ void feedMesh(MeshCompiler& compiler, Mesh& mesh) {
     for (int i = 0; i < mesh.getNumVerts(); ++i) {
         compiler.addSourceVertex(mesh.getVert(i));
     }
-    std::array<FaceCorner, 3> corners;
     const CornerChannels channels = cornerChannels(mesh);
+    compiler.setCornerLayout(channels.layout);
+    std::vector<float> corners(3 * channels.layout.stride());
     for (int f = 0; f < mesh.getNumFaces(); ++f) {
         const Face& face = mesh.getFace(f);
-        gatherFaceCorners(mesh, channels, f, corners);
+        gatherFaceCorners(mesh, channels, f, corners.data());
         compiler.addFace(static_cast<int>(face.v[0]), static_cast<int>(face.v[1]), static_cast<int>(face.v[2]),
-                         corners, face.getMatID());
+                         corners.data(), face.getMatID());
     }
     const Box3 box = mesh.getBoundingBox();
     compiler.setBounds(box.Min(), box.Max());

@@ -4,10 +4,9 @@
 // in host axes until the buffers are filled.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "host/math/point.h"
@@ -28,85 +27,56 @@ struct SourceVertex {
 // A colour with alpha, each channel 0 to 1.
 struct CornerColour {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
-    bool operator==(const CornerColour& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 };
 
-// The texture coordinates of a corner, one (u, v) per texture set. The first two sets live in
-// place and the rest on the heap, so that the usual corner costs no allocation: a big mesh
-// makes one corner copy per output vertex. Compares and indexes like a vector.
-class TextureCoordList {
-public:
-    TextureCoordList() = default;
-    TextureCoordList(const TextureCoordList& o)
-        : first_(o.first_), size_(o.size_), more_(o.more_ ? std::make_unique<std::vector<Point2>>(*o.more_) : nullptr) {}
-    TextureCoordList& operator=(const TextureCoordList& o) {
-        if (this != &o) {
-            first_ = o.first_;
-            size_ = o.size_;
-            more_ = o.more_ ? std::make_unique<std::vector<Point2>>(*o.more_) : nullptr;
-        }
-        return *this;
-    }
-    TextureCoordList(TextureCoordList&&) noexcept = default;
-    TextureCoordList& operator=(TextureCoordList&&) noexcept = default;
+// How the attributes of a mesh's corners lie in floats, the same for every corner of one mesh:
+// the normal (x, y, z; host axes, object space), then the colour (r, g, b, a, each 0 to 1) when
+// the mesh has vertex colours, then one (u, v) per texture set (host convention, v up). Without
+// vertex colours every corner is opaque white. A big mesh holds one such record per output
+// vertex, so it holds nothing the mesh does not carry.
+struct CornerLayout {
+    bool colours = false;
+    int textureSets = 0;
 
-    void clear() {
-        size_ = 0;
-        if (more_)
-            more_->clear();
+    std::size_t stride() const { return 3 + (colours ? 4 : 0) + 2 * static_cast<std::size_t>(textureSets); }
+    std::size_t textureOffset() const { return colours ? 7 : 3; }
+};
+
+// The attributes of one triangle corner: a view of its layout's floats.
+class FaceCorner {
+public:
+    FaceCorner(const float* values, const CornerLayout& layout) : values_(values), layout_(&layout) {}
+
+    Point3 normal() const { return Point3(values_[0], values_[1], values_[2]); }
+    // Opaque white without vertex colours.
+    CornerColour colour() const {
+        if (!layout_->colours)
+            return {};
+        return {values_[3], values_[4], values_[5], values_[6]};
     }
-    void emplace_back(float u, float v) {
-        if (size_ < kInPlace) {
-            first_[size_] = Point2(u, v);
-        } else {
-            if (!more_)
-                more_ = std::make_unique<std::vector<Point2>>();
-            more_->emplace_back(u, v);
-        }
-        ++size_;
+    int textureSetCount() const { return layout_->textureSets; }
+    Point2 textureCoord(int set) const {
+        const float* uv = values_ + layout_->textureOffset() + 2 * static_cast<std::size_t>(set);
+        return Point2(uv[0], uv[1]);
     }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    const Point2& operator[](std::size_t i) const { return i < kInPlace ? first_[i] : (*more_)[i - kInPlace]; }
-    bool operator==(const TextureCoordList& o) const {
-        if (size_ != o.size_)
-            return false;
-        for (std::size_t i = 0; i < size_; ++i)
-            if ((*this)[i] != o[i])
+    // Exact, float by float: welding must never merge corners that a renderer could tell apart.
+    bool sameAttributes(const float* other) const {
+        for (std::size_t i = 0, n = layout_->stride(); i < n; ++i)
+            if (values_[i] != other[i])
                 return false;
         return true;
     }
 
 private:
-    static constexpr std::size_t kInPlace = 2;
-    std::array<Point2, kInPlace> first_{};
-    std::uint32_t size_ = 0;
-    std::unique_ptr<std::vector<Point2>> more_;
+    const float* values_;
+    const CornerLayout* layout_;
 };
 
-// The attributes of one triangle corner. Welding compares them exactly, component by component
-// (CompiledVertex::sameAttributes): it must never merge corners that a renderer could tell apart.
-struct FaceCorner {
-    Point3 normal{0.0f, 0.0f, 1.0f};    // host axes, object space
-    CornerColour colour;                // opaque white without vertex colours
-    TextureCoordList textureCoords;     // one (u, v) per texture set, host convention (v up)
-};
-
-// One vertex of a submesh: the attributes of the corner that made it and its source vertex,
-// whose position and bone weights are the vertex's (held once, by the compiler). Its output
-// index is its place in the submesh's list. Laid out in one cache line: a big mesh holds one
-// per output vertex, and welding reads them at random.
+// One vertex of a submesh: its source vertex, whose position and bone weights are the vertex's
+// (held once, by the compiler), and the corner that made it. Its output index is its place.
 struct CompiledVertex {
-    Point3 normal;
-    CornerColour colour;
-    int source = 0;
-    TextureCoordList textureCoords;
-
-    CompiledVertex(const FaceCorner& corner, int sourceIndex)
-        : normal(corner.normal), colour(corner.colour), source(sourceIndex), textureCoords(corner.textureCoords) {}
-    bool sameAttributes(const FaceCorner& o) const {
-        return normal == o.normal && colour == o.colour && textureCoords == o.textureCoords;
-    }
+    int source;
+    FaceCorner corner;
 };
 
 // Everything gathered for one material ID.
@@ -119,10 +89,17 @@ struct SubmeshBuild {
     // same host vertex, and finding the chain costs no search.
     std::vector<int> firstOutput;
     std::vector<int> nextOutput;
-    std::vector<CompiledVertex> vertices;
+    // The output vertices: the source vertex of each, and the corners that made them, one
+    // layout record after the other.
+    std::vector<int> sources;
+    std::vector<float> corners;
     std::vector<std::array<int, 3>> faces; // output indices, host face order and winding
 
-    int vertexCount() const { return static_cast<int>(vertices.size()); }
+    int vertexCount() const { return static_cast<int>(sources.size()); }
+    CompiledVertex vertex(int i, const CornerLayout& layout) const {
+        return {sources[static_cast<std::size_t>(i)],
+                FaceCorner(corners.data() + static_cast<std::size_t>(i) * layout.stride(), layout)};
+    }
     int faceCount() const { return static_cast<int>(faces.size()); }
 };
 

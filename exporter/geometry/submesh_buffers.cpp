@@ -104,7 +104,7 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
     Ogre::SubMesh* sub = mesh_->createSubMesh(build.materialName);
     sub->useSharedVertices = false;
     sub->vertexData = OGRE_NEW Ogre::VertexData(buffers);
-    const size_t count = build.vertices.size();
+    const size_t count = static_cast<size_t>(build.vertexCount());
     sub->vertexData->vertexCount = count;
     Ogre::VertexDeclaration* decl = sub->vertexData->vertexDeclaration;
     Ogre::VertexBufferBinding* bind = sub->vertexData->vertexBufferBinding;
@@ -137,17 +137,17 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
     {
         BufferWriter out(makeBuffer(0).get());
         for (size_t i = 0; i < count; ++i) {
-            CompiledVertex& v = build.vertices[i];
+            const CompiledVertex v = build.vertex(static_cast<int>(i), cornerLayout_);
             const Point3& position = sourceVertices_[static_cast<size_t>(v.source)].position;
             out.put(position.x);
             out.put(position.y);
             out.put(position.z);
             maxSquaredLength_ = std::max(maxSquaredLength_, position.LengthSquared());
             bounds_.grow(position);
-            v.normal = normals.apply(v.normal);
-            out.put(v.normal.x);
-            out.put(v.normal.z);
-            out.put(-v.normal.y);
+            const Point3 normal = normals.apply(v.corner.normal());
+            out.put(normal.x);
+            out.put(normal.z);
+            out.put(-normal.y);
             if (skinned() && static_cast<size_t>(v.source) < boneWeights_.size()) {
                 for (const BoneWeight& w : boneWeights_[static_cast<size_t>(v.source)]) {
                     Ogre::VertexBoneAssignment assignment;
@@ -161,18 +161,19 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
     }
     if (colours) {
         BufferWriter out(makeBuffer(1).get());
-        for (const CompiledVertex& v : build.vertices) {
-            const Ogre::ColourValue c(v.colour.r, v.colour.g, v.colour.b, v.colour.a);
+        for (size_t i = 0; i < count; ++i) {
+            const CornerColour colour = build.vertex(static_cast<int>(i), cornerLayout_).corner.colour();
+            const Ogre::ColourValue c(colour.r, colour.g, colour.b, colour.a);
             out.put<Ogre::uint32>(argb ? c.getAsARGB() : c.getAsABGR());
         }
     }
     if (sets > 0) {
         BufferWriter out(makeBuffer(textureSource).get());
-        for (const CompiledVertex& v : build.vertices) {
-            for (int i = 0; i < sets; ++i) {
-                // Corners of a channel that is missing on some faces get (0, 0).
-                const auto k = static_cast<size_t>(i);
-                const Point2 uv = k < v.textureCoords.size() ? v.textureCoords[k] : Point2();
+        for (size_t i = 0; i < count; ++i) {
+            const FaceCorner corner = build.vertex(static_cast<int>(i), cornerLayout_).corner;
+            for (int set = 0; set < sets; ++set) {
+                // Sets the caller counts but the corners lack get (0, 0).
+                const Point2 uv = set < corner.textureSetCount() ? corner.textureCoord(set) : Point2();
                 out.put(uv.x);
                 out.put(1.0f - uv.y);
             }

@@ -1,5 +1,6 @@
 #include "workbench/document/binary_sidecar.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -77,8 +78,16 @@ void SidecarWriter::commit() {
     }
 }
 
-void detail::readBinaryInto(const Cursor& c, std::size_t wordsPerItem,
-                            const std::function<std::uint32_t*(std::size_t count)>& storage) {
+namespace {
+
+// One binary reference, checked and opened at its first word.
+struct BinaryArray {
+    fs::path path;
+    std::ifstream in;
+    std::uint64_t items = 0;
+};
+
+BinaryArray openBinaryArray(const Cursor& c, std::size_t wordsPerItem) {
     if (!c.has("binary"))
         c.fail("expected an array or a binary reference (\"binary\", \"offset\", \"count\")");
     c.allowOnly({"binary", "offset", "count"});
@@ -98,23 +107,40 @@ void detail::readBinaryInto(const Cursor& c, std::size_t wordsPerItem,
                         std::to_string(offset) + " run past the end of " + name + " (" + std::to_string(size) +
                         " bytes)");
 
-    std::ifstream in(path, std::ios::binary);
-    std::uint32_t* words = storage(static_cast<std::size_t>(items));
-    in.seekg(static_cast<std::streamoff>(offset));
-    in.read(reinterpret_cast<char*>(words), static_cast<std::streamsize>(bytes));
-    if (!in)
-        c["binary"].fail("cannot read " + std::to_string(bytes) + " bytes of the binary file " + path.string());
-    toFileOrder(words, static_cast<std::size_t>(bytes / 4));
+    BinaryArray array{path, std::ifstream(path, std::ios::binary), items};
+    array.in.seekg(static_cast<std::streamoff>(offset));
+    return array;
 }
 
-std::vector<std::uint32_t> readBinaryWords(const Cursor& c, std::size_t wordsPerItem, std::size_t& count) {
-    std::vector<std::uint32_t> words;
-    detail::readBinaryInto(c, wordsPerItem, [&](std::size_t n) {
-        count = n;
-        words.resize(n * wordsPerItem);
-        return words.data();
-    });
-    return words;
+void readWords(const Cursor& c, BinaryArray& array, std::uint32_t* words, std::size_t count) {
+    array.in.read(reinterpret_cast<char*>(words), static_cast<std::streamsize>(count * 4));
+    if (!array.in)
+        c["binary"].fail("cannot read " + std::to_string(array.items) + " items of the binary file " +
+                         array.path.string());
+    toFileOrder(words, count);
+}
+
+} // namespace
+
+void detail::readBinaryInto(const Cursor& c, std::size_t wordsPerItem,
+                            const std::function<std::uint32_t*(std::size_t count)>& storage) {
+    BinaryArray array = openBinaryArray(c, wordsPerItem);
+    const auto items = static_cast<std::size_t>(array.items);
+    readWords(c, array, storage(items), items * wordsPerItem);
+}
+
+void readBinaryBlocks(const Cursor& c, std::size_t wordsPerItem, const std::function<void(std::size_t count)>& start,
+                      const std::function<void(const std::uint32_t* words, std::size_t first, std::size_t count)>& take) {
+    constexpr std::size_t kBlockItems = 16384;
+    BinaryArray array = openBinaryArray(c, wordsPerItem);
+    const auto items = static_cast<std::size_t>(array.items);
+    start(items);
+    std::vector<std::uint32_t> block(std::min(items, kBlockItems) * wordsPerItem);
+    for (std::size_t first = 0; first < items; first += kBlockItems) {
+        const std::size_t count = std::min(kBlockItems, items - first);
+        readWords(c, array, block.data(), count * wordsPerItem);
+        take(block.data(), first, count);
+    }
 }
 
 } // namespace workbench

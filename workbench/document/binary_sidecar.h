@@ -45,10 +45,13 @@ private:
 // A binary reference is an object where the plain form has an array.
 inline bool isBinaryReference(const Cursor& c) { return c.json().is_object(); }
 
-// The words of the binary array `c` refers to, wordsPerItem per item; `count` gets the item
-// count. The reference is checked against the file's size before anything is allocated; faults
-// fail at `c` with the binary file named.
-std::vector<std::uint32_t> readBinaryWords(const Cursor& c, std::size_t wordsPerItem, std::size_t& count);
+// The binary array `c` refers to, wordsPerItem words per item, block by block: start gets the
+// item count, then take each block's words with the index of its first item, in order, so that
+// a big array that is converted item by item is never held twice. The reference is checked
+// against the file's size before anything is called; faults fail at `c` with the binary file
+// named.
+void readBinaryBlocks(const Cursor& c, std::size_t wordsPerItem, const std::function<void(std::size_t count)>& start,
+                      const std::function<void(const std::uint32_t* words, std::size_t first, std::size_t count)>& take);
 
 // The same straight into `items`, whose element must be wordsPerItem 32-bit words with nothing
 // between them (a point of three floats, a corner triple), so that nothing is copied twice.

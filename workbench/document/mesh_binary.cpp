@@ -33,25 +33,27 @@ std::vector<TVFace> readBinaryCorners(const Cursor& c, size_t count) {
 }
 
 void readBinaryFaces(const Cursor& c, Mesh& mesh) {
-    size_t n = 0;
-    const std::vector<std::uint32_t> words = readBinaryWords(c, 6, n);
     const size_t nv = static_cast<size_t>(mesh.getNumVerts());
-    mesh.setNumFaces(static_cast<int>(n));
-    for (size_t i = 0; i < n; ++i) {
-        const std::uint32_t* w = &words[i * 6];
-        for (size_t k = 0; k < 3; ++k)
-            if (w[k] >= nv)
-                c.fail(itemName("face", i) + "vertex " + std::to_string(w[k]) + " is not below " + std::to_string(nv));
-        if (w[4] > 0xFFFF)
-            c.fail(itemName("face", i) + "material id " + std::to_string(w[4]) + " is above 65535");
-        if (w[5] > EDGE_ALL)
-            c.fail(itemName("face", i) + "edge bits " + std::to_string(w[5]) + " are above 7");
-        Face& f = mesh.getFace(static_cast<int>(i));
-        f.setVerts(w[0], w[1], w[2]);
-        f.flags = w[5];
-        f.setSmGroup(w[3]);
-        f.setMatID(static_cast<unsigned short>(w[4]));
-    }
+    readBinaryBlocks(
+        c, 6, [&](size_t count) { mesh.setNumFaces(static_cast<int>(count)); },
+        [&](const std::uint32_t* words, size_t first, size_t count) {
+            for (size_t i = first; i < first + count; ++i) {
+                const std::uint32_t* w = &words[(i - first) * 6];
+                for (size_t k = 0; k < 3; ++k)
+                    if (w[k] >= nv)
+                        c.fail(itemName("face", i) + "vertex " + std::to_string(w[k]) + " is not below " +
+                               std::to_string(nv));
+                if (w[4] > 0xFFFF)
+                    c.fail(itemName("face", i) + "material id " + std::to_string(w[4]) + " is above 65535");
+                if (w[5] > EDGE_ALL)
+                    c.fail(itemName("face", i) + "edge bits " + std::to_string(w[5]) + " are above 7");
+                Face& f = mesh.getFace(static_cast<int>(i));
+                f.setVerts(w[0], w[1], w[2]);
+                f.flags = w[5];
+                f.setSmGroup(w[3]);
+                f.setMatID(static_cast<unsigned short>(w[4]));
+            }
+        });
 }
 
 nlohmann::json binaryPoints(const std::vector<Point3>& points, SidecarWriter& sidecar) {
