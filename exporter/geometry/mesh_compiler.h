@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <OgreMaterial.h>
@@ -176,6 +177,7 @@ private:
     Ogre::MeshPtr mesh_;
     Ogre::SkeletonPtr skeleton_;
     std::vector<INode*> boneTable_;
+    std::unordered_map<INode*, std::uint16_t> boneHandles_; // the bone table's nodes and their handles
     // The deformer: physique (export interface and node context, released with the compile) or
     // skin (its interface and the node's weights, owned by the modifier).
     Modifier* deformer_ = nullptr;

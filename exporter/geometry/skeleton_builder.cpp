@@ -45,12 +45,12 @@ void MeshCompiler::buildSkeleton() {
             if (!parent) {
                 continue;
             }
-            if (std::find(boneTable_.begin(), boneTable_.end(), parent) == boneTable_.end()) {
+            if (boneHandles_.count(parent) == 0) {
                 if (parent->IsRootNode()) {
                     placeRootBone(bone);
                     continue;
                 }
-                skeleton_->createBone(parent->GetName());
+                boneHandles_.emplace(parent, skeleton_->createBone(parent->GetName())->getHandle());
                 boneTable_.push_back(parent);
             }
             linkBoneToParent(bone, parent);

@@ -2,7 +2,6 @@
 // when a pipeline holds both. The biped preparation of a bone is not run: this host has no biped
 // system whose controllers would need it.
 
-#include <algorithm>
 
 #include <OgreBone.h>
 #include <OgreSkeletonManager.h>
@@ -81,12 +80,15 @@ void MeshCompiler::appendBoneWeights(int sourceIndex) {
 }
 
 std::uint16_t MeshCompiler::ensureBone(INode* bone) {
-    const std::string name = bone->GetName();
-    if (std::find(boneTable_.begin(), boneTable_.end(), bone) == boneTable_.end()) {
-        skeleton_->createBone(name);
-        boneTable_.push_back(bone);
+    // Asked once per weight of every vertex: found by pointer, not by a walk of the table.
+    const auto known = boneHandles_.find(bone);
+    if (known != boneHandles_.end()) {
+        return known->second;
     }
-    return skeleton_->getBone(name)->getHandle();
+    const std::uint16_t handle = skeleton_->createBone(bone->GetName())->getHandle();
+    boneTable_.push_back(bone);
+    boneHandles_.emplace(bone, handle);
+    return handle;
 }
 
 void MeshCompiler::appendSkinWeights(int sourceIndex) {
