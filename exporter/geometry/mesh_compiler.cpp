@@ -95,9 +95,23 @@ void MeshCompiler::addDefaultMaterial(const std::string& name, DWORD unlit) {
     lastBuild_ = nullptr;
 }
 
-void MeshCompiler::reserve(int vertices, int faces) {
+void MeshCompiler::reserve(int vertices, const std::map<unsigned int, int>& facesByMaterialId) {
     sourceVertices_.reserve(static_cast<size_t>(std::max(vertices, 0)));
-    reservedFaces_ = static_cast<size_t>(std::max(faces, 0));
+    reservedFaces_.clear();
+    for (const auto& [materialId, faces] : facesByMaterialId) {
+        reservedFaces_[submeshId(materialId)] += static_cast<size_t>(std::max(faces, 0));
+    }
+}
+
+int MeshCompiler::submeshId(unsigned int materialId) const {
+    if (!multiMaterial_) {
+        return 0;
+    }
+    // IDs wrap over the sub-material places, empty ones included, as the host draws them:
+    // wrapping over the entries alone would shift every ID past an empty place onto the wrong
+    // material. A multi-material without places has no valid ID; every face goes to 0.
+    const unsigned int places = static_cast<unsigned int>(materials_->idCount());
+    return places == 0 ? 0 : static_cast<int>(materialId % places);
 }
 
 void MeshCompiler::addSourceVertex(const Point3& p) {
@@ -121,28 +135,23 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigne
     // and two map searches per face. Map nodes stay in place, so the pointers hold while
     // entries are added.
     if (!lastBuild_ || lastMaterialId_ != materialId) {
-        int id = 0;
-        if (multiMaterial_) {
-            // IDs wrap over the sub-material places, empty ones included, as the host draws
-            // them: wrapping over the entries alone would shift every ID past an empty place onto
-            // the wrong material. A multi-material without places has no valid ID; every face
-            // goes to 0.
-            const unsigned int places = static_cast<unsigned int>(materials_->idCount());
-            id = places == 0 ? 0 : static_cast<int>(materialId % places);
-        }
+        const int id = submeshId(materialId);
         lastEntry_ = materials_->findEntry(id);
         auto it = submeshes_.find(id);
         if (it == submeshes_.end()) {
             SubmeshBuild created;
             created.materialId = id;
             created.materialName = lastEntry_ ? lastEntry_->name : "material_name_not_found";
-            // Only what is written to becomes resident, so room for the whole mesh in every
-            // submesh costs address space, not memory, and spares the copies of regrowing.
-            const size_t vertices = std::min(sourceVertices_.capacity(), 3 * reservedFaces_);
+            // Room for the most vertices the submesh's faces can make: only what is written to
+            // becomes resident, so the room spares the copies of regrowing and costs address
+            // space.
+            const auto reserved = reservedFaces_.find(id);
+            const size_t faces = reserved == reservedFaces_.end() ? 0 : reserved->second;
+            const size_t vertices = std::min(sourceVertices_.capacity(), 3 * faces);
             created.sources.reserve(vertices);
             created.corners.reserve(vertices * cornerLayout_.stride());
             created.nextOutput.reserve(vertices);
-            created.faces.reserve(reservedFaces_);
+            created.faces.reserve(faces);
             it = submeshes_.emplace(id, std::move(created)).first;
         }
         lastMaterialId_ = materialId;

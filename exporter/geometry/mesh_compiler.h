@@ -60,9 +60,9 @@ public:
     void addMaterial(Mtl* material, const std::string& name, DWORD unlit);
     void addDefaultMaterial(const std::string& name, DWORD unlit);
 
-    // Room for `vertices` source vertices and `faces` faces, so that a big mesh is gathered
-    // without regrowing its lists; optional.
-    void reserve(int vertices, int faces);
+    // Room for `vertices` source vertices and, per host material ID, that many faces, so that a
+    // big mesh is gathered without regrowing its lists; optional, after the material is added.
+    void reserve(int vertices, const std::map<unsigned int, int>& facesByMaterialId);
     // Host vertex `p` (object space, host axes).
     void addSourceVertex(const Point3& p);
     // How the corners of the mesh's faces are laid out; before the first face.
@@ -113,6 +113,8 @@ public:
 
 private:
     void decomposeNodeTransform();
+    // The submesh a face of host material ID `materialId` goes to.
+    int submeshId(unsigned int materialId) const;
     void replaceExistingMesh();
     void logLine(const std::string& text) const;
 
@@ -196,8 +198,8 @@ private:
     unsigned int lastMaterialId_ = 0;
     SubmeshBuild* lastBuild_ = nullptr;
     const MaterialEntry* lastEntry_ = nullptr;
-    // reserve's face count: the most faces one submesh can get.
-    size_t reservedFaces_ = 0;
+    // reserve's face counts by submesh ID.
+    std::map<int, size_t> reservedFaces_;
     int textureSetCount_ = 0;
     CornerLayout cornerLayout_;
     MeshBounds bounds_;

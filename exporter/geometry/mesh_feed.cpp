@@ -1,5 +1,6 @@
 #include "exporter/geometry/mesh_feed.h"
 
+#include <map>
 #include <vector>
 
 #include "exporter/geometry/face_corners.h"
@@ -12,7 +13,18 @@ void feedMesh(MeshCompiler& compiler, Mesh& mesh) {
         mesh.buildNormals();
     }
     mesh.buildBoundingBox();
-    compiler.reserve(mesh.getNumVerts(), mesh.getNumFaces());
+    // Faces come in runs of one material: counted run by run, not with a map search per face.
+    std::map<unsigned int, int> facesByMaterialId;
+    for (int f = 0; f < mesh.getNumFaces();) {
+        const unsigned int id = mesh.getFace(f).getMatID();
+        int run = f + 1;
+        while (run < mesh.getNumFaces() && mesh.getFace(run).getMatID() == id) {
+            ++run;
+        }
+        facesByMaterialId[id] += run - f;
+        f = run;
+    }
+    compiler.reserve(mesh.getNumVerts(), facesByMaterialId);
     for (int i = 0; i < mesh.getNumVerts(); ++i) {
         compiler.addSourceVertex(mesh.getVert(i));
     }
