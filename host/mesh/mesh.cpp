@@ -63,7 +63,7 @@ Mesh::Mesh() = default;
 
 void Mesh::setNumVerts(int n) {
     verts.resize(static_cast<size_t>(n < 0 ? 0 : n));
-    normalsValid_ = false;
+    InvalidateGeomCache();
 }
 
 void Mesh::setNumFaces(int n) {
@@ -72,7 +72,7 @@ void Mesh::setNumFaces(int n) {
     for (int i = 0; i < kChannelCount; ++i)
         if (support_[i]) maps_[i].tf.resize(count);
     if (hasSpecifiedNormals()) specifiedNormals.faces.resize(count);
-    normalsValid_ = false;
+    InvalidateGeomCache();
 }
 
 bool Mesh::mapSupport(int mp) const { return validChannel(mp) && support_[slot(mp)]; }

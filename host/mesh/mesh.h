@@ -131,12 +131,13 @@ public:
     bool hasSpecifiedNormals() const { return !specifiedNormals.faces.empty(); }
     SpecifiedNormals specifiedNormals;
 
-    // Render normals. After buildNormals, one unit normal per face (zero for a degenerate
-    // face) and one RVertex per vertex, worked out when they are first read; both are valid
-    // until the vertices or faces change. A vertex
-    // normal is the normalised sum of the unit face normals of its set, each weighted by the
-    // face's corner angle at the vertex, so that the split of a polygon into triangles does not
-    // tilt it. Throws std::out_of_range naming the face when a face refers to a missing vertex.
+    // Render normals. After buildNormals, one unit normal per face (zero for a degenerate face)
+    // and one RVertex per vertex, worked out by the first read (which makes that read unsafe
+    // alongside others on other threads); both are valid until the vertices or faces change. A
+    // vertex normal is the normalised sum of the unit face normals of its set, each weighted by
+    // the face's corner angle at the vertex, so that the split of a polygon into triangles does
+    // not tilt it. buildNormals throws std::out_of_range naming the face when a face refers to a
+    // missing vertex.
     void buildNormals();
     bool normalsBuilt() const { return normalsValid_; }
     RVertex& getRVert(int i);
@@ -150,16 +151,21 @@ public:
     // The box of all vertices (empty for a mesh without vertices).
     void buildBoundingBox();
     Box3 getBoundingBox() const { return bbox_; }
-    void InvalidateGeomCache() { normalsValid_ = false; }
+    // Marks the normals stale: they are not worked out from the edited mesh until the next
+    // buildNormals.
+    void InvalidateGeomCache() {
+        normalsValid_ = false;
+        normalsPending_ = false;
+    }
 
     std::vector<Point3> verts;
     std::vector<Face> faces;
 
 private:
-    MeshMap maps_[MAX_MESHMAPS + NUM_HIDDENMAPS];
-    bool support_[MAX_MESHMAPS + NUM_HIDDENMAPS] = {};
     void buildPendingNormals() const;
 
+    MeshMap maps_[MAX_MESHMAPS + NUM_HIDDENMAPS];
+    bool support_[MAX_MESHMAPS + NUM_HIDDENMAPS] = {};
     // Built on the first reader after buildNormals.
     mutable std::vector<RVertex> rVerts_;
     mutable std::vector<Point3> faceNormals_;
