@@ -1,8 +1,8 @@
 // The workbench's allocation of big blocks: a scene of millions of triangles lives in a few
 // arrays of tens of megabytes, and touching them page by page in 4 KiB pages costs a fault
 // each, more than the work done on them. Blocks of 4 MiB and more ask the kernel for
-// transparent huge pages (where it grants them on request, as Debian's default "madvise" mode
-// does); everything else is glibc's malloc as before.
+// transparent huge pages (kernels in the "madvise" mode grant them only on request; in the
+// "always" mode this changes nothing); everything else is glibc's malloc as before.
 
 #include <sys/mman.h>
 
