@@ -1,28 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
+
+#include "support/workbench_process.h"
 
 namespace {
-
-struct Outcome {
-    int code;
-    std::string output; // stdout and stderr together
-};
-
-Outcome runWorkbench(const std::string& args) {
-    const std::string cmd = std::string(WORKBENCH_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 TEST(InfoCommand, SummarisesTheSample) {
     const Outcome r = runWorkbench("info " SAMPLES_DIR "/courtyard.json");

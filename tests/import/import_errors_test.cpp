@@ -1,12 +1,10 @@
 // What the import reports and how the commands end when a model cannot be carried over whole.
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "support/workbench_process.h"
 #include "workbench/import/model_import.h"
 #include "workbench/scene/keyframe_controller.h"
 
@@ -15,23 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kModels = "/usr/share/assimp/models/";
-
-struct CommandRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-CommandRun runWorkbench(const std::string& args) {
-    const fs::path log = fs::path(::testing::TempDir()) / "import_errors_run.txt";
-    CommandRun r;
-    const int status = std::system((std::string("'") + WORKBENCH_EXE + "' " + args + " > '" + log.string() + "' 2>&1").c_str());
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(log);
-    std::stringstream s;
-    s << in.rdbuf();
-    r.output = s.str();
-    return r;
-}
 
 bool anyWarning(const workbench::ImportResult& r, const std::string& part) {
     for (const std::string& w : r.warnings)
@@ -56,8 +37,8 @@ TEST(ImportErrors, UnreadableModelsEndWithExitCodeTwoNamingTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        CommandRun r = runWorkbench(c.args);
-        EXPECT_EQ(r.exitCode, 2) << r.output;
+        Outcome r = runWorkbench(c.args);
+        EXPECT_EQ(r.code, 2) << r.output;
         EXPECT_NE(r.output.find(c.file + ":"), std::string::npos) << r.output;
     }
     EXPECT_FALSE(fs::exists(out / "x.json"));
@@ -92,8 +73,8 @@ TEST(ImportErrors, WhatCannotBeCarriedOverIsSkippedAndReported) {
             meshes += n->EvalWorldState(0).obj && n->EvalWorldState(0).obj->SuperClassID() == GEOMOBJECT_CLASS_ID ? 1 : 0;
         EXPECT_EQ(meshes, c.meshNodes);
     }
-    CommandRun cli = runWorkbench("import '" + kModels + "OBJ/testmixed.obj' -o '" + (out / "mixed.json").string() + "'");
-    EXPECT_EQ(cli.exitCode, 0);
+    Outcome cli = runWorkbench("import '" + kModels + "OBJ/testmixed.obj' -o '" + (out / "mixed.json").string() + "'");
+    EXPECT_EQ(cli.code, 0);
     EXPECT_NE(cli.output.find("warning: " + kModels + "OBJ/testmixed.obj: mesh"), std::string::npos) << cli.output;
     EXPECT_TRUE(fs::exists(out / "mixed.json"));
 }

@@ -5,10 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +15,8 @@
 #include "assimp_reference.h"
 #include "engine_readback.h"
 #include "sceneloader/scene_loader.h"
+#include "support/case_name.h"
+#include "support/read_file.h"
 #include "workbench/import/assimp_pose.h"
 #include "workbench/import/model_import.h"
 #include "workbench/scene/skinned_vertices.h"
@@ -55,11 +55,8 @@ const ModelCase kCases[] = {
 };
 
 std::string caseName(const ::testing::TestParamInfo<ModelCase>& info) {
-    std::string s = fs::path(info.param.file).stem().string() + "_" + fs::path(info.param.file).extension().string().substr(1);
-    for (char& c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return s;
+    return caseNameOf(fs::path(info.param.file).stem().string() + "_" +
+                      fs::path(info.param.file).extension().string().substr(1));
 }
 
 // The workbench names nodes uniquely in tree order: a repeated name gets ".2", ".3"...
@@ -77,13 +74,6 @@ std::map<const aiNode*, std::string> hostNames(const aiScene& scene) {
     };
     walk(scene.mRootNode);
     return out;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 float diagonal(const std::vector<Ogre::Vector3>& pts) {
@@ -230,14 +220,14 @@ protected:
 
 TEST_P(RealModel, ExportReadsBackAsAssimpReadIt) {
     const ModelCase& c = GetParam();
-    ASSERT_EQ(exitCode, 0) << slurp(out / "run.txt");
+    ASSERT_EQ(exitCode, 0) << readFile(out / "run.txt");
     AssimpModel ref(model);
     ASSERT_TRUE(ref.scene);
     sceneloader::LoadOptions options;
     options.applySceneSettings = false;
     sceneloader::LoadedScene loaded = sceneloader::loadScene(osm.string(), *scene, options);
     scene->getRootSceneNode()->_update(true, true);
-    const std::string script = slurp(out / "scene.material");
+    const std::string script = readFile(out / "scene.material");
     const auto names = hostNames(*ref.scene);
 
     std::map<std::string, Ogre::Entity*> entities;

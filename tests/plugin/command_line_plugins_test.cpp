@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/workbench_process.h"
+#include "support/workbench_process.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "fixtures/testplugin/widget_interface.h"
@@ -10,7 +9,9 @@
 #include "host/plugin/class_directory.h"
 #include "host/plugin/paramblock.h"
 #include "host/scene/material.h"
-#include "plugin/workbench_process.h"
+#include "plugin/widget_values.h"
+#include "support/read_file.h"
+#include "support/workbench_process.h"
 #include "workbench/plugins/plugin_hooks.h"
 #include "workbench/plugins/plugin_loader.h"
 
@@ -19,11 +20,6 @@ namespace {
 using nlohmann::json;
 using ::testing::HasSubstr;
 using namespace workbench;
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -47,14 +43,7 @@ protected:
         auto* m = static_cast<Mtl*>(scene.adopt(std::unique_ptr<ReferenceTarget>(
             static_cast<Mtl*>(static_cast<Animatable*>(cd->Create(false))))));
         m->SetName("Widget1");
-        IParamBlock2* pb = m->GetParamBlock(0);
-        pb->SetValue(wp_count, 0, 42);
-        pb->SetValue(wp_scale, 0, 2.5f);
-        pb->SetValue(wp_on, 0, false);
-        pb->SetValue(wp_colour, 0, Color(1, 0.5f, 0.25f));
-        pb->SetValue(wp_label, 0, "label");
-        pb->SetCount(wp_frames, 2);
-        pb->SetValue(wp_frames, 0, "f1.png", 1);
+        setEditedValues(*m->GetParamBlock(0));
         widget->setBitmap(m, "maps/brick.png");
         scene.createNode("box")->SetMtl(m);
         saveSceneWithPlugins(scene, path);
@@ -67,7 +56,7 @@ protected:
 
 TEST_F(PluginDocuments, LiveObjectsComeBackWithTheirValuesAndChunks) {
     saveWidgetScene("widget.json");
-    const json doc = json::parse(readText("widget.json"));
+    const json doc = json::parse(readFile("widget.json"));
     const json& record = doc.at(json::json_pointer("/materials/0/plugin"));
     EXPECT_EQ(record.at("class_id"), json::array({0x7E570001, 1}));
     EXPECT_EQ(record.at("super_class"), MATERIAL_CLASS_ID);
@@ -83,23 +72,17 @@ TEST_F(PluginDocuments, LiveObjectsComeBackWithTheirValuesAndChunks) {
     EXPECT_EQ(dynamic_cast<HasPluginData*>(m), nullptr) << "a live Widget, not a placeholder";
     EXPECT_EQ(m->ClassID(), WIDGET_CLASS_ID);
     EXPECT_EQ(m->GetName(), "Widget1");
-    IParamBlock2* pb = m->GetParamBlock(0);
     EXPECT_EQ(widget->getCount(m), 42);
-    EXPECT_FLOAT_EQ(pb->GetFloat(wp_scale), 2.5f);
-    EXPECT_EQ(pb->GetInt(wp_on), 0);
-    EXPECT_EQ(pb->GetColor(wp_colour), Color(1, 0.5f, 0.25f));
-    EXPECT_EQ(pb->GetStr(wp_label), "label");
-    ASSERT_EQ(pb->Count(wp_frames), 2);
-    EXPECT_EQ(pb->GetStr(wp_frames, 0, 1), "f1.png");
+    ASSERT_NO_FATAL_FAILURE(expectEditedValues(*m->GetParamBlock(0)));
     EXPECT_EQ(widget->getBitmap(m), "maps/brick.png");
 
     saveSceneWithPlugins(*scene, "again.json");
-    EXPECT_EQ(readText("again.json"), readText("widget.json"));
+    EXPECT_EQ(readFile("again.json"), readFile("widget.json"));
 }
 
 TEST_F(PluginDocuments, WithoutThePlugInTheRecordIsKeptByteForByte) {
     saveWidgetScene("widget.json");
-    const std::string saved = readText("widget.json");
+    const std::string saved = readFile("widget.json");
     loader.UnloadAll();
     ASSERT_EQ(GetClassDirectory().FindClass(MATERIAL_CLASS_ID, WIDGET_CLASS_ID), nullptr);
 
@@ -110,17 +93,17 @@ TEST_F(PluginDocuments, WithoutThePlugInTheRecordIsKeptByteForByte) {
     EXPECT_EQ(m->ClassID(), WIDGET_CLASS_ID);
     EXPECT_EQ(m->GetName(), "Widget1");
     saveSceneWithPlugins(*scene, "placeholder.json");
-    EXPECT_EQ(readText("placeholder.json"), saved);
+    EXPECT_EQ(readFile("placeholder.json"), saved);
 
     // A placeholder made while the plug-in was away keeps its record when the plug-in is back.
     loader.LoadFolder(TEST_PLUGIN_DIR);
     saveSceneWithPlugins(*scene, "placeholder.json");
-    EXPECT_EQ(readText("placeholder.json"), saved);
+    EXPECT_EQ(readFile("placeholder.json"), saved);
 }
 
 TEST_F(PluginDocuments, CorruptRecordsAreDocumentErrorsAtTheirPath) {
     saveWidgetScene("widget.json");
-    const json good = json::parse(readText("widget.json"));
+    const json good = json::parse(readFile("widget.json"));
     struct Case {
         const char* pointer; // from the record
         json value;
@@ -156,7 +139,7 @@ TEST_F(PluginDocuments, CorruptRecordsAreDocumentErrorsAtTheirPath) {
 
 TEST_F(PluginDocuments, ValuesTheClassNoLongerHasAreSkippedWithAWarning) {
     saveWidgetScene("widget.json");
-    json doc = json::parse(readText("widget.json"));
+    json doc = json::parse(readFile("widget.json"));
     doc[json::json_pointer("/materials/0/plugin/param_blocks/0/params")].push_back(
         {{"id", 99}, {"name", "gone"}, {"value", 1}});
     writeText("newer.json", doc.dump());
@@ -169,7 +152,7 @@ TEST_F(PluginDocuments, ValuesTheClassNoLongerHasAreSkippedWithAWarning) {
 
 TEST_F(PluginDocuments, TheWorkbenchCommandsLoadAndSaveLiveObjects) {
     saveWidgetScene("widget.json");
-    const std::string saved = readText("widget.json");
+    const std::string saved = readFile("widget.json");
     const std::string withPlugins = "--plugins " TEST_PLUGIN_DIR " ";
 
     Outcome r = runWorkbench(withPlugins + "info widget.json");
@@ -182,7 +165,7 @@ TEST_F(PluginDocuments, TheWorkbenchCommandsLoadAndSaveLiveObjects) {
     // Export loads the Widget and writes it back with the settings the export stored.
     r = runWorkbench(withPlugins + "export widget.json out.osm --save-scene");
     EXPECT_EQ(r.code, 0) << r.output;
-    const json after = json::parse(readText("widget.json"));
+    const json after = json::parse(readFile("widget.json"));
     EXPECT_EQ(after.at(json::json_pointer("/materials/0/plugin")),
               json::parse(saved).at(json::json_pointer("/materials/0/plugin")));
     EXPECT_TRUE(after.at(json::json_pointer("/root/user_properties")).is_string());

@@ -7,6 +7,7 @@
 #include "host/plugin/paramblock.h"
 #include "host/plugin/plugin_object_io.h"
 #include "host/scene/material.h"
+#include "plugin/widget_values.h"
 #include "workbench/plugins/plugin_loader.h"
 
 namespace {
@@ -63,14 +64,7 @@ protected:
 
 TEST_F(PluginObjectIO, ObjectChunksAndBlockSurviveTheRoundTrip) {
     Mtl* a = make();
-    IParamBlock2* pa = a->GetParamBlock(0);
-    pa->SetValue(wp_count, 0, 42);
-    pa->SetValue(wp_scale, 0, 2.5f);
-    pa->SetValue(wp_on, 0, false);
-    pa->SetValue(wp_colour, 0, Color(1, 0.5f, 0.25f));
-    pa->SetValue(wp_label, 0, "label");
-    pa->SetCount(wp_frames, 2);
-    pa->SetValue(wp_frames, 0, "f1.png", 1);
+    setEditedValues(*a->GetParamBlock(0));
     widget->setBitmap(a, "C:\\maps\\brick.png");
 
     std::string error;
@@ -80,13 +74,8 @@ TEST_F(PluginObjectIO, ObjectChunksAndBlockSurviveTheRoundTrip) {
     ASSERT_TRUE(LoadPluginObject(*b, bytes, &error)) << error;
     IParamBlock2* pb = b->GetParamBlock(0);
     EXPECT_EQ(pb->GetInt(wp_count), 42);
-    EXPECT_FLOAT_EQ(pb->GetFloat(wp_scale), 2.5f);
-    EXPECT_EQ(pb->GetInt(wp_on), 0);
-    EXPECT_EQ(pb->GetColor(wp_colour), Color(1, 0.5f, 0.25f));
-    EXPECT_EQ(pb->GetStr(wp_label), "label");
-    ASSERT_EQ(pb->Count(wp_frames), 2);
+    ASSERT_NO_FATAL_FAILURE(expectEditedValues(*pb));
     EXPECT_EQ(pb->GetStr(wp_frames, 0, 0), "");
-    EXPECT_EQ(pb->GetStr(wp_frames, 0, 1), "f1.png");
     EXPECT_EQ(widget->getBitmap(b), "C:\\maps\\brick.png");
     EXPECT_EQ(SavePluginObject(*b, &error), bytes) << "saving the loaded object gives the same bytes";
 }

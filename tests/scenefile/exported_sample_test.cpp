@@ -9,6 +9,7 @@
 
 #include "exporter/frame/settings_store.h"
 #include "sceneloader/scene_loader.h"
+#include "support/case_name.h"
 #include "support/headless_ogre.h"
 #include "tests/scenefile/world_compare.h"
 #include "workbench/document/scene_document.h"
@@ -35,6 +36,16 @@ std::unique_ptr<workbench::Scene> hostScene(const fs::path& source, const fs::pa
     return std::move(workbench::importModel(source.string(), options).scene);
 }
 
+// Whether the workbench exports `source` to `osm`, its messages kept in folder/stdout.txt.
+::testing::AssertionResult workbenchExports(const fs::path& source, const fs::path& osm, const fs::path& folder) {
+    const std::string command = std::string("\"") + WORKBENCH_EXE + "\" export \"" + source.string() + "\" \"" +
+                                osm.string() + "\" >\"" + (folder / "stdout.txt").string() + "\" 2>&1";
+    const int status = std::system(command.c_str());
+    if (status == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << command << " ended with " << status;
+}
+
 class ExportedScene : public SceneManagerFixture, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ExportedScene, RebuildsWhereTheHostPlacesIt) {
@@ -44,11 +55,8 @@ TEST_P(ExportedScene, RebuildsWhereTheHostPlacesIt) {
     fs::path folder = fs::path(::testing::TempDir()) / ("scenefile_exported_" + source.stem().string());
     fs::remove_all(folder);
     fs::create_directories(folder);
-    const std::string sample = source.string();
     const fs::path osm = folder / (source.stem().string() + ".osm");
-    std::string command = std::string("\"") + WORKBENCH_EXE + "\" export \"" + sample + "\" \"" + osm.string() +
-                          "\" >\"" + (folder / "stdout.txt").string() + "\" 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(workbenchExports(source, osm, folder));
 
     std::unique_ptr<workbench::Scene> host = hostScene(source, folder);
     sceneloader::LoadedScene loaded = sceneloader::loadScene(osm.string(), *scene);
@@ -76,13 +84,7 @@ TEST_P(ExportedScene, RebuildsWhereTheHostPlacesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ExportedScene, ::testing::ValuesIn(kSources),
-                         [](const ::testing::TestParamInfo<std::string>& param) {
-                             std::string name = fs::path(param.param).stem().string();
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         fileStemCaseName<std::string>);
 
 } // namespace
 
@@ -115,39 +117,22 @@ TEST_P(ExportedAnimation, PlaysBackWhereTheHostMoves) {
     workbench::saveScene(*host, document.string());
 
     const fs::path osm = folder / "scene.osm";
-    std::string command = std::string("\"") + WORKBENCH_EXE + "\" export \"" + document.string() + "\" \"" +
-                          osm.string() + "\" >\"" + (folder / "stdout.txt").string() + "\" 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_TRUE(workbenchExports(document, osm, folder));
     sceneloader::LoadedScene loaded = sceneloader::loadScene(osm.string(), *scene);
     ASSERT_EQ(loaded.animationStates.size(), 1u);
-    Ogre::AnimationState* state = loaded.animationStates.front();
-    state->setEnabled(true);
-    nearTolerance() = 2e-3f; // thinned keys stand within their tolerances
-    for (int step = 0; step <= 4; ++step) {
-        const int frame = start + (end - start) * step / 4;
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        state->setTimePosition(float(frame - start) / fps);
-        scene->_applySceneAnimations();
-        scene->getRootSceneNode()->_update(true, false);
-        const TimeValue t = frame * tpf;
+    playAtFrames(*scene, *loaded.animationStates.front(), start, end, tpf, fps, [&](TimeValue t) {
         for (Ogre::Entity* entity : loaded.entities)
             expectSamePlacement(*host->findNode(entity->getName()), *entity->getParentSceneNode(), t);
         for (Ogre::Camera* camera : loaded.cameras) {
             INode* node = host->findNode(camera->getName());
             expectSameView(*node, *camera, t, node->GetTarget() != nullptr);
         }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ExportedAnimation,
                          ::testing::Values("/usr/share/assimp/models/3DS/RotatingCube.3DS",
                                            "/usr/share/assimp/models/3DS/CameraRollAnim.3ds"),
-                         [](const ::testing::TestParamInfo<std::string>& param) {
-                             std::string name = fs::path(param.param).stem().string();
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         fileStemCaseName<std::string>);
 
 } // namespace

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "exporter/frame/exporter_state.h"
 #include "exporter/scene/scene_file_writer.h"
 #include "sceneloader/scene_description.h"
+#include "support/read_file.h"
 #include "tests/scenefile/test_scenes.h"
 
 namespace {
@@ -21,13 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace scenefile_test;
 using workbench::Scene;
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct GoldenCase {
     const char* name;
@@ -181,11 +174,11 @@ TEST_P(SceneFileGolden, MatchesItsFile) {
         SceneFileWriter writer(out.string(), c.sampler);
         c.build(scene, writer);
     }
-    const std::string actual = readText(out);
+    const std::string actual = readFile(out);
     fs::path golden = fs::path(TEST_DATA_DIR) / "scenefile" / (std::string(c.name) + ".osm");
     if (std::getenv("SCENEFILE_UPDATE_GOLDEN"))
         std::ofstream(golden, std::ios::binary) << actual;
-    EXPECT_EQ(actual, readText(golden)) << "output kept in " << out;
+    EXPECT_EQ(actual, readFile(golden)) << "output kept in " << out;
 }
 
 // The loader reads what the writer writes.

@@ -10,6 +10,7 @@
 #include "exporter/geometry/node_sampler.h"
 #include "exporter/scene/scene_file_writer.h"
 #include "sceneloader/scene_loader.h"
+#include "support/case_name.h"
 #include "support/headless_ogre.h"
 #include "tests/scenefile/world_compare.h"
 #include "workbench/core/core.h"
@@ -120,15 +121,8 @@ TEST_P(RealModel, RebuildsWhereTheHostPlacesIt) {
             expectSameBeam(*host.findNode(light->getName()), *light, 0);
 }
 
-std::string modelName(const ::testing::TestParamInfo<const char*>& param) {
-    std::string name = fs::path(param.param).stem().string();
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(AssimpTestModels, RealModel, ::testing::ValuesIn(kModels), modelName);
+INSTANTIATE_TEST_SUITE_P(AssimpTestModels, RealModel, ::testing::ValuesIn(kModels),
+                         fileStemCaseName<const char*>);
 
 // Animated models: one clip over the scene's animation range, sampled by the exporter's node
 // sampler, played back by the engine and compared at frames through the range.
@@ -169,16 +163,7 @@ TEST_P(RealAnimatedModel, PlaysBackWhereTheHostMoves) {
     animationClips() = {AnimationClip{"take", start, end, false, 0, false, 0}};
     sceneloader::LoadedScene loaded = writeAndLoad(host, folder / "scene.osm", sampleNodeAnimations);
     ASSERT_EQ(loaded.animationStates.size(), 1u);
-    Ogre::AnimationState* state = loaded.animationStates.front();
-    state->setEnabled(true);
-    nearTolerance() = 2e-3f; // thinned keys stand within their tolerances
-    for (int step = 0; step <= 4; ++step) {
-        const int frame = start + (end - start) * step / 4;
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        state->setTimePosition(float(frame - start) / fps);
-        scene->_applySceneAnimations();
-        scene->getRootSceneNode()->_update(true, false);
-        const TimeValue t = frame * tpf;
+    playAtFrames(*scene, *loaded.animationStates.front(), start, end, tpf, fps, [&](TimeValue t) {
         for (Ogre::Camera* camera : loaded.cameras) {
             INode* node = host.findNode(camera->getName());
             // A look rotation keeps no roll: the view direction is what a free camera's keys promise.
@@ -193,9 +178,10 @@ TEST_P(RealAnimatedModel, PlaysBackWhereTheHostMoves) {
                 !belowFreeCameraOrLight(*hostNode, t))
                 expectSamePlacement(*hostNode, *node, t);
         }
-    }
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(AssimpTestModels, RealAnimatedModel, ::testing::ValuesIn(kAnimatedModels), modelName);
+INSTANTIATE_TEST_SUITE_P(AssimpTestModels, RealAnimatedModel, ::testing::ValuesIn(kAnimatedModels),
+                         fileStemCaseName<const char*>);
 
 } // namespace

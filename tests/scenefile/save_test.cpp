@@ -2,24 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "exporter/frame/export_log.h"
 #include "exporter/frame/scene_settings.h"
 #include "exporter/scene/scene_file_writer.h"
+#include "support/read_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 fs::path freshFolder(const char* name) {
     fs::path folder = fs::path(::testing::TempDir()) / name;
@@ -33,7 +26,7 @@ TEST(SceneFileSave, ReplacesTheFileWhole) {
     fs::path file = folder / "level.osm";
     std::ofstream(file) << "old";
     { SceneFileWriter(file.string()).writeSceneSettings(SceneSettings{}); }
-    EXPECT_EQ(readText(file).rfind("<tl_scene>\n    <sceneManager type=\"0\" />", 0), 0u) << readText(file);
+    EXPECT_EQ(readFile(file).rfind("<tl_scene>\n    <sceneManager type=\"0\" />", 0), 0u) << readFile(file);
     EXPECT_FALSE(fs::exists(folder / "level.osm.part"));
 }
 
@@ -46,7 +39,7 @@ TEST(SceneFileSave, FailureKeepsTheEarlierFile) {
     fs::create_directory(folder / "level.osm.part");
     ExportLog log((folder / "Tallow.log").string());
     { SceneFileWriter(file.string(), {}, &log).writeSceneSettings(SceneSettings{}); }
-    EXPECT_EQ(readText(file), "<tl_scene />\n");
+    EXPECT_EQ(readFile(file), "<tl_scene />\n");
     EXPECT_EQ(log.text(), "Could not write the scene file " + file.string() + "\r\n");
 }
 

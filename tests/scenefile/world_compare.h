@@ -3,6 +3,7 @@
 // (x, y, z) are engine (x, z, -y).
 
 #include <algorithm>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,24 @@ inline void expectSameBeam(INode& host, const Ogre::Light& light, TimeValue t) {
     SCOPED_TRACE(host.GetName());
     EXPECT_TRUE(near(light.getDerivedDirection(), hostWorldAxis(host, t, {0, 0, -1})));
     EXPECT_TRUE(near(light.getDerivedPosition(), hostWorldPosition(host, t)));
+}
+
+// Plays the engine animation at five frames evenly through the host's [start, end] (tpf ticks a
+// frame, fps frames a second) and calls check with the host time of each, derived transforms
+// current. Thinned keys stand within their tolerances, so the comparisons widen to them.
+template <class Check>
+void playAtFrames(Ogre::SceneManager& scene, Ogre::AnimationState& state, int start, int end, int tpf, int fps,
+                  Check check) {
+    state.setEnabled(true);
+    nearTolerance() = 2e-3f;
+    for (int step = 0; step <= 4; ++step) {
+        const int frame = start + (end - start) * step / 4;
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        state.setTimePosition(float(frame - start) / fps);
+        scene._applySceneAnimations();
+        scene.getRootSceneNode()->_update(true, false);
+        check(TimeValue(frame * tpf));
+    }
 }
 
 } // namespace scenefile_test

@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "sceneloader/scene_loader.h"
+#include "support/case_name.h"
 #include "support/headless_ogre.h"
+#include "support/read_file.h"
 #include "support/tiny_mesh.h"
 
 namespace {
@@ -112,11 +113,7 @@ const MalformedCase kCases[] = {
 void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 std::string caseName(const ::testing::TestParamInfo<MalformedCase>& param) {
-    std::string name = param.param.name;
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
+    return caseNameOf(param.param.name);
 }
 
 class MalformedFile : public ::testing::TestWithParam<MalformedCase> {};
@@ -146,13 +143,6 @@ TEST(MalformedFile, MissingFileNamesIt) {
     }
 }
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // One random edit: cut a span, repeat a span, or overwrite a character with one that matters
 // to XML or to numbers.
 void damage(std::string& text, std::mt19937& random) {
@@ -174,7 +164,7 @@ TEST_F(DamagedFile, LoadsOrFailsCleanly) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     writeTriangleMesh(folder.string(), "tri.mesh", "Test/Red", "tri.skeleton");
-    const std::string good = readText(fs::path(TEST_DATA_DIR) / "sceneloader/features.osm");
+    const std::string good = readFile(fs::path(TEST_DATA_DIR) / "sceneloader/features.osm");
     std::mt19937 random(20261222);
     int loaded = 0, refused = 0;
     for (int run = 0; run < 400; ++run) {

@@ -10,6 +10,7 @@
 #include "exporter/frame/exporter_state.h"
 #include "host/scene/skin.h"
 #include "skin_rig.h"
+#include "support/case_name.h"
 #include "workbench/import/model_import.h"
 #include "workbench/scene/derived_object.h"
 
@@ -83,12 +84,6 @@ TEST_P(RealSkinnedModel, SkinMatchesTheHost) {
 
 INSTANTIATE_TEST_SUITE_P(Models, RealSkinnedModel,
                          ::testing::Values("X/Testwuson.X", "SMD/WusonSMD.smd", "MD5/SimpleCube.md5mesh"),
-                         [](const ::testing::TestParamInfo<const char*>& param) {
-                             std::string name = std::filesystem::path(param.param).stem().string();
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+                         fileStemCaseName<const char*>);
 
 } // namespace
