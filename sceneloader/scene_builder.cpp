@@ -5,6 +5,7 @@
 
 #include <Ogre.h>
 
+#include "sceneloader/placed_nodes.h"
 #include "sceneloader/scene_loader.h"
 
 namespace sceneloader {
@@ -40,7 +41,8 @@ std::string folderOf(const std::string& file) {
 // Everything one build created, so that a failed build leaves the scene manager as it was.
 class Build {
 public:
-    Build(const SceneDescription& d, Ogre::SceneManager& sm, const LoadOptions& o) : desc(d), scene(sm), options(o) {
+    Build(const SceneDescription& d, Ogre::SceneManager& sm, const LoadOptions& o)
+        : desc(d), scene(sm), options(o), placed(placedNodes(d)) {
         result.description = d;
     }
 
@@ -88,31 +90,27 @@ private:
 
     // Every placed thing once, in file order; a target shared by several cameras or lights
     // counts where it first appears.
-    std::vector<const NodeDesc*> placedNodes() const {
+    static std::vector<const NodeDesc*> placedNodes(const SceneDescription& d) {
         std::vector<const NodeDesc*> all;
         std::set<std::string> targets;
-        for (const EntityDesc& e : desc.entities)
-            all.push_back(&e.node);
-        auto addTarget = [&](const std::optional<NodeDesc>& t) {
-            if (t && targets.insert(t->name).second)
-                all.push_back(&*t);
-        };
-        for (const CameraDesc& c : desc.cameras) {
-            all.push_back(&c.node);
-            addTarget(c.target);
-        }
-        for (const LightDesc& l : desc.lights) {
-            all.push_back(&l.node);
-            addTarget(l.target);
-        }
+        forEachPlacedNode(d, [&](const NodeDesc& n, bool isTarget) {
+            if (!isTarget || targets.insert(n.name).second)
+                all.push_back(&n);
+        });
         return all;
+    }
+
+    // Warnings name the file and, when the cause has a place in it, the line.
+    void warn(const std::string& text) { result.warnings.push_back(desc.file + ": " + text); }
+    void warn(int atLine, const std::string& text) {
+        result.warnings.push_back(desc.file + ":" + std::to_string(atLine) + ": " + text);
     }
 
     // All nodes first, then the links: a parent may come later in the file than its child.
     void createNodes() {
         Ogre::SceneNode* root = options.rootNode ? options.rootNode : scene.getRootSceneNode();
-        for (const NodeDesc* placed : placedNodes()) {
-            const NodeDesc& n = *placed;
+        for (const NodeDesc* p : placed) {
+            const NodeDesc& n = *p;
             at(n.line, n.name);
             Ogre::SceneNode* node = scene.createSceneNode(n.name);
             createdNodes.push_back(node);
@@ -122,17 +120,16 @@ private:
             node->setScale(n.transform.scale);
             node->setInitialState();
         }
-        for (const NodeDesc* placed : placedNodes()) {
-            const NodeDesc& n = *placed;
+        for (const NodeDesc* p : placed) {
+            const NodeDesc& n = *p;
             Ogre::SceneNode* parent = root;
             if (!n.parent.empty()) {
                 auto it = result.nodes.find(n.parent);
                 if (it != result.nodes.end())
                     parent = it->second;
                 else
-                    result.warnings.push_back(desc.file + ":" + std::to_string(n.line) + ": the parent \"" +
-                                              n.parent + "\" of \"" + n.name +
-                                              "\" is not in the file; placed at the top");
+                    warn(n.line, "the parent \"" + n.parent + "\" of \"" + n.name +
+                                     "\" is not in the file; placed at the top");
             }
             parent->addChild(result.nodes.at(n.name));
         }
@@ -158,17 +155,17 @@ private:
     // The engine needs a near clip above 0 and a far one beyond it (0: none); host cameras may
     // have a near clip of 0. What the engine cannot take keeps its default, with a warning.
     void setClipDistances(Ogre::Camera& camera, const CameraDesc& c) {
-        std::string where = desc.file + ":" + std::to_string(c.clipLine) + ": camera \"" + c.node.name + "\": ";
+        std::string who = "camera \"" + c.node.name + "\": ";
         if (c.nearClip > 0)
             camera.setNearClipDistance(c.nearClip);
         else
-            result.warnings.push_back(where + "near clip distance " + Ogre::StringConverter::toString(c.nearClip) +
-                                      " is not above 0; the default near clip is kept");
+            warn(c.clipLine, who + "near clip distance " + Ogre::StringConverter::toString(c.nearClip) +
+                                 " is not above 0; the default near clip is kept");
         if (c.farClip == 0 || c.farClip > camera.getNearClipDistance())
             camera.setFarClipDistance(c.farClip);
         else
-            result.warnings.push_back(where + "far clip distance " + Ogre::StringConverter::toString(c.farClip) +
-                                      " is not beyond the near one; the default far clip is kept");
+            warn(c.clipLine, who + "far clip distance " + Ogre::StringConverter::toString(c.farClip) +
+                                 " is not beyond the near one; the default far clip is kept");
     }
 
     void addCamera(const CameraDesc& c) {
@@ -226,7 +223,7 @@ private:
     void addAnimations() {
         std::vector<std::string> order;
         std::map<std::string, std::vector<std::pair<const NodeDesc*, const NodeAnimationDesc*>>> byName;
-        for (const NodeDesc* n : placedNodes()) {
+        for (const NodeDesc* n : placed) {
             for (const NodeAnimationDesc& a : n->animations) {
                 if (a.keys.empty())
                     continue;
@@ -276,11 +273,10 @@ private:
         scene.setShadowTextureCount(static_cast<size_t>(std::min(desc.shadows.textureCount, 64)));
         Ogre::ShadowTechnique technique = shadowTechnique(desc.shadows.type);
         if (desc.shadows.type < 0 || desc.shadows.type > 3)
-            result.warnings.push_back(desc.file + ": shadow type " + std::to_string(desc.shadows.type) +
-                                      " is unknown; shadows are off");
+            warn("shadow type " + std::to_string(desc.shadows.type) + " is unknown; shadows are off");
         // Stencil shadows ask the render system for its stencil support.
         if ((technique & Ogre::SHADOWDETAILTYPE_STENCIL) && !scene.getDestinationRenderSystem())
-            result.warnings.push_back(desc.file + ": stencil shadows need a render system; shadows are off");
+            warn("stencil shadows need a render system; shadows are off");
         else
             scene.setShadowTechnique(technique);
         if (desc.sky)
@@ -305,7 +301,7 @@ private:
                 break;
             }
         } catch (const Ogre::Exception& e) {
-            result.warnings.push_back(desc.file + ": no sky: " + e.getDescription());
+            warn("no sky: " + e.getDescription());
         }
     }
 
@@ -329,6 +325,7 @@ private:
     const SceneDescription& desc;
     Ogre::SceneManager& scene;
     const LoadOptions& options;
+    const std::vector<const NodeDesc*> placed;
     LoadedScene result;
     std::string group;
     std::vector<Ogre::SceneNode*> createdNodes;

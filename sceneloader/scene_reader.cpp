@@ -10,6 +10,7 @@
 
 #include <tinyxml.h>
 
+#include "sceneloader/placed_nodes.h"
 #include "sceneloader/scene_description.h"
 #include "sceneloader/scene_file_error.h"
 #include "sceneloader/xml_element.h"
@@ -62,9 +63,7 @@ NodeAnimationDesc readAnimation(const XmlElement& e) {
 
 NodeDesc readNode(const XmlElement& e) {
     NodeDesc n;
-    n.name = e.text("name");
-    if (n.name.empty())
-        e.fail("attribute \"name\" is empty");
+    n.name = e.nonEmptyText("name");
     n.parent = e.optionalText("parent").value_or("");
     n.transform = readTransform(e);
     n.line = e.line();
@@ -84,9 +83,7 @@ EntityDesc readEntity(const XmlElement& e) {
     EntityDesc d;
     d.node = readNode(e);
     d.hidden = e.trueFalseOr("hidden", false);
-    d.meshFile = e.text("filename");
-    if (d.meshFile.empty())
-        e.fail("attribute \"filename\" is empty");
+    d.meshFile = e.nonEmptyText("filename");
     d.castShadows = e.yesNoOr("CastShadows", true);
     d.receiveShadows = e.yesNoOr("ReceiveShadows", true);
     return d;
@@ -194,18 +191,7 @@ void checkNames(const SceneDescription& scene) {
             throw SceneFileError(scene.file, n.line, "", "the name \"" + n.name + "\" is used again (first at line " +
                                                              std::to_string(it->second.first->line) + ")");
     };
-    for (const EntityDesc& e : scene.entities)
-        add(e.node, false);
-    for (const CameraDesc& c : scene.cameras) {
-        add(c.node, false);
-        if (c.target)
-            add(*c.target, true);
-    }
-    for (const LightDesc& l : scene.lights) {
-        add(l.node, false);
-        if (l.target)
-            add(*l.target, true);
-    }
+    forEachPlacedNode(scene, add);
     for (const auto& [name, entry] : nodes) {
         std::set<std::string> seen{name};
         for (auto it = nodes.find(entry.first->parent); it != nodes.end(); it = nodes.find(it->second.first->parent))

@@ -11,6 +11,45 @@
 
 namespace sceneloader {
 
+namespace {
+
+// Whether a conversion of the text at begin that stopped at end took all of it, from its first
+// character on, and stayed in range.
+bool convertedWhole(const char* begin, const char* end) {
+    return end != begin && *end == '\0' && !std::isspace(static_cast<unsigned char>(*begin)) &&
+           errno != ERANGE;
+}
+
+// The whole text as a number, or nothing.
+std::optional<double> parseNumber(const char* value) {
+    char* end = nullptr;
+    errno = 0;
+    double parsed = std::strtod(value, &end);
+    if (!convertedWhole(value, end))
+        return std::nullopt;
+    return parsed;
+}
+
+std::string attribute(const char* name) { return std::string("attribute \"") + name + "\""; }
+
+float finiteReal(const XmlElement& e, const char* name, const char* value) {
+    std::optional<double> parsed = parseNumber(value);
+    if (!parsed || !std::isfinite(*parsed) || std::fabs(*parsed) > 3.0e38)
+        e.fail(attribute(name) + " is not a finite number: \"" + value + "\"");
+    return static_cast<float>(*parsed);
+}
+
+int wholeInteger(const XmlElement& e, const char* name, const char* value) {
+    char* end = nullptr;
+    errno = 0;
+    long parsed = std::strtol(value, &end, 10);
+    if (!convertedWhole(value, end) || parsed < -2147483647L || parsed > 2147483647L)
+        e.fail(attribute(name) + " is not an integer: \"" + value + "\"");
+    return static_cast<int>(parsed);
+}
+
+} // namespace
+
 XmlElement::XmlElement(const TiXmlElement& element, std::string path, const std::string& file)
     : element_(&element), path_(std::move(path)), file_(&file) {}
 
@@ -25,7 +64,14 @@ bool XmlElement::has(const char* name) const { return raw(name) != nullptr; }
 std::string XmlElement::text(const char* name) const {
     const char* value = raw(name);
     if (!value)
-        fail(std::string("attribute \"") + name + "\" is missing");
+        fail(attribute(name) + " is missing");
+    return value;
+}
+
+std::string XmlElement::nonEmptyText(const char* name) const {
+    std::string value = text(name);
+    if (value.empty())
+        fail(attribute(name) + " is empty");
     return value;
 }
 
@@ -36,75 +82,45 @@ std::optional<std::string> XmlElement::optionalText(const char* name) const {
     return std::string(value);
 }
 
-namespace {
+float XmlElement::real(const char* name) const { return finiteReal(*this, name, text(name).c_str()); }
 
-// The whole text as a number, or nothing.
-std::optional<double> parseNumber(const std::string& value) {
-    const char* begin = value.c_str();
-    char* end = nullptr;
-    errno = 0;
-    double parsed = std::strtod(begin, &end);
-    if (end == begin || *end != '\0' || std::isspace(static_cast<unsigned char>(*begin)) || errno == ERANGE)
-        return std::nullopt;
-    return parsed;
-}
-
-} // namespace
-
-float XmlElement::real(const char* name) const {
-    std::string value = text(name);
-    std::optional<double> parsed = parseNumber(value);
-    if (!parsed || !std::isfinite(*parsed) || std::fabs(*parsed) > 3.0e38)
-        fail(std::string("attribute \"") + name + "\" is not a finite number: \"" + value + "\"");
-    return static_cast<float>(*parsed);
+float XmlElement::realOr(const char* name, float fallback) const {
+    const char* value = raw(name);
+    return value ? finiteReal(*this, name, value) : fallback;
 }
 
 float XmlElement::anyRealOr(const char* name, float fallback) const {
-    if (!has(name))
+    const char* value = raw(name);
+    if (!value)
         return fallback;
-    std::string value = text(name);
     std::optional<double> parsed = parseNumber(value);
     if (!parsed)
-        fail(std::string("attribute \"") + name + "\" is not a number: \"" + value + "\"");
+        fail(attribute(name) + " is not a number: \"" + value + "\"");
     return static_cast<float>(*parsed);
 }
 
-float XmlElement::realOr(const char* name, float fallback) const { return has(name) ? real(name) : fallback; }
+int XmlElement::integer(const char* name) const { return wholeInteger(*this, name, text(name).c_str()); }
 
-int XmlElement::integer(const char* name) const {
-    std::string value = text(name);
-    const char* begin = value.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long parsed = std::strtol(begin, &end, 10);
-    bool whole = end != begin && *end == '\0' && !std::isspace(static_cast<unsigned char>(*begin));
-    if (!whole || errno == ERANGE || parsed < -2147483647L || parsed > 2147483647L)
-        fail(std::string("attribute \"") + name + "\" is not an integer: \"" + value + "\"");
-    return static_cast<int>(parsed);
+int XmlElement::integerOr(const char* name, int fallback) const {
+    const char* value = raw(name);
+    return value ? wholeInteger(*this, name, value) : fallback;
 }
 
-int XmlElement::integerOr(const char* name, int fallback) const { return has(name) ? integer(name) : fallback; }
-
-bool XmlElement::yesNoOr(const char* name, bool fallback) const {
+bool XmlElement::flagOr(const char* name, bool fallback, const char* yes, const char* no) const {
     const char* value = raw(name);
     if (!value)
         return fallback;
-    if (std::strcmp(value, "yes") == 0)
+    if (std::strcmp(value, yes) == 0)
         return true;
-    if (std::strcmp(value, "no") == 0)
+    if (std::strcmp(value, no) == 0)
         return false;
-    fail(std::string("attribute \"") + name + "\" must be \"yes\" or \"no\", not \"" + value + "\"");
+    fail(attribute(name) + " must be \"" + yes + "\" or \"" + no + "\", not \"" + value + "\"");
 }
+
+bool XmlElement::yesNoOr(const char* name, bool fallback) const { return flagOr(name, fallback, "yes", "no"); }
 
 bool XmlElement::trueFalseOr(const char* name, bool fallback) const {
-    const char* value = raw(name);
-    if (!value)
-        return fallback;
-    if (std::strcmp(value, "true") == 0)
-        return true;
-    if (std::strcmp(value, "false") == 0)
-        return false;
-    fail(std::string("attribute \"") + name + "\" must be \"true\" or \"false\", not \"" + value + "\"");
+    return flagOr(name, fallback, "true", "false");
 }
 
 std::optional<XmlElement> XmlElement::child(const char* name) const {

@@ -20,6 +20,7 @@ public:
 
     bool has(const char* name) const;
     std::string text(const char* name) const;
+    std::string nonEmptyText(const char* name) const;
     std::optional<std::string> optionalText(const char* name) const;
     // A finite real.
     float real(const char* name) const;
@@ -39,6 +40,7 @@ public:
 
 private:
     const char* raw(const char* name) const;
+    bool flagOr(const char* name, bool fallback, const char* yes, const char* no) const;
 
     const TiXmlElement* element_;
     std::string path_;
