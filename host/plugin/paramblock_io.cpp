@@ -15,6 +15,15 @@ bool saved(const ParamDef& def) {
     return !def.IsReference() && !(def.flags & P_TRANSIENT);
 }
 
+// A colour or point entry: its three components in order, ending at the first that fails.
+IOResult writeFloats(ISave& s, float a, float b, float c) {
+    return s.WriteFloat(a) == IO_OK && s.WriteFloat(b) == IO_OK ? s.WriteFloat(c) : IO_ERROR;
+}
+
+IOResult readFloats(ILoad& l, float& a, float& b, float& c) {
+    return l.ReadFloat(a) == IO_OK && l.ReadFloat(b) == IO_OK ? l.ReadFloat(c) : IO_ERROR;
+}
+
 IOResult writeValues(ISave& s, const IParamBlock2::Values& values) {
     return std::visit(
         [&](const auto& v) {
@@ -31,11 +40,9 @@ IOResult writeValues(ISave& s, const IParamBlock2::Values& values) {
                     else if constexpr (std::is_same_v<E, float>)
                         r = s.WriteFloat(e);
                     else if constexpr (std::is_same_v<E, Color>)
-                        r = s.WriteFloat(e.r) == IO_OK && s.WriteFloat(e.g) == IO_OK ? s.WriteFloat(e.b)
-                                                                                     : IO_ERROR;
+                        r = writeFloats(s, e.r, e.g, e.b);
                     else if constexpr (std::is_same_v<E, Point3>)
-                        r = s.WriteFloat(e.x) == IO_OK && s.WriteFloat(e.y) == IO_OK ? s.WriteFloat(e.z)
-                                                                                     : IO_ERROR;
+                        r = writeFloats(s, e.x, e.y, e.z);
                     else
                         r = s.WriteCString(e);
                 }
@@ -76,11 +83,9 @@ IOResult readValues(ILoad& l, IParamBlock2::Values& values) {
                     else if constexpr (std::is_same_v<E, float>)
                         r = l.ReadFloat(e);
                     else if constexpr (std::is_same_v<E, Color>)
-                        r = l.ReadFloat(e.r) == IO_OK && l.ReadFloat(e.g) == IO_OK ? l.ReadFloat(e.b)
-                                                                                   : IO_ERROR;
+                        r = readFloats(l, e.r, e.g, e.b);
                     else if constexpr (std::is_same_v<E, Point3>)
-                        r = l.ReadFloat(e.x) == IO_OK && l.ReadFloat(e.y) == IO_OK ? l.ReadFloat(e.z)
-                                                                                   : IO_ERROR;
+                        r = readFloats(l, e.x, e.y, e.z);
                     else
                         r = l.ReadCString(e);
                     if (r != IO_OK)

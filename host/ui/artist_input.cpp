@@ -25,11 +25,6 @@ std::string reachable(HWND h, Window*& w) {
     return {};
 }
 
-bool isEdit(const Window& w) {
-    return w.control == ControlKind::Edit || w.control == ControlKind::IntegerEdit ||
-           w.control == ControlKind::FloatEdit;
-}
-
 // The spinner of the dialog that shows its value in edit, if any.
 Window* spinnerLinkedTo(const Window& edit) {
     Window* d = FromHandle(edit.parent);
@@ -109,7 +104,7 @@ std::string ArtistType(HWND control, const std::string& text) {
         detail::NotifyCommand(*w, CBN_EDITCHANGE);
         return {};
     }
-    if (!isEdit(*w))
+    if (!detail::IsEdit(*w))
         return describe(*w) + " is not an edit";
     if (w->style & ControlStyle::ReadOnly)
         return describe(*w) + " is read-only";

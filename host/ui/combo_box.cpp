@@ -4,10 +4,7 @@
 
 namespace {
 
-ui::Window* itemList(HWND h, ControlKind kind) {
-    ui::Window* w = ui::FromHandle(h);
-    return w && w->kind == ui::WindowKind::Control && w->control == kind ? w : nullptr;
-}
+ui::Window* itemList(HWND h, ControlKind kind) { return ui::detail::ControlOf(h, {kind}); }
 
 int addString(HWND h, ControlKind kind, const std::string& text) {
     ui::Window* w = itemList(h, kind);
@@ -87,11 +84,6 @@ int ListBox_DeleteString(HWND list, int index) {
     ui::Window* w = itemList(list, ControlKind::ListBox);
     if (!w || index < 0 || index >= static_cast<int>(w->rows.size()))
         return LB_ERR;
-    w->rows.erase(w->rows.begin() + index);
-    if (w->selection == index)
-        w->selection = -1;
-    else if (w->selection > index)
-        --w->selection;
-    ui::detail::Changed(*w, ui::Change::Rows);
+    ui::detail::EraseRow(*w, index);
     return static_cast<int>(w->rows.size());
 }

@@ -9,14 +9,22 @@
 
 namespace {
 
-ui::Window* control(HWND h, std::initializer_list<ControlKind> kinds) {
+ui::Window* spinnerWindow(HWND h) { return ui::detail::ControlOf(h, {ControlKind::Spinner}); }
+ui::Window* swatchWindow(HWND h) { return ui::detail::ControlOf(h, {ControlKind::ColorSwatch}); }
+
+ui::Window* editWindow(HWND h) {
     ui::Window* w = ui::FromHandle(h);
-    if (!w || w->kind != ui::WindowKind::Control)
-        return nullptr;
-    return std::find(kinds.begin(), kinds.end(), w->control) != kinds.end() ? w : nullptr;
+    return w && ui::detail::IsEdit(*w) ? w : nullptr;
 }
 
-ui::Window* spinnerWindow(HWND h) { return control(h, {ControlKind::Spinner}); }
+// The interface a control keeps for its whole life, made on first request.
+template <class I> I* keptInterface(ui::Window* w, std::unique_ptr<I> ui::Window::*kept) {
+    if (!w)
+        return nullptr;
+    if (!(w->*kept))
+        w->*kept = std::make_unique<I>(w->handle);
+    return (w->*kept).get();
+}
 
 void setLimits(HWND h, double min, double max, bool integer, bool limitCurrent) {
     ui::Window* w = spinnerWindow(h);
@@ -82,7 +90,7 @@ float ISpinnerControl::GetFVal() const {
 
 void ISpinnerControl::LinkToEdit(HWND edit, EditSpinnerType type) {
     ui::Window* w = spinnerWindow(spinner_);
-    ui::Window* e = control(edit, {ControlKind::Edit, ControlKind::IntegerEdit, ControlKind::FloatEdit});
+    ui::Window* e = editWindow(edit);
     if (!w)
         return;
     w->spinner.linkedEdit = e ? edit : nullptr;
@@ -105,19 +113,12 @@ void ISpinnerControl::Enable(BOOL enable) {
 
 BOOL ISpinnerControl::IsEnabled() const { return IsWindowEnabled(spinner_); }
 
-ISpinnerControl* GetISpinner(HWND spinner) {
-    ui::Window* w = spinnerWindow(spinner);
-    if (!w)
-        return nullptr;
-    if (!w->spinnerInterface)
-        w->spinnerInterface = std::make_unique<ISpinnerControl>(spinner);
-    return w->spinnerInterface.get();
-}
+ISpinnerControl* GetISpinner(HWND spinner) { return keptInterface(spinnerWindow(spinner), &ui::Window::spinnerInterface); }
 
 void ReleaseISpinner(ISpinnerControl*) {}
 
 COLORREF IColorSwatch::GetColor() const {
-    ui::Window* w = control(swatch_, {ControlKind::ColorSwatch});
+    ui::Window* w = swatchWindow(swatch_);
     return w ? w->colour : 0;
 }
 
@@ -127,7 +128,7 @@ Color IColorSwatch::GetAColor() const {
 }
 
 COLORREF IColorSwatch::SetColor(COLORREF c, BOOL notify) {
-    ui::Window* w = control(swatch_, {ControlKind::ColorSwatch});
+    ui::Window* w = swatchWindow(swatch_);
     if (!w)
         return 0;
     COLORREF previous = w->colour;
@@ -144,14 +145,7 @@ COLORREF IColorSwatch::SetColor(const Color& c, BOOL notify) {
     return SetColor(RGB(byte(c.r), byte(c.g), byte(c.b)), notify);
 }
 
-IColorSwatch* GetIColorSwatch(HWND swatch) {
-    ui::Window* w = control(swatch, {ControlKind::ColorSwatch});
-    if (!w)
-        return nullptr;
-    if (!w->swatchInterface)
-        w->swatchInterface = std::make_unique<IColorSwatch>(swatch);
-    return w->swatchInterface.get();
-}
+IColorSwatch* GetIColorSwatch(HWND swatch) { return keptInterface(swatchWindow(swatch), &ui::Window::swatchInterface); }
 
 void ReleaseIColorSwatch(IColorSwatch*) {}
 
@@ -161,12 +155,8 @@ void ICustButton::Enable(BOOL enable) { EnableWindow(button_, enable); }
 BOOL ICustButton::IsEnabled() const { return IsWindowEnabled(button_); }
 
 ICustButton* GetICustButton(HWND button) {
-    ui::Window* w = control(button, {ControlKind::CustomButton, ControlKind::Button});
-    if (!w)
-        return nullptr;
-    if (!w->buttonInterface)
-        w->buttonInterface = std::make_unique<ICustButton>(button);
-    return w->buttonInterface.get();
+    return keptInterface(ui::detail::ControlOf(button, {ControlKind::CustomButton, ControlKind::Button}),
+                         &ui::Window::buttonInterface);
 }
 
 void ReleaseICustButton(ICustButton*) {}
@@ -200,13 +190,6 @@ float ICustEdit::GetFloat(BOOL* valid) const {
 
 void ICustEdit::Enable(BOOL enable) { EnableWindow(edit_, enable); }
 
-ICustEdit* GetICustEdit(HWND edit) {
-    ui::Window* w = control(edit, {ControlKind::Edit, ControlKind::IntegerEdit, ControlKind::FloatEdit});
-    if (!w)
-        return nullptr;
-    if (!w->editInterface)
-        w->editInterface = std::make_unique<ICustEdit>(edit);
-    return w->editInterface.get();
-}
+ICustEdit* GetICustEdit(HWND edit) { return keptInterface(editWindow(edit), &ui::Window::editInterface); }
 
 void ReleaseICustEdit(ICustEdit*) {}

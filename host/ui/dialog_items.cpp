@@ -1,4 +1,3 @@
-#include <cstring>
 #include <limits>
 
 #include "host/ui/dialogs.h"
@@ -6,25 +5,10 @@
 
 namespace {
 
-bool isEdit(const ui::Window& w) {
-    return w.kind == ui::WindowKind::Control &&
-           (w.control == ControlKind::Edit || w.control == ControlKind::IntegerEdit ||
-            w.control == ControlKind::FloatEdit);
-}
-
 std::string limited(const ui::Window& w, const std::string& text) {
     return w.maxChars > 0 && text.size() > static_cast<std::size_t>(w.maxChars)
                ? text.substr(0, static_cast<std::size_t>(w.maxChars))
                : text;
-}
-
-UINT copyOut(const std::string& text, char* buf, int size) {
-    if (!buf || size <= 0)
-        return 0;
-    std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buf, text.data(), n);
-    buf[n] = '\0';
-    return static_cast<UINT>(n);
 }
 
 } // namespace
@@ -60,7 +44,7 @@ BOOL SetWindowText(HWND h, const std::string& text) {
         return 0;
     w->text = limited(*w, text);
     ui::detail::Changed(*w, ui::Change::Text);
-    if (isEdit(*w))
+    if (ui::detail::IsEdit(*w))
         ui::detail::NotifyCommand(*w, EN_CHANGE);
     return 1;
 }
@@ -75,7 +59,7 @@ BOOL SetDlgItemText(HWND dialog, int id, const std::string& text) { return SetWi
 std::string GetDlgItemText(HWND dialog, int id) { return GetWindowText(GetDlgItem(dialog, id)); }
 
 UINT GetDlgItemText(HWND dialog, int id, char* buf, int size) {
-    return copyOut(GetDlgItemText(dialog, id), buf, size);
+    return ui::detail::CopyOut(GetDlgItemText(dialog, id), buf, size);
 }
 
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
@@ -141,7 +125,7 @@ BOOL IsWindowVisible(HWND h) {
 
 void Edit_LimitText(HWND edit, int n) {
     ui::Window* w = ui::FromHandle(edit);
-    if (!w || !isEdit(*w))
+    if (!w || !ui::detail::IsEdit(*w))
         return;
     w->maxChars = n > 0 ? n : 0;
     if (w->maxChars && w->text.size() > static_cast<std::size_t>(n)) {

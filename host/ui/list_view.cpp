@@ -1,16 +1,12 @@
 #include "host/ui/list_view.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "host/ui/registry.h"
 
 namespace {
 
-ui::Window* listView(HWND h) {
-    ui::Window* w = ui::FromHandle(h);
-    return w && w->kind == ui::WindowKind::Control && w->control == ControlKind::ListView ? w : nullptr;
-}
+ui::Window* listView(HWND h) { return ui::detail::ControlOf(h, {ControlKind::ListView}); }
 
 bool validCell(const ui::Window& w, int row, int column) {
     return row >= 0 && static_cast<std::size_t>(row) < w.rows.size() && column >= 0 &&
@@ -75,12 +71,7 @@ std::string ListView_GetItemText(HWND list, int row, int column) {
 }
 
 void ListView_GetItemText(HWND list, int row, int column, char* buf, int size) {
-    if (!buf || size <= 0)
-        return;
-    std::string text = ListView_GetItemText(list, row, column);
-    std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-    std::memcpy(buf, text.data(), n);
-    buf[n] = '\0';
+    ui::detail::CopyOut(ListView_GetItemText(list, row, column), buf, size);
 }
 
 int ListView_GetItemCount(HWND list) {
@@ -92,12 +83,7 @@ BOOL ListView_DeleteItem(HWND list, int row) {
     ui::Window* w = listView(list);
     if (!w || row < 0 || static_cast<std::size_t>(row) >= w->rows.size())
         return 0;
-    w->rows.erase(w->rows.begin() + row);
-    if (w->selection == row)
-        w->selection = -1;
-    else if (w->selection > row)
-        --w->selection;
-    ui::detail::Changed(*w, ui::Change::Rows);
+    ui::detail::EraseRow(*w, row);
     return 1;
 }
 

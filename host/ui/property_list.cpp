@@ -7,10 +7,7 @@
 
 namespace {
 
-ui::Window* propertyList(HWND h) {
-    ui::Window* w = ui::FromHandle(h);
-    return w && w->kind == ui::WindowKind::Control && w->control == ControlKind::PropertyList ? w : nullptr;
-}
+ui::Window* propertyList(HWND h) { return ui::detail::ControlOf(h, {ControlKind::PropertyList}); }
 
 bool validRow(const ui::Window& w, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < w.properties.size();

@@ -1,8 +1,10 @@
 #include "host/ui/window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "host/ui/custom_controls.h"
@@ -66,6 +68,36 @@ Window& NewWindow(WindowKind kind) {
 }
 
 void Forget(HWND h) { registry().windows.erase(reinterpret_cast<std::uintptr_t>(h)); }
+
+Window* ControlOf(HWND h, std::initializer_list<ControlKind> kinds) {
+    Window* w = FromHandle(h);
+    if (!w || w->kind != WindowKind::Control)
+        return nullptr;
+    return std::find(kinds.begin(), kinds.end(), w->control) != kinds.end() ? w : nullptr;
+}
+
+bool IsEdit(const Window& w) {
+    return w.kind == WindowKind::Control && (w.control == ControlKind::Edit || w.control == ControlKind::IntegerEdit ||
+                                             w.control == ControlKind::FloatEdit);
+}
+
+void EraseRow(Window& list, int row) {
+    list.rows.erase(list.rows.begin() + row);
+    if (list.selection == row)
+        list.selection = -1;
+    else if (list.selection > row)
+        --list.selection;
+    Changed(list, Change::Rows);
+}
+
+UINT CopyOut(const std::string& text, char* buf, int size) {
+    if (!buf || size <= 0)
+        return 0;
+    std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buf, text.data(), n);
+    buf[n] = '\0';
+    return static_cast<UINT>(n);
+}
 
 void Changed(const Window& w, Change what) { ActiveBackend().WindowChanged(w.handle, what); }
 
