@@ -3,7 +3,9 @@
 // while the command line is parsed and stores the process exit code in `exitCode`
 // (0 success, 1 failure, 2 a bad input document).
 
+#include <memory>
 #include <ostream>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -19,5 +21,10 @@ void registerImportCommand(CLI::App& app, int& exitCode);
 // The summary `workbench info` prints: nodes by kind, meshes with their counts, materials,
 // modifiers and the animation range.
 void describeScene(Scene& scene, std::ostream& out);
+
+// openScene (scene_source.h) for `command`: a document or model that cannot be read is reported
+// on standard error as "workbench COMMAND: why" and gives null.
+std::unique_ptr<Scene> openSceneFor(const char* command, const std::string& path,
+                                    const std::string& textureFolder);
 
 } // namespace workbench

@@ -14,7 +14,6 @@
 #include "workbench/cli/export_summary.h"
 #include "workbench/core/core.h"
 #include "workbench/document/scene_document.h"
-#include "workbench/import/model_import.h"
 #include "workbench/import/scene_source.h"
 #include "workbench/plugins/plugin_hooks.h"
 
@@ -96,18 +95,11 @@ int runExportCli(const ExportArguments& args) {
         return EXIT_BAD_ARGUMENTS;
     }
 
-    std::unique_ptr<Scene> scene;
-    try {
-        // Embedded textures of an imported model go beside the exported files.
-        const std::string outputFolder = std::filesystem::absolute(args.output).parent_path().string();
-        scene = openScene(args.scene, outputFolder, std::cerr);
-    } catch (const DocumentError& e) {
-        std::cerr << "workbench export: " << e.what() << "\n";
+    // Embedded textures of an imported model go beside the exported files.
+    const std::filesystem::path outputFolder = std::filesystem::absolute(args.output).parent_path();
+    std::unique_ptr<Scene> scene = openSceneFor("export", args.scene, outputFolder.string());
+    if (!scene)
         return EXIT_BAD_ARGUMENTS;
-    } catch (const ImportError& e) {
-        std::cerr << "workbench export: " << e.what() << "\n";
-        return EXIT_BAD_ARGUMENTS;
-    }
     Core core(std::move(scene));
     core.install();
 
@@ -129,9 +121,8 @@ int runExportCli(const ExportArguments& args) {
         failed = true;
     failed = failed || run.doExportResult == 0;
     if (!failed)
-        std::cout << describe(summarizeExport(core.scene(), args.selected,
-                                              std::filesystem::absolute(args.output).parent_path(), fileClockStart,
-                                              took.count()))
+        std::cout << describe(
+                         summarizeExport(core.scene(), args.selected, outputFolder, fileClockStart, took.count()))
                   << "\n";
     return failed ? EXIT_EXPORT_FAILED : 0;
 }

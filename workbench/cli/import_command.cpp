@@ -4,6 +4,7 @@
 #include "workbench/cli/commands.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
+#include "workbench/import/scene_source.h"
 #include "workbench/plugins/plugin_hooks.h"
 
 namespace workbench {
@@ -18,26 +19,23 @@ struct ImportArguments {
 // Exit codes: 0 imported (warnings or not), 1 the scene document could not be written,
 // 2 the model could not be read.
 int runImport(const ImportArguments& args) {
-    ImportOptions options;
     // Embedded textures go beside the document, where its bitmap names are looked up.
-    options.textureFolder = std::filesystem::absolute(args.output).parent_path().string();
-    ImportResult result;
+    const std::string textureFolder = std::filesystem::absolute(args.output).parent_path().string();
+    std::unique_ptr<Scene> scene;
     try {
-        result = importModel(args.model, options);
+        scene = importScene(args.model, textureFolder, std::cerr);
     } catch (const ImportError& e) {
         std::cerr << "workbench import: " << e.what() << "\n";
         return 2;
     }
-    for (const std::string& w : result.warnings)
-        std::cerr << "warning: " << w << "\n";
     try {
-        saveSceneWithPlugins(*result.scene, args.output);
+        saveSceneWithPlugins(*scene, args.output);
     } catch (const DocumentError& e) {
         std::cerr << "workbench import: " << e.what() << "\n";
         return 1;
     }
     std::cout << "Imported " << args.model << " into " << args.output << "\n";
-    describeScene(*result.scene, std::cout);
+    describeScene(*scene, std::cout);
     return 0;
 }
 

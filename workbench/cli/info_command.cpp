@@ -115,6 +115,18 @@ void describeScene(Scene& scene, std::ostream& out) {
     out << "\n";
 }
 
+std::unique_ptr<Scene> openSceneFor(const char* command, const std::string& path,
+                                    const std::string& textureFolder) {
+    try {
+        return openScene(path, textureFolder, std::cerr);
+    } catch (const DocumentError& e) {
+        std::cerr << "workbench " << command << ": " << e.what() << "\n";
+    } catch (const ImportError& e) {
+        std::cerr << "workbench " << command << ": " << e.what() << "\n";
+    }
+    return nullptr;
+}
+
 void registerInfoCommand(CLI::App& app, int& exitCode) {
     CLI::App* cmd =
         app.add_subcommand("info", "Summarise a scene document or a model: nodes, meshes, materials, "
@@ -127,16 +139,11 @@ void registerInfoCommand(CLI::App& app, int& exitCode) {
         // Embedded textures of a model go to a scratch folder: a summary writes nothing.
         namespace fs = std::filesystem;
         const fs::path scratch = fs::temp_directory_path() / ("workbench-info-" + std::to_string(getpid()));
-        try {
-            std::unique_ptr<Scene> scene = openScene(*path, scratch.string(), std::cerr);
+        if (std::unique_ptr<Scene> scene = openSceneFor("info", *path, scratch.string())) {
             std::cout << "Scene: " << *path << "\n";
             describeScene(*scene, std::cout);
             exitCode = 0;
-        } catch (const DocumentError& e) {
-            std::cerr << "workbench info: " << e.what() << "\n";
-            exitCode = 2;
-        } catch (const ImportError& e) {
-            std::cerr << "workbench info: " << e.what() << "\n";
+        } else {
             exitCode = 2;
         }
         std::error_code ec;

@@ -34,8 +34,24 @@ std::string binaryFileFor(const std::string& documentPath) {
     return fs::path(documentPath).replace_extension(".bin").string();
 }
 
+std::string temporaryFileFor(const std::string& path) { return path + ".tmp" + std::to_string(getpid()); }
+
+void replaceWithTemporary(const std::string& temporary, const std::string& path, bool written,
+                          const std::string& what) {
+    std::error_code ec;
+    if (!written) {
+        fs::remove(temporary, ec);
+        throw DocumentError(path, "", "cannot write the " + what);
+    }
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        throw DocumentError(path, "", "cannot replace the " + what + ": " + ec.message());
+    }
+}
+
 SidecarWriter::SidecarWriter(std::string finalPath)
-    : finalPath_(std::move(finalPath)), tempPath_(finalPath_ + ".tmp" + std::to_string(getpid())) {}
+    : finalPath_(std::move(finalPath)), tempPath_(temporaryFileFor(finalPath_)) {}
 
 SidecarWriter::~SidecarWriter() {
     if (out_.is_open()) {
@@ -45,16 +61,15 @@ SidecarWriter::~SidecarWriter() {
     }
 }
 
-nlohmann::json SidecarWriter::add(const std::vector<std::uint32_t>& words, std::size_t count) {
+nlohmann::json SidecarWriter::add(std::vector<std::uint32_t> words, std::size_t count) {
     if (!out_.is_open()) {
         out_.open(tempPath_, std::ios::binary | std::ios::trunc);
         if (!out_)
             throw DocumentError(finalPath_, "", "cannot write the binary file");
     }
-    std::vector<std::uint32_t> fileWords = words;
-    toFileOrder(fileWords.data(), fileWords.size());
-    const std::size_t bytes = fileWords.size() * 4;
-    out_.write(reinterpret_cast<const char*>(fileWords.data()), static_cast<std::streamsize>(bytes));
+    toFileOrder(words.data(), words.size());
+    const std::size_t bytes = words.size() * 4;
+    out_.write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(bytes));
     nlohmann::json ref = {{"binary", fs::path(finalPath_).filename().string()}, {"offset", offset_}, {"count", count}};
     offset_ += bytes;
     return ref;
@@ -66,16 +81,7 @@ void SidecarWriter::commit() {
     out_.flush();
     const bool written = static_cast<bool>(out_);
     out_.close();
-    std::error_code ec;
-    if (!written) {
-        fs::remove(tempPath_, ec);
-        throw DocumentError(finalPath_, "", "cannot write the binary file");
-    }
-    fs::rename(tempPath_, finalPath_, ec);
-    if (ec) {
-        fs::remove(tempPath_, ec);
-        throw DocumentError(finalPath_, "", "cannot replace the binary file: " + ec.message());
-    }
+    replaceWithTemporary(tempPath_, finalPath_, written, "binary file");
 }
 
 namespace {

@@ -20,6 +20,13 @@ namespace workbench {
 // Meshes with more faces or vertices than this are saved with binary arrays.
 constexpr int kBinaryMeshThreshold = 4096;
 
+// The temporary file a save fills before it replaces `path`.
+std::string temporaryFileFor(const std::string& path);
+// Renames `temporary`, complete when `written`, over `path`; an incomplete one, or one that
+// cannot be renamed, is removed and DocumentError names `path` and `what` ("file", "binary file").
+void replaceWithTemporary(const std::string& temporary, const std::string& path, bool written,
+                          const std::string& what);
+
 // Collects the blocks of one save in a temporary file beside `finalPath`; commit() puts it in
 // place. Without commit() (a failed save) the temporary is removed and no file is touched.
 class SidecarWriter {
@@ -30,7 +37,8 @@ public:
     SidecarWriter& operator=(const SidecarWriter&) = delete;
 
     // Appends `words` (count items of words.size() / count words each); returns the reference.
-    nlohmann::json add(const std::vector<std::uint32_t>& words, std::size_t count);
+    // The words are taken, as they are put in file order in place.
+    nlohmann::json add(std::vector<std::uint32_t> words, std::size_t count);
     bool empty() const { return offset_ == 0; }
     // Throws DocumentError naming the file when it cannot be written or put in place.
     void commit();

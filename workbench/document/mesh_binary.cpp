@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace workbench {
 
@@ -62,7 +63,7 @@ nlohmann::json binaryPoints(const std::vector<Point3>& points, SidecarWriter& si
         const float xyz[3] = {points[i].x, points[i].y, points[i].z};
         std::memcpy(&words[i * 3], xyz, sizeof xyz);
     }
-    return sidecar.add(words, points.size());
+    return sidecar.add(std::move(words), points.size());
 }
 
 nlohmann::json binaryCorners(const std::vector<TVFace>& corners, SidecarWriter& sidecar) {
@@ -70,7 +71,7 @@ nlohmann::json binaryCorners(const std::vector<TVFace>& corners, SidecarWriter& 
     for (size_t i = 0; i < corners.size(); ++i)
         for (size_t k = 0; k < 3; ++k)
             words[i * 3 + k] = corners[i].t[k];
-    return sidecar.add(words, corners.size());
+    return sidecar.add(std::move(words), corners.size());
 }
 
 nlohmann::json binaryFaces(const Mesh& mesh, SidecarWriter& sidecar) {
@@ -86,7 +87,7 @@ nlohmann::json binaryFaces(const Mesh& mesh, SidecarWriter& sidecar) {
         w[4] = f.getMatID();
         w[5] = f.flags & EDGE_ALL;
     }
-    return sidecar.add(words, n);
+    return sidecar.add(std::move(words), n);
 }
 
 } // namespace workbench

@@ -126,13 +126,16 @@ private:
             scene_->setCurrentTime(static_cast<TimeValue>(c["current_tick"].integer(kMinTick, kMaxTick)));
     }
 
+    Class_ID classId(const Cursor& c) {
+        c.expectSize(2);
+        return Class_ID(static_cast<ULONG>(c[size_t(0)].integer(0, 0xFFFFFFFFLL)),
+                        static_cast<ULONG>(c[size_t(1)].integer(0, 0xFFFFFFFFLL)));
+    }
+
     PluginData readPluginData(const Cursor& c) {
         c.allowOnly({"class_id", "super_class", "chunks", "param_blocks"});
         PluginData d;
-        const Cursor cls = c["class_id"];
-        cls.expectSize(2);
-        d.classId = Class_ID(static_cast<ULONG>(cls[size_t(0)].integer(0, 0xFFFFFFFFLL)),
-                             static_cast<ULONG>(cls[size_t(1)].integer(0, 0xFFFFFFFFLL)));
+        d.classId = classId(c["class_id"]);
         d.superClass = static_cast<SClass_ID>(c["super_class"].integer(0, 0xFFFFFFFFLL));
         if (c.has("chunks")) {
             const Cursor chunks = c["chunks"];
@@ -502,12 +505,9 @@ private:
             c.allowOnly({"id", "kind", "class_id", "super_class", "class_name"});
             if (!c.has("class_id"))
                 return scene_->add<HelperObject>();
-            const Cursor cls = c["class_id"];
-            cls.expectSize(2);
-            return scene_->add<HelperObject>(Class_ID(static_cast<ULONG>(cls[size_t(0)].integer(0, 0xFFFFFFFFLL)),
-                                                      static_cast<ULONG>(cls[size_t(1)].integer(0, 0xFFFFFFFFLL))),
-                                             static_cast<SClass_ID>(c["super_class"].integer(0, 0xFFFFFFFFLL)),
-                                             c.string("class_name", "Helper"));
+            const Class_ID cls = classId(c["class_id"]);
+            const auto superClass = static_cast<SClass_ID>(c["super_class"].integer(0, 0xFFFFFFFFLL));
+            return scene_->add<HelperObject>(cls, superClass, c.string("class_name", "Helper"));
         }
         if (kind == "modified") {
             c.allowOnly({"id", "kind", "base", "modifiers"});

@@ -1,10 +1,7 @@
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
-#include <system_error>
-#include <unistd.h>
 
 #include "workbench/document/base64.h"
 #include "workbench/document/binary_sidecar.h"
@@ -26,8 +23,6 @@
 #include "workbench/scene/shell_material.h"
 #include "workbench/scene/skin_modifier.h"
 #include "workbench/scene/standard_material.h"
-
-namespace fs = std::filesystem;
 
 namespace workbench {
 
@@ -544,7 +539,6 @@ json writeScene(Scene& scene, const PluginHooks* hooks, SidecarWriter* sidecar) 
 }
 
 void saveScene(Scene& scene, const std::string& path, const PluginHooks* hooks) {
-    const fs::path target(path);
     SidecarWriter sidecar(binaryFileFor(path));
     std::string text;
     try {
@@ -556,23 +550,15 @@ void saveScene(Scene& scene, const std::string& path, const PluginHooks* hooks) 
     }
     // The binary file goes in place first: the document that refers to it follows.
     sidecar.commit();
-    const fs::path temp = target.parent_path() / (target.filename().string() + ".tmp" + std::to_string(getpid()));
+    const std::string temp = temporaryFileFor(path);
+    bool written = false;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << text;
         out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            throw DocumentError(path, "", "cannot write the file");
-        }
+        written = static_cast<bool>(out);
     }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        throw DocumentError(path, "", "cannot replace the file: " + ec.message());
-    }
+    replaceWithTemporary(temp, path, written, "file");
 }
 
 } // namespace workbench

@@ -6,42 +6,36 @@ namespace workbench::import {
 
 namespace {
 
-template <typename Key>
-const Key* bracket(const Key* keys, unsigned count, double t, double& f) {
-    f = 0;
+// A track's value at t: the two keys around t blended by `blend`, the node's own value when the
+// track has no keys.
+template <typename Key, typename Value, typename Blend>
+Value sample(const Key* keys, unsigned count, double t, const Value& own, Blend blend) {
     if (count == 0)
-        return nullptr;
+        return own;
     if (t <= keys[0].mTime || count == 1)
-        return &keys[0];
+        return keys[0].mValue;
     for (unsigned i = 0; i + 1 < count; ++i)
         if (t < keys[i + 1].mTime) {
             const double span = keys[i + 1].mTime - keys[i].mTime;
-            f = span > 0 ? (t - keys[i].mTime) / span : 0;
-            return &keys[i];
+            const double f = span > 0 ? (t - keys[i].mTime) / span : 0;
+            if (f == 0)
+                return keys[i].mValue;
+            return blend(keys[i].mValue, keys[i + 1].mValue, static_cast<float>(f));
         }
-    return &keys[count - 1];
+    return keys[count - 1].mValue;
 }
 
 aiVector3D lerp(const aiVectorKey* keys, unsigned count, double t, const aiVector3D& own) {
-    double f = 0;
-    const aiVectorKey* k = bracket(keys, count, t, f);
-    if (!k)
-        return own;
-    if (f == 0)
-        return k->mValue;
-    return k->mValue + (k[1].mValue - k->mValue) * static_cast<float>(f);
+    return sample(keys, count, t, own,
+                  [](const aiVector3D& a, const aiVector3D& b, float f) { return a + (b - a) * f; });
 }
 
 aiQuaternion slerp(const aiQuatKey* keys, unsigned count, double t, const aiQuaternion& own) {
-    double f = 0;
-    const aiQuatKey* k = bracket(keys, count, t, f);
-    if (!k)
-        return own;
-    if (f == 0)
-        return k->mValue;
-    aiQuaternion out;
-    aiQuaternion::Interpolate(out, k->mValue, k[1].mValue, static_cast<float>(f));
-    return out.Normalize();
+    return sample(keys, count, t, own, [](const aiQuaternion& a, const aiQuaternion& b, float f) {
+        aiQuaternion out;
+        aiQuaternion::Interpolate(out, a, b, f);
+        return out.Normalize();
+    });
 }
 
 } // namespace

@@ -70,6 +70,14 @@ void aim(ImportContext& ctx, const aiNode* node, const aiNode* target) {
     host->setTarget(aimAt);
 }
 
+// The host node a camera or light sits on; without one it is skipped with a warning.
+SceneNode* hostOf(ImportContext& ctx, const aiNode* node, const aiString& name, const char* kind, unsigned i) {
+    SceneNode* host = ctx.hostNode(node);
+    if (!host)
+        ctx.warn(std::string(kind) + " " + displayName(name, kind, i) + " names no node; it is skipped");
+    return host;
+}
+
 } // namespace
 
 void prepareObjectFrames(ImportContext& ctx) {
@@ -95,11 +103,9 @@ void importCamerasAndLights(ImportContext& ctx) {
     for (unsigned i = 0; i < ctx.ai.mNumCameras; ++i) {
         const aiCamera& c = *ctx.ai.mCameras[i];
         const aiNode* node = ctx.findNode(c.mName);
-        SceneNode* host = ctx.hostNode(node);
-        if (!host) {
-            ctx.warn("camera " + displayName(c.mName, "camera", i) + " names no node; it is skipped");
+        SceneNode* host = hostOf(ctx, node, c.mName, "camera", i);
+        if (!host)
             continue;
-        }
         CameraState s;
         s.isOrtho = c.mOrthographicWidth > 0;
         // Assimp keeps half the horizontal angle.
@@ -115,11 +121,9 @@ void importCamerasAndLights(ImportContext& ctx) {
     for (unsigned i = 0; i < ctx.ai.mNumLights; ++i) {
         const aiLight& l = *ctx.ai.mLights[i];
         const aiNode* node = ctx.findNode(l.mName);
-        SceneNode* host = ctx.hostNode(node);
-        if (!host) {
-            ctx.warn("light " + displayName(l.mName, "light", i) + " names no node; it is skipped");
+        SceneNode* host = hostOf(ctx, node, l.mName, "light", i);
+        if (!host)
             continue;
-        }
         LightState s;
         switch (l.mType) {
         case aiLightSource_DIRECTIONAL:

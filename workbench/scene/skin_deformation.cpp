@@ -12,15 +12,7 @@ namespace workbench {
 namespace {
 
 Modifier* findModifier(INode* node, Class_ID cls) {
-    Object* obj = node->GetObjectRef();
-    while (obj && obj->SuperClassID() == GEN_DERIVOB_CLASS_ID) {
-        auto* level = static_cast<IDerivedObject*>(obj);
-        for (int i = 0; i < level->NumModifiers(); ++i)
-            if (Modifier* m = level->GetModifier(i); m && m->ClassID() == cls)
-                return m;
-        obj = level->GetObjRef();
-    }
-    return nullptr;
+    return firstModifier(node, [cls](Modifier* m) { return m->ClassID() == cls; });
 }
 
 // One influence on a vertex: the deformation of its bone (an index into the bind list) and weight.

@@ -4,16 +4,20 @@
 
 namespace workbench {
 
-bool pipelineHolds(INode* node, Modifier* modifier) {
+Modifier* firstModifier(INode* node, const std::function<bool(Modifier*)>& match) {
     Object* obj = node ? node->GetObjectRef() : nullptr;
     while (obj && obj->SuperClassID() == GEN_DERIVOB_CLASS_ID) {
         auto* level = static_cast<IDerivedObject*>(obj);
         for (int i = 0; i < level->NumModifiers(); ++i)
-            if (level->GetModifier(i) == modifier)
-                return true;
+            if (Modifier* m = level->GetModifier(i); m && match(m))
+                return m;
         obj = level->GetObjRef();
     }
-    return false;
+    return nullptr;
+}
+
+bool pipelineHolds(INode* node, Modifier* modifier) {
+    return firstModifier(node, [modifier](Modifier* m) { return m == modifier; }) != nullptr;
 }
 
 void* SkinModifier::GetInterface(ULONG id) {

@@ -11,6 +11,7 @@
 // of the bone's bind pose relative to the mesh, as imported models give it). Entries without one
 // are bound to the scene at time 0 (skin_deformation.h).
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,9 @@ private:
     std::vector<std::optional<Matrix3>> binds_;
 };
 
+// The first modifier down the node's object pipeline, top level first, that `match` accepts;
+// null when none does.
+Modifier* firstModifier(INode* node, const std::function<bool(Modifier*)>& match);
 // True when the node's object pipeline holds the modifier.
 bool pipelineHolds(INode* node, Modifier* modifier);
 
