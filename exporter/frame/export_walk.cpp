@@ -14,11 +14,6 @@ void exportChildren(INode* node, SceneFileWriter* writer, ExportLog* log) {
         exportNode(node->GetChildNode(i), writer, log);
 }
 
-// Hidden nodes are left out unless the options ask for them.
-bool skippedAsHidden(INode* node) {
-    return !exportOptions().has(ExportFlag::exportHidden) && node->IsHidden(0, false);
-}
-
 void exportByKind(INode* node, SceneFileWriter* writer, ExportLog* log) {
     ObjectState os = node->EvalWorldState(0);
     if (!os.obj)
@@ -39,6 +34,10 @@ void exportByKind(INode* node, SceneFileWriter* writer, ExportLog* log) {
 }
 
 } // namespace
+
+bool skippedAsHidden(INode* node) {
+    return !exportOptions().has(ExportFlag::exportHidden) && node->IsHidden(0, false);
+}
 
 bool isBipedController(Class_ID controllerClass) {
     return controllerClass == BIPSLAVE_CONTROL_CLASS_ID || controllerClass == BIPBODY_CONTROL_CLASS_ID ||

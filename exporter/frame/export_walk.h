@@ -21,5 +21,8 @@ void exportMeshNode(INode* node, TimeValue time, SceneFileWriter* writer, Export
 void exportCameraNode(INode* node, TimeValue time, SceneFileWriter* writer, ExportLog* log);
 void exportLightNode(INode* node, TimeValue time, SceneFileWriter* writer, ExportLog* log);
 
+// Whether the node is hidden and the options leave hidden nodes out.
+bool skippedAsHidden(INode* node);
+
 // Whether a transform controller class is one of the biped's (body, slave or footsteps).
 bool isBipedController(Class_ID controllerClass);

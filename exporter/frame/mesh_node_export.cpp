@@ -41,7 +41,6 @@ void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* materia
         return;
     Mesh& mesh = tri.get()->GetMesh();
     mesh.buildNormals();
-    mesh.buildBoundingBox();
     if (mesh.getNumVerts() <= 2)
         return;
     MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, time, log, false);
@@ -70,7 +69,7 @@ void exportInstance(INode* node, TimeValue time, INode* firstCopy, const ObjectN
 } // namespace
 
 void exportMeshNode(INode* node, TimeValue time, SceneFileWriter* writer, ExportLog* log) {
-    if (!exportOptions().has(ExportFlag::exportHidden) && node->IsHidden(0, false))
+    if (skippedAsHidden(node))
         return;
     Mtl* material = node->GetMtl();
     ObjectNames names = makeObjectNames(node->GetName());

@@ -162,20 +162,19 @@ void loadExportSettings(INode& root, ExportOptions& options, AnimationClipList& 
     std::string stored;
     if (!root.GetUserPropString(SettingsKey::exportOptions, stored)) {
         options.flags = ExportFlag::sceneDefaults;
-        converterFlags |= ConverterFlag::exportMaterials;
-        return;
+    } else {
+        Ogre::StringVector f = Ogre::StringUtil::split(stored, ",");
+        readInt(f, 0, options.flipX);
+        readInt(f, 1, options.flipY);
+        readInt(f, 2, options.flipZ);
+        readInt(f, 3, options.cornerOrder[0]);
+        readInt(f, 4, options.cornerOrder[1]);
+        readInt(f, 5, options.sampleStep);
+        if (f.size() > 6)
+            options.flags = StringConverter::parseUnsignedInt(f[6]);
+        loadClips(root, clips);
     }
-    Ogre::StringVector f = Ogre::StringUtil::split(stored, ",");
-    readInt(f, 0, options.flipX);
-    readInt(f, 1, options.flipY);
-    readInt(f, 2, options.flipZ);
-    readInt(f, 3, options.cornerOrder[0]);
-    readInt(f, 4, options.cornerOrder[1]);
-    readInt(f, 5, options.sampleStep);
-    if (f.size() > 6)
-        options.flags = StringConverter::parseUnsignedInt(f[6]);
     mirrorMaterialsBit(options.flags, converterFlags);
-    loadClips(root, clips);
 }
 
 void saveExportSettings(INode& root, const ExportOptions& o, const AnimationClipList& clips) {

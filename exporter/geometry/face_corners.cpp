@@ -90,7 +90,7 @@ inline Point3 cornerNormal(const Mesh& mesh, const CornerChannels& layout, int f
 CornerChannels cornerChannels(const Mesh& mesh) {
     CornerChannels c;
     c.colour = viewOf(mesh, MAP_VERTEX_COLOR);
-    c.colours = c.colour.faceCount > 0 && c.colour.vertexCount > 0;
+    c.layout.colours = c.colour.faceCount > 0 && c.colour.vertexCount > 0;
     c.alphaChannel = viewOf(mesh, MAP_ALPHA);
     c.alpha = mesh.mapSupport(MAP_ALPHA) && c.alphaChannel.vertexCount > 0;
     if (mesh.getNumMapVerts(1) > 0) {
@@ -103,7 +103,6 @@ CornerChannels cornerChannels(const Mesh& mesh) {
         c.textures.push_back(viewOf(mesh, channel));
         c.textures.back().present = mesh.getNumMapVerts(channel) > 0 && mesh.mapSupport(channel);
     }
-    c.layout.colours = c.colours;
     c.layout.textureSets = static_cast<int>(c.textures.size());
     if (mesh.hasSpecifiedNormals()) {
         const Mesh::SpecifiedNormals& sn = mesh.specifiedNormals;
@@ -119,7 +118,7 @@ void gatherFaceCorners(const Mesh& mesh, const CornerChannels& layout, int face,
     const size_t stride = layout.layout.stride();
     for (int k = 0; k < 3; ++k) {
         float* corner = corners + static_cast<size_t>(k) * stride;
-        if (layout.colours) {
+        if (layout.layout.colours) {
             cornerColour(layout, face, k, corner + 3);
         }
         float* uv = corner + layout.layout.textureOffset();

@@ -21,8 +21,9 @@ struct ChannelView {
 
 // What the corners of one mesh carry, worked out once per mesh (cornerChannels).
 struct CornerChannels {
-    CornerLayout layout; // colours when `colours`, one texture set per entry of `textures`
-    bool colours = false; // the vertex colour channel has faces and vertices
+    // Colours when the vertex colour channel has faces and vertices; one texture set per entry
+    // of `textures`.
+    CornerLayout layout;
     bool alpha = false;   // the alpha channel is on and has vertices
     ChannelView colour;
     ChannelView alphaChannel;

@@ -9,6 +9,7 @@
 #include <OgreSkeletonManager.h>
 #include <OgreStringConverter.h>
 
+#include "common/engine_axes.h"
 #include "common/viewport_interface.h"
 #include "exporter/frame/engine_context.h"
 #include "exporter/frame/export_log.h"
@@ -50,11 +51,11 @@ void MeshCompiler::decomposeNodeTransform() {
     Quat q;
     Point3 s;
     DecomposeMatrix(nodeTM_, t, q, s);
-    nodeTranslation_ = Ogre::Vector3(t.x, t.z, -t.y);
+    nodeTranslation_ = toOgrePosition(t);
     // The host quaternion is the conjugate of the usual one; carried into engine axes the
     // rotation of +angle about (ax, ay, az) becomes +angle about (ax, az, -ay).
     nodeRotation_ = Ogre::Quaternion(q.w, -q.x, -q.z, q.y);
-    nodeScale_ = Ogre::Vector3(s.x, s.z, s.y);
+    nodeScale_ = toOgreScale(s);
 }
 
 void MeshCompiler::replaceExistingMesh() {
@@ -114,11 +115,15 @@ int MeshCompiler::submeshId(unsigned int materialId) const {
     return places == 0 ? 0 : static_cast<int>(materialId % places);
 }
 
-void MeshCompiler::addSourceVertex(const Point3& p) {
+inline Point3 MeshCompiler::meshPosition(const Point3& p) const {
     // A skinned mesh lives in world orientation around the node's position, where the
     // skeleton's root bones are placed; a static mesh in the space of its node's pivot.
     const Point3 q = skinned() ? objectTM_.PointTransform(p) - nodeTM_.GetTrans() : pivotTM_.PointTransform(p);
-    sourceVertices_.push_back({Point3(options_.flipX * q.x, options_.flipY * q.z, -(options_.flipZ * q.y))});
+    return Point3(options_.flipX * q.x, options_.flipY * q.z, -(options_.flipZ * q.y));
+}
+
+void MeshCompiler::addSourceVertex(const Point3& p) {
+    sourceVertices_.push_back({meshPosition(p)});
     appendBoneWeights(static_cast<int>(sourceVertices_.size()) - 1);
 }
 
@@ -201,17 +206,10 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigne
 void MeshCompiler::setBounds(const Point3& min, const Point3& max) {
     // Every corner of the host box goes through the transform the vertices take, so that the
     // engine box holds all written positions also when the object is rotated, skinned or flipped.
+    bounds_ = MeshBounds{};
     for (int i = 0; i < 8; ++i) {
         const Point3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
-        const Point3 q = skinned() ? objectTM_.PointTransform(corner) - nodeTM_.GetTrans()
-                                   : pivotTM_.PointTransform(corner);
-        const Point3 e(options_.flipX * q.x, options_.flipY * q.z, -(options_.flipZ * q.y));
-        if (i == 0) {
-            bounds_.min = bounds_.max = e;
-            bounds_.null = false;
-        } else {
-            bounds_.grow(e);
-        }
+        bounds_.grow(meshPosition(corner));
     }
 }
 

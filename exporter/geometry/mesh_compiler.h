@@ -113,6 +113,8 @@ public:
 
 private:
     void decomposeNodeTransform();
+    // Host object-space point `p` where the mesh holds it: engine axes, flips applied.
+    Point3 meshPosition(const Point3& p) const;
     // The submesh a face of host material ID `materialId` goes to.
     int submeshId(unsigned int materialId) const;
     void replaceExistingMesh();

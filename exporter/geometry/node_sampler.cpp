@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "common/engine_axes.h"
 #include "exporter/geometry/key_thinning.h"
 #include "exporter/geometry/key_tolerances.h"
 #include "host/math/decomp.h"
@@ -63,7 +64,7 @@ Ogre::Vector3 unitAbove(const Ogre::Vector3& v) {
 // the beam for a light.
 Ogre::Quaternion lookRotation(const Point3& d, bool camera) {
     const Ogre::Vector3 z =
-        unitAbove(camera ? Ogre::Vector3(d.x, d.z, -d.y) : Ogre::Vector3(0.00001f - d.x, -d.z, d.y));
+        unitAbove(camera ? toOgrePosition(d) : Ogre::Vector3(0.00001f - d.x, -d.z, d.y));
     const Ogre::Vector3 x = unitAbove(Ogre::Vector3::UNIT_Y.crossProduct(z));
     const Ogre::Vector3 y = unitAbove(z.crossProduct(x));
     Ogre::Quaternion q;
@@ -134,8 +135,8 @@ void sampleNodeAnimations(INode& node, const AnimationClipList& clips, NodeAnima
             DecomposeMatrix(local, t, q, s);
             NodeKey key;
             key.time = static_cast<float>(f - clip.start) / fps + static_cast<float>(clip.offset) / fps;
-            key.translation = Ogre::Vector3(t.x, t.z, -t.y);
-            key.scale = Ogre::Vector3(s.x, s.z, s.y);
+            key.translation = toOgrePosition(t);
+            key.scale = toOgreScale(s);
             key.rotation = look == LookKind::none ? Ogre::Quaternion(-q.w, q.x, q.z, -q.y)
                                                   : lookRotation(local.GetRow(2), look == LookKind::camera);
             if (!animation.keys.empty() && !differs(t, lastT) && within(q, lastQ)) {

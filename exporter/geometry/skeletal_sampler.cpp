@@ -8,6 +8,7 @@
 #include <OgreKeyFrame.h>
 #include <OgreSkeleton.h>
 
+#include "common/engine_axes.h"
 #include "exporter/geometry/engine_forms.h"
 #include "exporter/geometry/key_thinning.h"
 #include "host/math/decomp.h"
@@ -75,7 +76,7 @@ bool samePose(const BonePose& a, const BonePose& b) {
 
 void addKey(Ogre::NodeAnimationTrack& track, float time, const BonePose& pose) {
     Ogre::TransformKeyFrame* key = track.createNodeKeyFrame(time);
-    key->setTranslate(engineTranslation(pose.d));
+    key->setTranslate(toOgrePosition(pose.d));
     key->setRotation(engineRotation(pose.r));
 }
 

@@ -8,6 +8,7 @@
 #include <OgreSkeletonSerializer.h>
 #include <OgreStringConverter.h>
 
+#include "common/engine_axes.h"
 #include "exporter/frame/engine_context.h"
 #include "exporter/frame/export_options.h"
 #include "exporter/frame/exporter_state.h"
@@ -29,7 +30,7 @@ void setBoneTransform(Ogre::Bone& bone, const Ogre::Vector3& position, const Mat
     DecomposeMatrix(tm, t, q, s);
     bone.setPosition(position);
     bone.setOrientation(engineRotation(q));
-    bone.setScale(engineScale(s));
+    bone.setScale(toOgreScale(s));
 }
 
 } // namespace
@@ -45,14 +46,11 @@ void MeshCompiler::buildSkeleton() {
             if (!parent) {
                 continue;
             }
-            if (boneHandles_.count(parent) == 0) {
-                if (parent->IsRootNode()) {
-                    placeRootBone(bone);
-                    continue;
-                }
-                boneHandles_.emplace(parent, skeleton_->createBone(parent->GetName())->getHandle());
-                boneTable_.push_back(parent);
+            if (boneHandles_.count(parent) == 0 && parent->IsRootNode()) {
+                placeRootBone(bone);
+                continue;
             }
+            ensureBone(parent);
             linkBoneToParent(bone, parent);
         }
         skeleton_->setBindingPose();
@@ -73,7 +71,7 @@ void MeshCompiler::buildSkeleton() {
 void MeshCompiler::placeRootBone(INode* bone) {
     const Matrix3 world = bone->GetNodeTM(0);
     const Point3 t = world.GetTrans() - nodeTM_.GetTrans();
-    setBoneTransform(*skeleton_->getBone(bone->GetName()), engineTranslation(t), world);
+    setBoneTransform(*skeleton_->getBone(bone->GetName()), toOgrePosition(t), world);
 }
 
 void MeshCompiler::linkBoneToParent(INode* bone, INode* parent) {
@@ -84,7 +82,7 @@ void MeshCompiler::linkBoneToParent(INode* bone, INode* parent) {
     Ogre::Bone* child = skeleton_->getBone(bone->GetName());
     const Matrix3 local = bone->GetNodeTM(0) * Inverse(parent->GetNodeTM(0));
     parentBone->addChild(child);
-    setBoneTransform(*child, engineTranslation(local.GetTrans()), local);
+    setBoneTransform(*child, toOgrePosition(local.GetTrans()), local);
 }
 
 void MeshCompiler::writeSkeletonFile() {

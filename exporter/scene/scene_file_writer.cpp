@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include "common/engine_axes.h"
 #include "exporter/frame/export_log.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/file_names.h"
@@ -123,9 +124,11 @@ INode* SceneFileWriter::placedParent(INode& node) const {
     return parent && !parent->IsRootNode() ? parent : nullptr;
 }
 
-void SceneFileWriter::writeParent(TiXmlElement& e, INode* parent) {
+INode* SceneFileWriter::writeParent(TiXmlElement& e, INode& node) {
+    INode* parent = placedParent(node);
     if (parent)
         e.SetAttribute("parent", parent->GetName());
+    return parent;
 }
 
 void SceneFileWriter::writeTransform(TiXmlElement& e, INode& node, INode* parent, TimeValue t) {
@@ -136,6 +139,7 @@ void SceneFileWriter::writeTransform(TiXmlElement& e, INode& node, INode* parent
                        : parent       ? world * Inverse(parent->GetNodeTM(t))
                                       : world;
     writeEngineTransform(e, toEngineTransform(relative));
+    written_.insert(&node);
 }
 
 void SceneFileWriter::writeEngineTransform(TiXmlElement& e, const EngineTransform& local) {
@@ -185,10 +189,7 @@ void SceneFileWriter::writeTarget(TiXmlElement& e, INode& node, TimeValue t) {
         return;
     TiXmlElement& te = appendElement(e, "target");
     te.SetAttribute("name", target->GetName());
-    INode* parent = placedParent(*target);
-    writeParent(te, parent);
-    writeTransform(te, *target, parent, t);
-    written_.insert(target);
+    writeTransform(te, *target, writeParent(te, *target), t);
     writeAnimations(te, *target);
 }
 
@@ -207,18 +208,15 @@ void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& e
     setTrueFalse(e, "hidden", node->IsHidden());
     // The mesh file was written under its sanitised name; the link must name that file.
     e.SetAttribute("filename", sanitizeFileName(meshFileName));
-    INode* parent = skinned ? nullptr : placedParent(*node);
-    writeParent(e, parent);
+    INode* parent = skinned ? nullptr : writeParent(e, *node);
     setYesNo(e, "CastShadows", node->CastShadows());
     setYesNo(e, "ReceiveShadows", node->RcvShadows());
     if (skinned) {
-        const Point3 p = node->GetNodeTM(t).GetTrans();
-        writeEngineTransform(e, EngineTransform{Ogre::Vector3(p.x, p.z, -p.y), Ogre::Quaternion::IDENTITY,
-                                                Ogre::Vector3::UNIT_SCALE});
+        writeEngineTransform(e, EngineTransform{toOgrePosition(node->GetNodeTM(t).GetTrans()),
+                                                Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE});
         return;
     }
     writeTransform(e, *node, parent, t);
-    written_.insert(node);
     writeAnimations(e, *node);
 }
 
@@ -226,8 +224,7 @@ void SceneFileWriter::writeCamera(INode* node, TimeValue t) {
     if (!node)
         return;
     TiXmlElement& e = member("cameras", "camera", node->GetName());
-    INode* parent = placedParent(*node);
-    writeParent(e, parent);
+    INode* parent = writeParent(e, *node);
     auto* camera = dynamic_cast<GenCamera*>(node->EvalWorldState(t).obj);
     CameraState state;
     Interval valid = FOREVER;
@@ -235,7 +232,6 @@ void SceneFileWriter::writeCamera(INode* node, TimeValue t) {
     if (hasState)
         setReal(e, "FOV", state.fov);
     writeTransform(e, *node, parent, t);
-    written_.insert(node);
     if (hasState && state.manualClip) {
         TiXmlElement& clip = appendElement(e, "clipPlane");
         setReal(clip, "NEAR", state.hither);
@@ -249,8 +245,7 @@ void SceneFileWriter::writeLight(INode* node, TimeValue t) {
     if (!node)
         return;
     TiXmlElement& e = member("lights", "light", node->GetName());
-    INode* parent = placedParent(*node);
-    writeParent(e, parent);
+    INode* parent = writeParent(e, *node);
     auto* light = dynamic_cast<GenLight*>(node->EvalWorldState(t).obj);
     LightState state;
     Interval valid = FOREVER;
@@ -266,7 +261,6 @@ void SceneFileWriter::writeLight(INode* node, TimeValue t) {
         setReal(e, "intensity", state.intens);
     }
     writeTransform(e, *node, parent, t);
-    written_.insert(node);
     if (hasState) {
         float m = clampedMultiplier(state.intens);
         appendColour(e, "color", state.color, m);

@@ -55,7 +55,10 @@ private:
     TiXmlElement& member(const char* containerName, const char* memberName, const std::string& name);
     // The nearest ancestor of node already in the file; null for none (the scene root).
     INode* placedParent(INode& node) const;
-    void writeParent(TiXmlElement& e, INode* parent);
+    // Names node's placed parent on `e`, if it has one, and returns it.
+    INode* writeParent(TiXmlElement& e, INode& node);
+    // The transform of node relative to `parent` (its placed parent); from then on nodes below
+    // node are placed relative to it.
     void writeTransform(TiXmlElement& e, INode& node, INode* parent, TimeValue t);
     void writeEngineTransform(TiXmlElement& e, const EngineTransform& transform);
     void writeAnimations(TiXmlElement& e, INode& node);
