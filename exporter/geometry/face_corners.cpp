@@ -1,5 +1,7 @@
 #include "exporter/geometry/face_corners.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -137,6 +139,106 @@ void gatherFaceCorners(const Mesh& mesh, const CornerChannels& layout, int face,
         corner[0] = normal.x;
         corner[1] = normal.y;
         corner[2] = normal.z;
+    }
+}
+
+namespace {
+
+bool finite3(const Point3& p) { return !std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z); }
+
+// Render-vertex normals follow the vertices when every face has smoothing bits (a face without
+// takes its face normal) and every vertex has one normal (several are chosen by the bits).
+bool renderNormalsFollowVertices(const Mesh& mesh) {
+    for (const Face& f : mesh.faces)
+        if (f.smGroup == 0)
+            return false;
+    for (int v = 0; v < mesh.getNumVerts(); ++v) {
+        const RVertex& rv = mesh.getRVert(v);
+        if (rv.getNumNormals() != 1 || !finite3(rv.getNormal(0).getNormal()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool cornersFollowVertices(const Mesh& mesh, const CornerChannels& channels) {
+    const std::size_t verts = static_cast<std::size_t>(mesh.getNumVerts());
+    const std::size_t faces = static_cast<std::size_t>(mesh.getNumFaces());
+    // Every channel the corners read, with its faces and entries; each must have a face per
+    // mesh face and an entry per vertex.
+    struct Read {
+        const TVFace* faces;
+        std::size_t faceCount;
+        const Point3* entries;
+        std::size_t entryCount;
+    };
+    std::vector<Read> reads;
+    if (channels.normalFaces) {
+        reads.push_back({channels.normalFaces, channels.normalFaceCount, channels.normals, channels.normalCount});
+    } else if (!renderNormalsFollowVertices(mesh)) {
+        return false;
+    }
+    auto readOf = [](const ChannelView& v) { return Read{v.faces, v.faceCount, v.vertices, v.vertexCount}; };
+    if (channels.layout.colours) {
+        reads.push_back(readOf(channels.colour));
+        if (channels.alpha) {
+            reads.push_back(readOf(channels.alphaChannel));
+        }
+    }
+    for (const ChannelView& set : channels.textures) {
+        if (set.present) {
+            reads.push_back(readOf(set));
+        }
+    }
+    for (const Read& r : reads) {
+        if (r.faceCount < faces || r.entryCount < verts) {
+            return false;
+        }
+    }
+    // One pass over the faces without a branch per face: the answer is nearly always yes.
+    DWORD highest = 0;
+    DWORD differ = 0;
+    for (std::size_t f = 0; f < faces; ++f) {
+        const DWORD* v = mesh.faces[f].v;
+        highest = std::max({highest, v[0], v[1], v[2]});
+        for (const Read& r : reads) {
+            const DWORD* t = r.faces[f].t;
+            differ |= (t[0] ^ v[0]) | (t[1] ^ v[1]) | (t[2] ^ v[2]);
+        }
+    }
+    if (differ != 0 || (faces > 0 && highest >= verts)) {
+        return false;
+    }
+    // A NaN never equals itself: comparing gives each corner holding one a vertex of its own.
+    bool nan = false;
+    for (const Read& r : reads) {
+        for (std::size_t i = 0; i < verts; ++i) {
+            const Point3& p = r.entries[i];
+            nan |= std::isnan(p.x) | std::isnan(p.y) | std::isnan(p.z);
+        }
+    }
+    return !nan;
+}
+
+void gatherVertexCorner(const Mesh& mesh, const CornerChannels& channels, int vertex, float* corner) {
+    const auto v = static_cast<std::size_t>(vertex);
+    const Point3 normal = channels.normalFaces ? channels.normals[v] : mesh.getRVert(vertex).getNormal(0).getNormal();
+    corner[0] = normal.x;
+    corner[1] = normal.y;
+    corner[2] = normal.z;
+    if (channels.layout.colours) {
+        const VertColor& c = channels.colour.vertices[v];
+        corner[3] = c.x;
+        corner[4] = c.y;
+        corner[5] = c.z;
+        corner[6] = channels.alpha ? channels.alphaChannel.vertices[v].x : 1.0f;
+    }
+    float* uv = corner + channels.layout.textureOffset();
+    for (const ChannelView& set : channels.textures) {
+        uv[0] = set.present ? set.vertices[v].x : 0.0f;
+        uv[1] = set.present ? set.vertices[v].y : 0.0f;
+        uv += 2;
     }
 }
 

@@ -45,6 +45,18 @@ CornerChannels cornerChannels(const Mesh& mesh);
 // the mesh lacks.
 void gatherFaceCorners(const Mesh& mesh, const CornerChannels& channels, int face, float* corners);
 
+// Whether the attributes of every corner of `mesh` are those of its vertex alone: the normals
+// (specified ones, or render-vertex normals of faces that all have smoothing bits and vertices
+// of one normal each) and every channel the corners read have faces identical to the mesh faces
+// and an entry for every vertex, none of them NaN. Corners of one vertex then never differ, and
+// a compiler welds them without comparing (MeshCompiler::addVertexFace). The faces must name
+// vertices of the mesh; a mesh that fails any check takes the comparing path, which reports it.
+bool cornersFollowVertices(const Mesh& mesh, const CornerChannels& channels);
+
+// The corner record of vertex `vertex` of a mesh whose corners follow its vertices, in
+// channels.layout; the same as gatherFaceCorners gives for every corner at that vertex.
+void gatherVertexCorner(const Mesh& mesh, const CornerChannels& channels, int vertex, float* corner);
+
 // The number of texture sets the corners of `mesh` carry: the map channel count - 1 when
 // channel 1 has texture vertices, else the count - 2. Zero or less means none.
 int textureSetCount(const Mesh& mesh);

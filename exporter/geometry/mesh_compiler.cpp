@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <OgreColourValue.h>
 #include <OgreMeshManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
@@ -18,6 +19,13 @@
 #include "exporter/materials/material_table.h"
 #include "host/math/decomp.h"
 #include "host/scene/node.h"
+
+namespace {
+
+// The engine's vertex formats of this pipeline carry six texture sets at most.
+constexpr int kMaxTextureSets = 6;
+
+} // namespace
 
 MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entityName,
                            const std::string& sceneNodeName, INode* node, TimeValue time, ExportLog* log,
@@ -41,6 +49,12 @@ MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entit
     if (options_.has(ExportFlag::exportAnimations)) {
         findDeformer();
     }
+    // A skinned mesh's normals are world-oriented like its positions (meshPosition).
+    normals_ = NormalTransform(skinned() ? objectTM_ : pivotTM_);
+    int colourFlag = 1;
+    node_->GetUserPropInt("_COL_", colourFlag);
+    colourElement_ = colourFlag != 0;
+    argb_ = options_.has(ExportFlag::colourAsARGB);
 }
 
 // A compile that never ran (the gathering failed) still gives the physique context back.
@@ -96,8 +110,7 @@ void MeshCompiler::addDefaultMaterial(const std::string& name, DWORD unlit) {
     lastBuild_ = nullptr;
 }
 
-void MeshCompiler::reserve(int vertices, const std::map<unsigned int, int>& facesByMaterialId) {
-    sourceVertices_.reserve(static_cast<size_t>(std::max(vertices, 0)));
+void MeshCompiler::reserve(const std::map<unsigned int, int>& facesByMaterialId) {
     reservedFaces_.clear();
     for (const auto& [materialId, faces] : facesByMaterialId) {
         reservedFaces_[submeshId(materialId)] += static_cast<size_t>(std::max(faces, 0));
@@ -122,58 +135,105 @@ inline Point3 MeshCompiler::meshPosition(const Point3& p) const {
     return Point3(options_.flipX * q.x, options_.flipY * q.z, -(options_.flipZ * q.y));
 }
 
-void MeshCompiler::addSourceVertex(const Point3& p) {
-    sourceVertices_.push_back({meshPosition(p)});
-    appendBoneWeights(static_cast<int>(sourceVertices_.size()) - 1);
+void MeshCompiler::setSourceVertices(const Point3* vertices, int count) {
+    sourceVertices_ = vertices;
+    sourceCount_ = static_cast<size_t>(std::max(count, 0));
+    for (int i = 0; i < count; ++i) {
+        appendBoneWeights(i);
+    }
 }
 
-void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigned int materialId) {
-    const int sources[3] = {v0, v1, v2};
+void MeshCompiler::noSourceVertex(int source) const {
+    throw std::runtime_error("mesh " + meshName_ + ": a face names vertex " + std::to_string(source) + " of " +
+                             std::to_string(sourceCount_));
+}
+
+void MeshCompiler::selectBuild(unsigned int materialId) {
+    const int id = submeshId(materialId);
+    lastEntry_ = materials_->findEntry(id);
+    auto it = submeshes_.find(id);
+    if (it == submeshes_.end()) {
+        SubmeshBuild created;
+        created.materialId = id;
+        created.materialName = lastEntry_ ? lastEntry_->name : "material_name_not_found";
+        // Room for the most vertices the submesh's faces can make: only what is written to
+        // becomes resident, so the room spares the copies of regrowing and costs address
+        // space.
+        const auto reserved = reservedFaces_.find(id);
+        const size_t faces = reserved == reservedFaces_.end() ? 0 : reserved->second;
+        const size_t vertices = std::min(sourceCount_, 3 * faces);
+        if (skinned()) {
+            created.sources.reserve(vertices);
+        }
+        created.positionsAndNormals.reserve(6 * vertices);
+        if (colourElement_) {
+            created.colours.reserve(vertices);
+        }
+        created.textureCoords.reserve(2 * static_cast<size_t>(std::max(textureSetCount_, 0)) * vertices);
+        created.indices.reserve(3 * faces);
+        it = submeshes_.emplace(id, std::move(created)).first;
+    }
+    lastMaterialId_ = materialId;
+    lastBuild_ = &it->second;
+}
+
+void MeshCompiler::reportMissingMaterial() const {
+    logLine("Material ID not found: " + Ogre::StringConverter::toString(lastBuild_->materialId) + "\r\n");
+}
+
+inline SubmeshBuild& MeshCompiler::faceBuild(const int (&sources)[3], unsigned int materialId) {
+    const size_t count = sourceCount_;
     for (int s : sources) {
-        if (s < 0 || s >= static_cast<int>(sourceVertices_.size())) {
-            throw std::runtime_error("mesh " + meshName_ + ": a face names vertex " + std::to_string(s) + " of " +
-                                     std::to_string(sourceVertices_.size()));
+        // A negative index turns into a huge one.
+        if (static_cast<size_t>(s) >= count) {
+            noSourceVertex(s);
         }
     }
-
     // Faces come in runs of one material; remembering the last one's lookups spares a division
     // and two map searches per face. Map nodes stay in place, so the pointers hold while
     // entries are added.
     if (!lastBuild_ || lastMaterialId_ != materialId) {
-        const int id = submeshId(materialId);
-        lastEntry_ = materials_->findEntry(id);
-        auto it = submeshes_.find(id);
-        if (it == submeshes_.end()) {
-            SubmeshBuild created;
-            created.materialId = id;
-            created.materialName = lastEntry_ ? lastEntry_->name : "material_name_not_found";
-            // Room for the most vertices the submesh's faces can make: only what is written to
-            // becomes resident, so the room spares the copies of regrowing and costs address
-            // space.
-            const auto reserved = reservedFaces_.find(id);
-            const size_t faces = reserved == reservedFaces_.end() ? 0 : reserved->second;
-            const size_t vertices = std::min(sourceVertices_.capacity(), 3 * faces);
-            created.sources.reserve(vertices);
-            created.corners.reserve(vertices * cornerLayout_.stride());
-            created.nextOutput.reserve(vertices);
-            created.faces.reserve(faces);
-            it = submeshes_.emplace(id, std::move(created)).first;
-        }
-        lastMaterialId_ = materialId;
-        lastBuild_ = &it->second;
+        selectBuild(materialId);
     }
     // Every face that lands on a missing material is reported, so the log shows how much of
     // the object is affected.
     if (!lastEntry_) {
-        logLine("Material ID not found: " + Ogre::StringConverter::toString(lastBuild_->materialId) + "\r\n");
+        reportMissingMaterial();
     }
     SubmeshBuild& build = *lastBuild_;
-
-    if (build.firstOutput.size() < sourceVertices_.size()) {
-        build.firstOutput.resize(sourceVertices_.size(), -1);
+    if (build.firstOutput.size() < count) {
+        build.firstOutput.resize(count, -1);
     }
+    return build;
+}
+
+inline int MeshCompiler::addOutputVertex(SubmeshBuild& build, int source, const FaceCorner& corner) {
+    const int output = build.vertexCount();
+    if (skinned()) {
+        build.sources.push_back(source);
+    }
+    const Point3 position = meshPosition(sourceVertices_[static_cast<size_t>(source)]);
+    maxSquaredLength_ = std::max(maxSquaredLength_, position.LengthSquared());
+    bounds_.grow(position);
+    const Point3 normal = normals_.apply(corner.normal());
+    for (float value : {position.x, position.y, position.z, normal.x, normal.z, -normal.y}) {
+        build.positionsAndNormals.push_back(value);
+    }
+    if (colourElement_) {
+        build.colours.push_back(cornerLayout_.colours ? packedColour(corner.colour()) : opaqueWhite_);
+    }
+    for (int set = 0; set < textureSetCount_; ++set) {
+        const Point2 uv = set < corner.textureSetCount() ? corner.textureCoord(set) : Point2();
+        build.textureCoords.push_back(uv.x);
+        build.textureCoords.push_back(1.0f - uv.y);
+    }
+    return output;
+}
+
+void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigned int materialId) {
+    const int sources[3] = {v0, v1, v2};
+    SubmeshBuild& build = faceBuild(sources, materialId);
     const size_t stride = cornerLayout_.stride();
-    std::array<int, 3> face{};
     for (int k = 0; k < 3; ++k) {
         const float* values = corners + static_cast<size_t>(k) * stride;
         const FaceCorner corner(values, cornerLayout_);
@@ -188,19 +248,45 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigne
             last = w;
         }
         if (output < 0) {
-            output = build.vertexCount();
-            build.sources.push_back(sources[k]);
-            build.corners.insert(build.corners.end(), values, values + stride);
+            output = addOutputVertex(build, sources[k], corner);
             build.nextOutput.push_back(-1);
+            build.corners.insert(build.corners.end(), values, values + stride);
             if (last < 0) {
                 build.firstOutput[static_cast<size_t>(sources[k])] = output;
             } else {
                 build.nextOutput[static_cast<size_t>(last)] = output;
             }
         }
-        face[static_cast<size_t>(k)] = output;
+        build.indices.push_back(static_cast<std::uint32_t>(output));
     }
-    build.faces.push_back(face);
+}
+
+void MeshCompiler::addVertexFace(int v0, int v1, int v2, const VertexCorners& corners, unsigned int materialId) {
+    const int sources[3] = {v0, v1, v2};
+    SubmeshBuild& build = faceBuild(sources, materialId);
+    for (int s : sources) {
+        int& output = build.firstOutput[static_cast<size_t>(s)];
+        if (output < 0) {
+            corners.write(s, vertexCorner_.data());
+            output = addOutputVertex(build, s, FaceCorner(vertexCorner_.data(), cornerLayout_));
+        }
+        build.indices.push_back(static_cast<std::uint32_t>(output));
+    }
+}
+
+std::uint32_t MeshCompiler::packedColour(const CornerColour& colour) const {
+    const Ogre::ColourValue c(colour.r, colour.g, colour.b, colour.a);
+    return argb_ ? c.getAsARGB() : c.getAsABGR();
+}
+
+void MeshCompiler::setCornerLayout(const CornerLayout& layout) {
+    cornerLayout_ = layout;
+    opaqueWhite_ = packedColour(CornerColour{});
+    vertexCorner_.assign(layout.stride(), 0.0f);
+}
+
+void MeshCompiler::setTextureSetCount(int count) {
+    textureSetCount_ = std::min(count, kMaxTextureSets);
 }
 
 void MeshCompiler::setBounds(const Point3& min, const Point3& max) {

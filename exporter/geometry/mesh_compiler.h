@@ -3,9 +3,10 @@
 // a submesh per material ID, written to a .mesh file (file export) or placed in the live
 // viewport's scene (live mode).
 //
-// Calling order: construct; addMaterial or addDefaultMaterial; addSourceVertex for every host
-// vertex in order; setCornerLayout, then addFace for every host face in order; setBounds;
-// setTextureSetCount; compilemesh. feedMesh (mesh_feed.h) runs the middle steps on a host mesh.
+// Calling order: construct; addMaterial or addDefaultMaterial; setSourceVertices; reserve
+// (optional); setCornerLayout, setBounds and setTextureSetCount; then addFace (or
+// addVertexFace) for every host face in order; compilemesh. feedMesh (mesh_feed.h) runs the
+// middle steps on a host mesh.
 //
 // Axes: source positions and bounds are engine axes (x, z, -y) with the export's axis flips;
 // corner normals stay host axes until the buffers are written.
@@ -23,6 +24,7 @@
 #include <OgreSkeleton.h>
 
 #include "exporter/geometry/mesh_records.h"
+#include "exporter/geometry/normal_transform.h"
 #include "host/math/matrix3.h"
 #include "host/types.h"
 
@@ -60,20 +62,38 @@ public:
     void addMaterial(Mtl* material, const std::string& name, DWORD unlit);
     void addDefaultMaterial(const std::string& name, DWORD unlit);
 
-    // Room for `vertices` source vertices and, per host material ID, that many faces, so that a
-    // big mesh is gathered without regrowing its lists; optional, after the material is added.
-    void reserve(int vertices, const std::map<unsigned int, int>& facesByMaterialId);
-    // Host vertex `p` (object space, host axes).
-    void addSourceVertex(const Point3& p);
+    // The host vertices, `count` of them (object space, host axes), in host order; they are read
+    // until the compile is done and must stay in place until then. Reads their bone weights.
+    void setSourceVertices(const Point3* vertices, int count);
+    // Room for, per host material ID, that many faces, so that a big mesh is gathered without
+    // regrowing its lists; optional, after the material and the source vertices.
+    void reserve(const std::map<unsigned int, int>& facesByMaterialId);
     // How the corners of the mesh's faces are laid out; before the first face.
-    void setCornerLayout(const CornerLayout& layout) { cornerLayout_ = layout; }
+    void setCornerLayout(const CornerLayout& layout);
     // A triangle of source vertices v0, v1, v2 with its host material ID; `corners` holds its
     // three corners, one layout record after the other. Throws std::runtime_error when an index
     // names no added source vertex.
     void addFace(int v0, int v1, int v2, const float* corners, unsigned int materialId);
-    // The host mesh's local bounding box (object space, host axes).
+    // The corner records of a mesh whose corners are those of their vertices alone: one record
+    // per source vertex, in the corner layout.
+    class VertexCorners {
+    public:
+        virtual void write(int sourceVertex, float* record) const = 0;
+
+    protected:
+        ~VertexCorners() = default;
+    };
+    // A triangle as addFace gives it, for a mesh whose corners are those of their source
+    // vertices alone: `corners` writes a source vertex's record when a submesh meets the vertex
+    // first, and later corners of the vertex weld to it without comparing. A mesh gives all its
+    // faces through one of the two: this one keeps no corners to compare with.
+    void addVertexFace(int v0, int v1, int v2, const VertexCorners& corners, unsigned int materialId);
+    // The host mesh's local bounding box (object space, host axes); before the first face, which
+    // grows it by the vertices it makes.
     void setBounds(const Point3& min, const Point3& max);
-    void setTextureSetCount(int count) { textureSetCount_ = count; }
+    // The texture sets the mesh file carries, at most six; before the first face. Sets the
+    // corners lack are written as (0, 0).
+    void setTextureSetCount(int count);
 
     // Builds the engine mesh and writes it to `filePath` (file export; the per-object material
     // script goes to filePath + ".material", the skeleton beside it) or places it in the live
@@ -85,7 +105,6 @@ public:
 
     const std::string& meshName() const { return meshName_; }
     const std::map<int, SubmeshBuild>& submeshes() const { return submeshes_; }
-    const std::vector<SourceVertex>& sourceVertices() const { return sourceVertices_; }
     // The bone weights of each source vertex of a skinned object; empty when unskinned.
     const std::vector<std::vector<BoneWeight>>& boneWeights() const { return boneWeights_; }
     const MeshBounds& bounds() const { return bounds_; }
@@ -117,6 +136,18 @@ private:
     Point3 meshPosition(const Point3& p) const;
     // The submesh a face of host material ID `materialId` goes to.
     int submeshId(unsigned int materialId) const;
+    // The build of that submesh for the next face, created on its first face; checks the
+    // face's source vertices.
+    SubmeshBuild& faceBuild(const int (&sources)[3], unsigned int materialId);
+    // faceBuild's rare ways, out of line so that the way of most faces stays small.
+    [[noreturn, gnu::cold, gnu::noinline]] void noSourceVertex(int source) const;
+    [[gnu::noinline]] void selectBuild(unsigned int materialId);
+    [[gnu::cold, gnu::noinline]] void reportMissingMaterial() const;
+    // A new output vertex of `build` made of source vertex `source` and `corner`, written in the
+    // file's form; returns its index.
+    int addOutputVertex(SubmeshBuild& build, int source, const FaceCorner& corner);
+    // A corner colour as the file's colour element holds it.
+    std::uint32_t packedColour(const CornerColour& colour) const;
     void replaceExistingMesh();
     void logLine(const std::string& text) const;
 
@@ -192,7 +223,8 @@ private:
     // Materials made only to carry a submesh's material name; removed with the mesh.
     std::vector<Ogre::MaterialPtr> nameCarriers_;
 
-    std::vector<SourceVertex> sourceVertices_;
+    const Point3* sourceVertices_ = nullptr;
+    size_t sourceCount_ = 0;
     // Per source vertex, in the order the influences were read; empty for unskinned objects.
     std::vector<std::vector<BoneWeight>> boneWeights_;
     std::map<int, SubmeshBuild> submeshes_;
@@ -206,6 +238,13 @@ private:
     CornerLayout cornerLayout_;
     MeshBounds bounds_;
     float maxSquaredLength_ = 0.0f;
+    // How output vertices are written: the normal transform into mesh space, whether the file
+    // has a colour element and packs it as ARGB; one corner record for addVertexFace.
+    NormalTransform normals_;
+    bool colourElement_ = true;
+    bool argb_ = false;
+    std::uint32_t opaqueWhite_ = 0xFFFFFFFF; // every corner's colour without vertex colours
+    std::vector<float> vertexCorner_;
     std::unique_ptr<MaterialTable> materials_;
     bool multiMaterial_ = false;
 };

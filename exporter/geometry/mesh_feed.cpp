@@ -7,7 +7,23 @@
 #include "exporter/geometry/mesh_compiler.h"
 #include "host/mesh/mesh.h"
 
-void feedMesh(MeshCompiler& compiler, Mesh& mesh) {
+namespace {
+
+class VertexChannels final : public MeshCompiler::VertexCorners {
+public:
+    VertexChannels(const Mesh& mesh, const CornerChannels& channels) : mesh_(mesh), channels_(channels) {}
+    void write(int sourceVertex, float* record) const override {
+        gatherVertexCorner(mesh_, channels_, sourceVertex, record);
+    }
+
+private:
+    const Mesh& mesh_;
+    const CornerChannels& channels_;
+};
+
+} // namespace
+
+void feedMesh(MeshCompiler& compiler, Mesh& mesh, Welding welding) {
     // The export driver builds them before it decides to compile; an unchanged mesh keeps them.
     if (!mesh.normalsBuilt()) {
         mesh.buildNormals();
@@ -24,20 +40,27 @@ void feedMesh(MeshCompiler& compiler, Mesh& mesh) {
         facesByMaterialId[id] += run - f;
         f = run;
     }
-    compiler.reserve(mesh.getNumVerts(), facesByMaterialId);
-    for (int i = 0; i < mesh.getNumVerts(); ++i) {
-        compiler.addSourceVertex(mesh.getVert(i));
-    }
+    compiler.setSourceVertices(mesh.verts.data(), mesh.getNumVerts());
+    compiler.reserve(facesByMaterialId);
     const CornerChannels channels = cornerChannels(mesh);
     compiler.setCornerLayout(channels.layout);
-    std::vector<float> corners(3 * channels.layout.stride());
-    for (int f = 0; f < mesh.getNumFaces(); ++f) {
-        const Face& face = mesh.getFace(f);
-        gatherFaceCorners(mesh, channels, f, corners.data());
-        compiler.addFace(static_cast<int>(face.v[0]), static_cast<int>(face.v[1]), static_cast<int>(face.v[2]),
-                         corners.data(), face.getMatID());
-    }
     const Box3 box = mesh.getBoundingBox();
     compiler.setBounds(box.Min(), box.Max());
     compiler.setTextureSetCount(textureSetCount(mesh));
+    if (welding == Welding::byVertexWhenPossible && cornersFollowVertices(mesh, channels)) {
+        // Most meshes of engine-ready assets: no seams, nothing to compare.
+        const VertexChannels corners(mesh, channels);
+        for (const Face& face : mesh.faces) {
+            compiler.addVertexFace(static_cast<int>(face.v[0]), static_cast<int>(face.v[1]),
+                                   static_cast<int>(face.v[2]), corners, face.getMatID());
+        }
+    } else {
+        std::vector<float> corners(3 * channels.layout.stride());
+        for (int f = 0; f < mesh.getNumFaces(); ++f) {
+            const Face& face = mesh.getFace(f);
+            gatherFaceCorners(mesh, channels, f, corners.data());
+            compiler.addFace(static_cast<int>(face.v[0]), static_cast<int>(face.v[1]),
+                             static_cast<int>(face.v[2]), corners.data(), face.getMatID());
+        }
+    }
 }

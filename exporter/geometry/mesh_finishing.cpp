@@ -38,7 +38,7 @@ bool MeshCompiler::compilemesh(const std::string& fileName) {
 }
 
 void MeshCompiler::compileSteps() {
-    if (!mesh_ || sourceVertices_.empty()) {
+    if (!mesh_ || sourceCount_ == 0) {
         return;
     }
     if (skinned()) {

@@ -18,12 +18,6 @@ struct BoneWeight {
     float weight = 0.0f;
 };
 
-// One host vertex, in host order; its bone weights are held beside it by the compiler, only
-// for skinned objects.
-struct SourceVertex {
-    Point3 position; // engine axes, flips applied
-};
-
 // A colour with alpha, each channel 0 to 1.
 struct CornerColour {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
@@ -72,35 +66,34 @@ private:
     const CornerLayout* layout_;
 };
 
-// One vertex of a submesh: its source vertex, whose position and bone weights are the vertex's
-// (held once, by the compiler), and the corner that made it. Its output index is its place.
-struct CompiledVertex {
-    int source;
-    FaceCorner corner;
-};
-
-// Everything gathered for one material ID.
+// Everything gathered for one material ID. Output vertices are written in the mesh file's form
+// as they are made (MeshCompiler::addOutputVertex), so that building the engine buffers costs
+// no second pass over them.
 struct SubmeshBuild {
     int materialId = 0;
     std::string materialName;
     // The weld index: the output vertices made of each source vertex, in insertion order, as a
     // chain through the output vertices (firstOutput per source vertex, nextOutput per output
     // vertex, -1 ending a chain), so that a corner is compared only with earlier corners of the
-    // same host vertex, and finding the chain costs no search.
+    // same host vertex, and finding the chain costs no search. Welding by vertex needs firstOutput
+    // only.
     std::vector<int> firstOutput;
     std::vector<int> nextOutput;
-    // The output vertices: the source vertex of each, and the corners that made them, one
-    // layout record after the other.
+    // Per output vertex, for skinned objects: its source vertex, whose bone weights are the
+    // vertex's. When corners are welded by comparing: the corner that made each output vertex,
+    // one layout record after the other.
     std::vector<int> sources;
     std::vector<float> corners;
-    std::vector<std::array<int, 3>> faces; // output indices, host face order and winding
+    // Per output vertex in the file's form: position and normal (engine axes), the packed
+    // colour when the mesh has a colour element, two floats per texture set (v flipped).
+    std::vector<float> positionsAndNormals;
+    std::vector<std::uint32_t> colours;
+    std::vector<float> textureCoords;
+    // Three output indices per face, host face order and winding.
+    std::vector<std::uint32_t> indices;
 
-    int vertexCount() const { return static_cast<int>(sources.size()); }
-    CompiledVertex vertex(int i, const CornerLayout& layout) const {
-        return {sources[static_cast<std::size_t>(i)],
-                FaceCorner(corners.data() + static_cast<std::size_t>(i) * layout.stride(), layout)};
-    }
-    int faceCount() const { return static_cast<int>(faces.size()); }
+    int vertexCount() const { return static_cast<int>(positionsAndNormals.size() / 6); }
+    int faceCount() const { return static_cast<int>(indices.size() / 3); }
 };
 
 // An axis-aligned box in engine axes; null until bounds are set.

@@ -49,7 +49,7 @@ workbench::SceneNode* FileExportTest::meshNode(const std::string& name, const Me
     return node;
 }
 
-CompileResult FileExportTest::compile(workbench::SceneNode* node) {
+CompileResult FileExportTest::compile(workbench::SceneNode* node, Welding welding) {
     const ObjectNames names = makeObjectNames(node->GetName());
     MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, 0, log_.get(), false);
     if (Mtl* material = node->GetMtl()) {
@@ -59,7 +59,7 @@ CompileResult FileExportTest::compile(workbench::SceneNode* node) {
     }
     CompileResult result;
     result.hostMesh = static_cast<TriObject*>(node->EvalWorldState(0).obj)->GetMesh();
-    feedMesh(compiler, result.hostMesh);
+    feedMesh(compiler, result.hostMesh, welding);
     for (const auto& [id, build] : compiler.submeshes()) {
         result.vertexCounts[id] = build.vertexCount();
         result.names[id] = build.materialName;

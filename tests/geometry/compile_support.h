@@ -10,6 +10,7 @@
 
 #include "exporter/frame/engine_objects.h"
 #include "exporter/frame/export_log.h"
+#include "exporter/geometry/mesh_feed.h"
 #include "host/mesh/mesh.h"
 #include "mesh_readback.h"
 #include "workbench/scene/scene.h"
@@ -36,7 +37,7 @@ protected:
     // A node named `name` holding `mesh`, with material `material` (may be null).
     workbench::SceneNode* meshNode(const std::string& name, const Mesh& mesh, Mtl* material = nullptr);
     // Runs the mesh compiler on the node as the export walk does and writes its file.
-    CompileResult compile(workbench::SceneNode* node);
+    CompileResult compile(workbench::SceneNode* node, Welding welding = Welding::byVertexWhenPossible);
     // The file read back; the mesh is removed again in TearDown.
     Ogre::MeshPtr readBack(const CompileResult& result);
     const std::string& logText() const { return log_->text(); }

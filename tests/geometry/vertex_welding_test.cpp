@@ -1,0 +1,139 @@
+// Welding by vertex: a mesh whose corners take every attribute from their vertex alone is welded
+// without comparing corners, and must give the very file that comparing gives.
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "compile_support.h"
+#include "exporter/geometry/face_corners.h"
+#include "host_meshes.h"
+#include "support/read_file.h"
+#include "workbench/scene/multi_material.h"
+#include "workbench/scene/standard_material.h"
+
+namespace {
+
+// One specified normal per vertex, faces like the mesh faces.
+void specifyNormalsPerVertex(Mesh& mesh) {
+    mesh.specifiedNormals.normals.clear();
+    for (int v = 0; v < mesh.getNumVerts(); ++v) {
+        const float t = 0.05f * static_cast<float>(v);
+        mesh.specifiedNormals.normals.push_back(Point3(std::sin(t), 0.0f, std::cos(t)));
+    }
+    mesh.specifiedNormals.faces.clear();
+    for (const Face& f : mesh.faces) {
+        TVFace n;
+        n.setTVerts(f.v[0], f.v[1], f.v[2]);
+        mesh.specifiedNormals.faces.push_back(n);
+    }
+}
+
+struct WeldingCase {
+    const char* name;
+    std::function<Mesh()> make;
+    bool followsVertices;
+    bool multiMaterial = false;
+};
+
+const WeldingCase kCases[] = {
+    {"SmoothGridWithTextureVertexPerVertex", [] { return gridMesh(6); }, true},
+    {"SmoothCubeWithColours",
+     [] {
+         Mesh m = cubeMesh(false);
+         addVertexColours(m, false);
+         return m;
+     },
+     true},
+    {"SubmeshPerMaterialId",
+     [] {
+         Mesh m = cubeMesh(false);
+         addVertexColours(m, false);
+         return m;
+     },
+     true, true},
+    {"SpecifiedNormalsPerVertex",
+     [] {
+         Mesh m = gridMesh(5);
+         specifyNormalsPerVertex(m);
+         return m;
+     },
+     true},
+    // Each of these lets two corners of one vertex differ, or makes one unequal to itself.
+    {"AlphaWithFacesOfItsOwn",
+     [] {
+         Mesh m = cubeMesh(false);
+         addVertexColours(m, true);
+         return m;
+     },
+     false},
+    {"SmoothingGroupPerSide", [] { return cubeMesh(true); }, false},
+    {"TextureVertexPerCorner",
+     [] {
+         Mesh m = cubeMesh(false);
+         addTextureChannels(m, 2);
+         return m;
+     },
+     false},
+    {"FaceWithoutSmoothingGroup",
+     [] {
+         Mesh m = gridMesh(4);
+         m.getFace(3).setSmGroup(0);
+         return m;
+     },
+     false},
+    {"NaNSpecifiedNormal",
+     [] {
+         Mesh m = gridMesh(4);
+         specifyNormalsPerVertex(m);
+         m.specifiedNormals.normals[7].y = std::numeric_limits<float>::quiet_NaN();
+         return m;
+     },
+     false},
+};
+
+class VertexWelding : public FileExportTest, public ::testing::WithParamInterface<WeldingCase> {};
+
+TEST_P(VertexWelding, GivesTheFileComparingGives) {
+    const WeldingCase& c = GetParam();
+    Mesh host = c.make();
+    host.buildNormals();
+    EXPECT_EQ(cornersFollowVertices(host, cornerChannels(host)), c.followsVertices);
+
+    Mtl* material = nullptr;
+    if (c.multiMaterial) {
+        auto* multi = scene_.add<workbench::MultiMaterial>("Multi");
+        multi->setNumSubMtls(2);
+        multi->setSubMtl(0, scene_.add<workbench::StandardMaterial>("Red"));
+        multi->setSubMtl(1, scene_.add<workbench::StandardMaterial>("Blue"));
+        material = multi;
+    }
+    workbench::SceneNode* node = meshNode("Piece", host, material);
+    const CompileResult byVertex = compile(node);
+    const std::string written = readFile(byVertex.path);
+    const CompileResult byComparing = compile(node, Welding::byComparing);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(byVertex.vertexCounts, byComparing.vertexCounts);
+    EXPECT_TRUE(written == readFile(byComparing.path)) << "the two weldings wrote different files";
+    if (c.multiMaterial) {
+        EXPECT_EQ(byVertex.vertexCounts.size(), 2u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, VertexWelding, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<WeldingCase>& c) { return std::string(c.param.name); });
+
+// A NaN never equals itself: every corner holding one stays a vertex of its own.
+TEST_F(FileExportTest, CornersWithNaNNeverWeld) {
+    Mesh host = gridMesh(2);
+    specifyNormalsPerVertex(host);
+    host.specifiedNormals.normals[4].x = std::numeric_limits<float>::quiet_NaN();
+    int cornersAtVertex = 0;
+    for (const Face& f : host.faces)
+        for (DWORD v : f.v)
+            cornersAtVertex += v == 4 ? 1 : 0;
+    const CompileResult r = compile(meshNode("Spiky", host));
+    EXPECT_EQ(r.vertexCounts.at(0), host.getNumVerts() - 1 + cornersAtVertex);
+}
+
+} // namespace
