@@ -7,10 +7,10 @@ namespace {
 
 // A buffer of `Base` kind whose memory is a vector it owns. No manager keeps it: it lives as
 // long as the mesh that holds it.
-template <class Base, class T> class AdoptedBuffer final : public Base {
+template <class Base, class Array> class AdoptedBuffer final : public Base {
 public:
     template <class... BaseArgs>
-    explicit AdoptedBuffer(std::vector<T>&& data, BaseArgs... args)
+    explicit AdoptedBuffer(Array&& data, BaseArgs... args)
         : Base(nullptr, args..., Ogre::HardwareBuffer::HBU_STATIC, true, false), data_(std::move(data)) {}
 
     void readData(std::size_t offset, std::size_t length, void* destination) override {
@@ -29,28 +29,30 @@ protected:
 private:
     unsigned char* bytes() { return reinterpret_cast<unsigned char*>(data_.data()); }
 
-    std::vector<T> data_;
+    Array data_;
 };
 
-template <class T>
-Ogre::HardwareVertexBufferSharedPtr adoptVertices(std::vector<T>&& data, std::size_t vertexSize) {
-    const std::size_t count = data.size() * sizeof(T) / vertexSize;
+template <class Array>
+Ogre::HardwareVertexBufferSharedPtr adoptVertices(Array&& data, std::size_t vertexSize) {
+    const std::size_t count = data.size() * sizeof(typename Array::value_type) / vertexSize;
     return Ogre::HardwareVertexBufferSharedPtr(
-        new AdoptedBuffer<Ogre::HardwareVertexBuffer, T>(std::move(data), vertexSize, count));
+        new AdoptedBuffer<Ogre::HardwareVertexBuffer, Array>(std::move(data), vertexSize, count));
 }
 
 } // namespace
 
-Ogre::HardwareVertexBufferSharedPtr adoptVertexBuffer(std::vector<float>&& data, std::size_t vertexSize) {
+Ogre::HardwareVertexBufferSharedPtr adoptVertexBuffer(UnsetArray<float>&& data, std::size_t vertexSize) {
     return adoptVertices(std::move(data), vertexSize);
 }
 
-Ogre::HardwareVertexBufferSharedPtr adoptVertexBuffer(std::vector<std::uint32_t>&& data, std::size_t vertexSize) {
+Ogre::HardwareVertexBufferSharedPtr adoptVertexBuffer(UnsetArray<std::uint32_t>&& data,
+                                                      std::size_t vertexSize) {
     return adoptVertices(std::move(data), vertexSize);
 }
 
-Ogre::HardwareIndexBufferSharedPtr adoptIndexBuffer(std::vector<std::uint32_t>&& indices) {
+Ogre::HardwareIndexBufferSharedPtr adoptIndexBuffer(UnsetArray<std::uint32_t>&& indices) {
     const std::size_t count = indices.size();
-    return Ogre::HardwareIndexBufferSharedPtr(new AdoptedBuffer<Ogre::HardwareIndexBuffer, std::uint32_t>(
-        std::move(indices), Ogre::HardwareIndexBuffer::IT_32BIT, count));
+    return Ogre::HardwareIndexBufferSharedPtr(
+        new AdoptedBuffer<Ogre::HardwareIndexBuffer, UnsetArray<std::uint32_t>>(
+            std::move(indices), Ogre::HardwareIndexBuffer::IT_32BIT, count));
 }

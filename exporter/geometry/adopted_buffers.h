@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "exporter/geometry/mesh_records.h"
+
 #include <OgreHardwareIndexBuffer.h>
 #include <OgreHardwareVertexBuffer.h>
 
 // A static vertex buffer of `data.size() * sizeof(float) / vertexSize` vertices holding `data`.
-Ogre::HardwareVertexBufferSharedPtr adoptVertexBuffer(std::vector<float>&& data, std::size_t vertexSize);
-Ogre::HardwareVertexBufferSharedPtr adoptVertexBuffer(std::vector<std::uint32_t>&& data, std::size_t vertexSize);
+Ogre::HardwareVertexBufferSharedPtr adoptVertexBuffer(UnsetArray<float>&& data, std::size_t vertexSize);
+Ogre::HardwareVertexBufferSharedPtr adoptVertexBuffer(UnsetArray<std::uint32_t>&& data,
+                                                      std::size_t vertexSize);
 // A static 32-bit index buffer holding `indices`.
-Ogre::HardwareIndexBufferSharedPtr adoptIndexBuffer(std::vector<std::uint32_t>&& indices);
+Ogre::HardwareIndexBufferSharedPtr adoptIndexBuffer(UnsetArray<std::uint32_t>&& indices);

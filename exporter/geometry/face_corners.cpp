@@ -144,7 +144,9 @@ void gatherFaceCorners(const Mesh& mesh, const CornerChannels& layout, int face,
 
 namespace {
 
-bool finite3(const Point3& p) { return !std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z); }
+bool finite3(const Point3& p) {
+    return !std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z);
+}
 
 // Render-vertex normals follow the vertices when every face has smoothing bits (a face without
 // takes its face normal) and every vertex has one normal (several are chosen by the bits).
@@ -175,7 +177,8 @@ bool cornersFollowVertices(const Mesh& mesh, const CornerChannels& channels) {
     };
     std::vector<Read> reads;
     if (channels.normalFaces) {
-        reads.push_back({channels.normalFaces, channels.normalFaceCount, channels.normals, channels.normalCount});
+        reads.push_back(
+            {channels.normalFaces, channels.normalFaceCount, channels.normals, channels.normalCount});
     } else if (!renderNormalsFollowVertices(mesh)) {
         return false;
     }
@@ -223,7 +226,8 @@ bool cornersFollowVertices(const Mesh& mesh, const CornerChannels& channels) {
 
 void gatherVertexCorner(const Mesh& mesh, const CornerChannels& channels, int vertex, float* corner) {
     const auto v = static_cast<std::size_t>(vertex);
-    const Point3 normal = channels.normalFaces ? channels.normals[v] : mesh.getRVert(vertex).getNormal(0).getNormal();
+    const Point3 normal =
+        channels.normalFaces ? channels.normals[v] : mesh.getRVert(vertex).getNormal(0).getNormal();
     corner[0] = normal.x;
     corner[1] = normal.y;
     corner[2] = normal.z;

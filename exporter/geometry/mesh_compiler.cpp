@@ -138,14 +138,16 @@ inline Point3 MeshCompiler::meshPosition(const Point3& p) const {
 void MeshCompiler::setSourceVertices(const Point3* vertices, int count) {
     sourceVertices_ = vertices;
     sourceCount_ = static_cast<size_t>(std::max(count, 0));
-    for (int i = 0; i < count; ++i) {
-        appendBoneWeights(i);
+    if (skinned()) {
+        for (int i = 0; i < count; ++i) {
+            appendBoneWeights(i);
+        }
     }
 }
 
 void MeshCompiler::noSourceVertex(int source) const {
-    throw std::runtime_error("mesh " + meshName_ + ": a face names vertex " + std::to_string(source) + " of " +
-                             std::to_string(sourceCount_));
+    throw std::runtime_error("mesh " + meshName_ + ": a face names vertex " + std::to_string(source) +
+                             " of " + std::to_string(sourceCount_));
 }
 
 void MeshCompiler::selectBuild(unsigned int materialId) {
@@ -162,14 +164,7 @@ void MeshCompiler::selectBuild(unsigned int materialId) {
         const auto reserved = reservedFaces_.find(id);
         const size_t faces = reserved == reservedFaces_.end() ? 0 : reserved->second;
         const size_t vertices = std::min(sourceCount_, 3 * faces);
-        if (skinned()) {
-            created.sources.reserve(vertices);
-        }
-        created.positionsAndNormals.reserve(6 * vertices);
-        if (colourElement_) {
-            created.colours.reserve(vertices);
-        }
-        created.textureCoords.reserve(2 * static_cast<size_t>(std::max(textureSetCount_, 0)) * vertices);
+        created.sources.reserve(vertices);
         created.indices.reserve(3 * faces);
         it = submeshes_.emplace(id, std::move(created)).first;
     }
@@ -207,29 +202,6 @@ inline SubmeshBuild& MeshCompiler::faceBuild(const int (&sources)[3], unsigned i
     return build;
 }
 
-inline int MeshCompiler::addOutputVertex(SubmeshBuild& build, int source, const FaceCorner& corner) {
-    const int output = build.vertexCount();
-    if (skinned()) {
-        build.sources.push_back(source);
-    }
-    const Point3 position = meshPosition(sourceVertices_[static_cast<size_t>(source)]);
-    maxSquaredLength_ = std::max(maxSquaredLength_, position.LengthSquared());
-    bounds_.grow(position);
-    const Point3 normal = normals_.apply(corner.normal());
-    for (float value : {position.x, position.y, position.z, normal.x, normal.z, -normal.y}) {
-        build.positionsAndNormals.push_back(value);
-    }
-    if (colourElement_) {
-        build.colours.push_back(cornerLayout_.colours ? packedColour(corner.colour()) : opaqueWhite_);
-    }
-    for (int set = 0; set < textureSetCount_; ++set) {
-        const Point2 uv = set < corner.textureSetCount() ? corner.textureCoord(set) : Point2();
-        build.textureCoords.push_back(uv.x);
-        build.textureCoords.push_back(1.0f - uv.y);
-    }
-    return output;
-}
-
 void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigned int materialId) {
     const int sources[3] = {v0, v1, v2};
     SubmeshBuild& build = faceBuild(sources, materialId);
@@ -248,7 +220,8 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigne
             last = w;
         }
         if (output < 0) {
-            output = addOutputVertex(build, sources[k], corner);
+            output = build.outputVertices++;
+            build.sources.push_back(sources[k]);
             build.nextOutput.push_back(-1);
             build.corners.insert(build.corners.end(), values, values + stride);
             if (last < 0) {
@@ -261,16 +234,101 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigne
     }
 }
 
-void MeshCompiler::addVertexFace(int v0, int v1, int v2, const VertexCorners& corners, unsigned int materialId) {
-    const int sources[3] = {v0, v1, v2};
-    SubmeshBuild& build = faceBuild(sources, materialId);
-    for (int s : sources) {
-        int& output = build.firstOutput[static_cast<size_t>(s)];
-        if (output < 0) {
-            corners.write(s, vertexCorner_.data());
-            output = addOutputVertex(build, s, FaceCorner(vertexCorner_.data(), cornerLayout_));
+void MeshCompiler::addVertexFaces(const Face* faces, int count) {
+    // Run by run of one material: the submesh is looked up once a run, and the run's indices
+    // are written in place.
+    for (int f = 0; f < count;) {
+        const unsigned int materialId = faces[f].getMatID();
+        int end = f + 1;
+        while (end < count && faces[end].getMatID() == materialId) {
+            ++end;
         }
-        build.indices.push_back(static_cast<std::uint32_t>(output));
+        if (!lastBuild_ || lastMaterialId_ != materialId) {
+            selectBuild(materialId);
+        }
+        SubmeshBuild& build = *lastBuild_;
+        if (build.firstOutput.size() < sourceCount_) {
+            build.firstOutput.resize(sourceCount_, -1);
+        }
+        const size_t written = build.indices.size();
+        build.indices.resize(written + 3 * static_cast<size_t>(end - f));
+        std::uint32_t* index = build.indices.data() + written;
+        for (; f < end; ++f) {
+            const DWORD* v = faces[f].v;
+            for (int k = 0; k < 3; ++k) {
+                if (v[k] >= sourceCount_) {
+                    noSourceVertex(static_cast<int>(v[k]));
+                }
+            }
+            if (!lastEntry_) {
+                reportMissingMaterial();
+            }
+            for (int k = 0; k < 3; ++k) {
+                int& output = build.firstOutput[v[k]];
+                if (output < 0) {
+                    output = build.outputVertices++;
+                    build.sources.push_back(static_cast<int>(v[k]));
+                }
+                *index++ = static_cast<std::uint32_t>(output);
+            }
+        }
+    }
+}
+
+void MeshCompiler::writeVertices(const VertexCorners* corners) {
+    for (auto& entry : submeshes_) {
+        writeVertices(entry.second, corners);
+    }
+}
+
+void MeshCompiler::writeVertices(SubmeshBuild& build, const VertexCorners* corners) {
+    const size_t count = static_cast<size_t>(build.vertexCount());
+    const size_t stride = cornerLayout_.stride();
+    if (!corners && build.corners.size() != count * stride) {
+        throw std::logic_error("mesh " + meshName_ + ": vertices welded by vertex need their corners");
+    }
+    const size_t sets = static_cast<size_t>(std::max(textureSetCount_, 0));
+    build.positionsAndNormals.resize(6 * count);
+    if (colourElement_) {
+        build.colours.resize(count);
+    }
+    build.textureCoords.resize(2 * sets * count);
+
+    std::vector<float> record(stride);
+    float* positionAndNormal = build.positionsAndNormals.data();
+    std::uint32_t* colour = build.colours.data();
+    float* uv = build.textureCoords.data();
+    for (size_t i = 0; i < count; ++i) {
+        const int source = build.sources[i];
+        const float* values = build.corners.data() + i * stride;
+        if (corners) {
+            corners->write(source, record.data());
+            values = record.data();
+        }
+        const FaceCorner corner(values, cornerLayout_);
+        const Point3 position = meshPosition(sourceVertices_[static_cast<size_t>(source)]);
+        maxSquaredLength_ = std::max(maxSquaredLength_, position.LengthSquared());
+        bounds_.grow(position);
+        const Point3 normal = normals_.apply(corner.normal());
+        for (float value : {position.x, position.y, position.z, normal.x, normal.z, -normal.y}) {
+            *positionAndNormal++ = value;
+        }
+        if (colourElement_) {
+            *colour++ = cornerLayout_.colours ? packedColour(corner.colour()) : opaqueWhite_;
+        }
+        for (int set = 0; set < static_cast<int>(sets); ++set) {
+            // Sets the caller counts but the corners lack get (0, 0).
+            const Point2 t = set < corner.textureSetCount() ? corner.textureCoord(set) : Point2();
+            *uv++ = t.x;
+            *uv++ = 1.0f - t.y;
+        }
+    }
+    // The weld is done: its memory goes back before the engine buffers and the file are made.
+    std::vector<int>().swap(build.firstOutput);
+    std::vector<int>().swap(build.nextOutput);
+    std::vector<float>().swap(build.corners);
+    if (!skinned()) {
+        std::vector<int>().swap(build.sources);
     }
 }
 
@@ -282,7 +340,6 @@ std::uint32_t MeshCompiler::packedColour(const CornerColour& colour) const {
 void MeshCompiler::setCornerLayout(const CornerLayout& layout) {
     cornerLayout_ = layout;
     opaqueWhite_ = packedColour(CornerColour{});
-    vertexCorner_.assign(layout.stride(), 0.0f);
 }
 
 void MeshCompiler::setTextureSetCount(int count) {

@@ -5,8 +5,8 @@
 //
 // Calling order: construct; addMaterial or addDefaultMaterial; setSourceVertices; reserve
 // (optional); setCornerLayout, setBounds and setTextureSetCount; then addFace (or
-// addVertexFace) for every host face in order; compilemesh. feedMesh (mesh_feed.h) runs the
-// middle steps on a host mesh.
+// addVertexFace) for every host face in order; writeVertices; compilemesh. feedMesh
+// (mesh_feed.h) runs the middle steps on a host mesh.
 //
 // Axes: source positions and bounds are engine axes (x, z, -y) with the export's axis flips;
 // corner normals stay host axes until the buffers are written.
@@ -29,6 +29,7 @@
 #include "host/types.h"
 
 class ExportLog;
+class Face;
 class INode;
 class ISkin;
 class ISkinContextData;
@@ -83,11 +84,15 @@ public:
     protected:
         ~VertexCorners() = default;
     };
-    // A triangle as addFace gives it, for a mesh whose corners are those of their source
-    // vertices alone: `corners` writes a source vertex's record when a submesh meets the vertex
-    // first, and later corners of the vertex weld to it without comparing. A mesh gives all its
-    // faces through one of the two: this one keeps no corners to compare with.
-    void addVertexFace(int v0, int v1, int v2, const VertexCorners& corners, unsigned int materialId);
+    // Host faces in order, as addFace gives them but without their corners, for a mesh whose
+    // corners are those of their source vertices alone: every corner of a source vertex welds
+    // to the vertex the submesh made of it first, without comparing. A mesh gives all its faces
+    // through one of the two: this one keeps no corners to compare with.
+    void addVertexFaces(const Face* faces, int count);
+    // Writes the output vertices in the file's form and grows the bounds by them, after the
+    // last face: their corners come from `corners` for a mesh welded by vertex, from the
+    // corners addFace kept when null.
+    void writeVertices(const VertexCorners* corners);
     // The host mesh's local bounding box (object space, host axes); before the first face, which
     // grows it by the vertices it makes.
     void setBounds(const Point3& min, const Point3& max);
@@ -143,9 +148,7 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] void noSourceVertex(int source) const;
     [[gnu::noinline]] void selectBuild(unsigned int materialId);
     [[gnu::cold, gnu::noinline]] void reportMissingMaterial() const;
-    // A new output vertex of `build` made of source vertex `source` and `corner`, written in the
-    // file's form; returns its index.
-    int addOutputVertex(SubmeshBuild& build, int source, const FaceCorner& corner);
+    void writeVertices(SubmeshBuild& build, const VertexCorners* corners);
     // A corner colour as the file's colour element holds it.
     std::uint32_t packedColour(const CornerColour& colour) const;
     void replaceExistingMesh();
@@ -239,12 +242,11 @@ private:
     MeshBounds bounds_;
     float maxSquaredLength_ = 0.0f;
     // How output vertices are written: the normal transform into mesh space, whether the file
-    // has a colour element and packs it as ARGB; one corner record for addVertexFace.
+    // has a colour element and packs it as ARGB.
     NormalTransform normals_;
     bool colourElement_ = true;
     bool argb_ = false;
     std::uint32_t opaqueWhite_ = 0xFFFFFFFF; // every corner's colour without vertex colours
-    std::vector<float> vertexCorner_;
     std::unique_ptr<MaterialTable> materials_;
     bool multiMaterial_ = false;
 };

@@ -49,11 +49,9 @@ void feedMesh(MeshCompiler& compiler, Mesh& mesh, Welding welding) {
     compiler.setTextureSetCount(textureSetCount(mesh));
     if (welding == Welding::byVertexWhenPossible && cornersFollowVertices(mesh, channels)) {
         // Most meshes of engine-ready assets: no seams, nothing to compare.
+        compiler.addVertexFaces(mesh.faces.data(), mesh.getNumFaces());
         const VertexChannels corners(mesh, channels);
-        for (const Face& face : mesh.faces) {
-            compiler.addVertexFace(static_cast<int>(face.v[0]), static_cast<int>(face.v[1]),
-                                   static_cast<int>(face.v[2]), corners, face.getMatID());
-        }
+        compiler.writeVertices(&corners);
     } else {
         std::vector<float> corners(3 * channels.layout.stride());
         for (int f = 0; f < mesh.getNumFaces(); ++f) {
@@ -62,5 +60,6 @@ void feedMesh(MeshCompiler& compiler, Mesh& mesh, Welding welding) {
             compiler.addFace(static_cast<int>(face.v[0]), static_cast<int>(face.v[1]),
                              static_cast<int>(face.v[2]), corners.data(), face.getMatID());
         }
+        compiler.writeVertices(nullptr);
     }
 }

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/math/point.h"
@@ -66,9 +68,22 @@ private:
     const CornerLayout* layout_;
 };
 
-// Everything gathered for one material ID. Output vertices are written in the mesh file's form
-// as they are made (MeshCompiler::addOutputVertex), so that building the engine buffers costs
-// no second pass over them.
+// An allocator whose resize leaves new items unwritten: the compiler writes every item of the
+// arrays it sizes this way itself, and zeroing them first would touch the memory twice.
+template <class T> struct UnsetAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UnsetAllocator<U>; };
+    UnsetAllocator() = default;
+    template <class U> UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T> using UnsetArray = std::vector<T, UnsetAllocator<T>>;
+
+// Everything gathered for one material ID. The output vertices are written in the mesh file's
+// form once the faces are in (MeshCompiler::writeVertices), and the engine buffers of a file
+// export take those arrays over.
 struct SubmeshBuild {
     int materialId = 0;
     std::string materialName;
@@ -79,20 +94,23 @@ struct SubmeshBuild {
     // only.
     std::vector<int> firstOutput;
     std::vector<int> nextOutput;
-    // Per output vertex, for skinned objects: its source vertex, whose bone weights are the
-    // vertex's. When corners are welded by comparing: the corner that made each output vertex,
-    // one layout record after the other.
+    // Per output vertex: its source vertex, whose position and bone weights are the vertex's,
+    // and, when corners are welded by comparing, the corner that made it, one layout record
+    // after the other.
     std::vector<int> sources;
     std::vector<float> corners;
     // Per output vertex in the file's form: position and normal (engine axes), the packed
     // colour when the mesh has a colour element, two floats per texture set (v flipped).
-    std::vector<float> positionsAndNormals;
-    std::vector<std::uint32_t> colours;
-    std::vector<float> textureCoords;
+    UnsetArray<float> positionsAndNormals;
+    UnsetArray<std::uint32_t> colours;
+    UnsetArray<float> textureCoords;
     // Three output indices per face, host face order and winding.
-    std::vector<std::uint32_t> indices;
+    UnsetArray<std::uint32_t> indices;
 
-    int vertexCount() const { return static_cast<int>(positionsAndNormals.size() / 6); }
+    // Output vertices made so far; kept when the lists that made them are released.
+    int outputVertices = 0;
+
+    int vertexCount() const { return outputVertices; }
     int faceCount() const { return static_cast<int>(indices.size() / 3); }
 };
 

@@ -11,9 +11,8 @@ struct NormalTransform {
 
     NormalTransform() = default;
     explicit NormalTransform(const Matrix3& tm) {
-        const float a[3][3] = {{tm[0][0], tm[0][1], tm[0][2]},
-                               {tm[1][0], tm[1][1], tm[1][2]},
-                               {tm[2][0], tm[2][1], tm[2][2]}};
+        const float a[3][3] = {
+            {tm[0][0], tm[0][1], tm[0][2]}, {tm[1][0], tm[1][1], tm[1][2]}, {tm[2][0], tm[2][1], tm[2][2]}};
         // Cofactors of a are the inverse transpose scaled by the determinant; the scale goes
         // away with the normalisation, and its sign keeps normals outward for mirrored frames.
         float c[3][3];
@@ -34,7 +33,8 @@ struct NormalTransform {
 
     // Row vector times the matrix, as the host transforms vectors.
     Point3 apply(const Point3& n) const {
-        const Point3 r(n.x * m[0][0] + n.y * m[1][0] + n.z * m[2][0], n.x * m[0][1] + n.y * m[1][1] + n.z * m[2][1],
+        const Point3 r(n.x * m[0][0] + n.y * m[1][0] + n.z * m[2][0],
+                       n.x * m[0][1] + n.y * m[1][1] + n.z * m[2][1],
                        n.x * m[0][2] + n.y * m[1][2] + n.z * m[2][2]);
         return r.Normalize();
     }

@@ -22,10 +22,9 @@ namespace {
 constexpr size_t kMaxShortIndexCount = 0xFFFF;
 
 // A static buffer of `buffers` holding a copy of `data`.
-template <class T>
+template <class Array>
 Ogre::HardwareVertexBufferSharedPtr copiedVertexBuffer(Ogre::HardwareBufferManagerBase* buffers,
-                                                       const std::vector<T>& data, size_t vertexSize,
-                                                       size_t count) {
+                                                       const Array& data, size_t vertexSize, size_t count) {
     Ogre::HardwareVertexBufferSharedPtr buffer =
         buffers->createVertexBuffer(vertexSize, count, Ogre::HardwareBuffer::HBU_STATIC, false);
     buffer->writeData(0, vertexSize * count, data.data(), true);
@@ -62,6 +61,9 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
     sub->useSharedVertices = false;
     sub->vertexData = OGRE_NEW Ogre::VertexData(buffers);
     const size_t count = static_cast<size_t>(build.vertexCount());
+    if (build.positionsAndNormals.size() != 6 * count) {
+        throw std::logic_error("mesh " + meshName_ + ": the output vertices were never written");
+    }
     sub->vertexData->vertexCount = count;
     Ogre::VertexDeclaration* decl = sub->vertexData->vertexDeclaration;
     Ogre::VertexBufferBinding* bind = sub->vertexData->vertexBufferBinding;
@@ -106,7 +108,7 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
         }
     }
 
-    std::vector<Ogre::uint32>& indices = build.indices;
+    UnsetArray<Ogre::uint32>& indices = build.indices;
     if (cornerA == 2) {
         for (size_t f = 0; f + 2 < indices.size(); f += 3) {
             std::swap(indices[f + 1], indices[f + 2]);
@@ -125,8 +127,8 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
         }
     } else {
         const std::vector<Ogre::uint16> narrow(indices.begin(), indices.end());
-        sub->indexData->indexBuffer = buffers->createIndexBuffer(Ogre::HardwareIndexBuffer::IT_16BIT, indexCount,
-                                                                 Ogre::HardwareBuffer::HBU_STATIC, false);
+        sub->indexData->indexBuffer = buffers->createIndexBuffer(
+            Ogre::HardwareIndexBuffer::IT_16BIT, indexCount, Ogre::HardwareBuffer::HBU_STATIC, false);
         sub->indexData->indexBuffer->writeData(0, 2 * indexCount, narrow.data(), true);
     }
 

@@ -119,12 +119,6 @@ void Matrix3::Orthogonalize() {
     rows_[2] = z * l2;
 }
 
-Point3 Matrix3::PointTransform(const Point3& p) const { return VectorTransform(p) + rows_[3]; }
-
-Point3 Matrix3::VectorTransform(const Point3& v) const {
-    return rows_[0] * v.x + rows_[1] * v.y + rows_[2] * v.z;
-}
-
 Point3 operator*(const Point3& p, const Matrix3& m) { return m.PointTransform(p); }
 
 Point3 VectorTransform(const Matrix3& m, const Point3& v) { return m.VectorTransform(v); }

@@ -55,8 +55,11 @@ public:
     // Makes the axes perpendicular (Gram-Schmidt from X); each axis keeps its length.
     void Orthogonalize();
 
-    Point3 PointTransform(const Point3& p) const;  // p * M, translation included
-    Point3 VectorTransform(const Point3& v) const; // v * M without translation
+    // In the header: exporters transform every vertex of a mesh with them.
+    Point3 PointTransform(const Point3& p) const { return VectorTransform(p) + rows_[3]; } // p * M
+    Point3 VectorTransform(const Point3& v) const { // v * M without translation
+        return rows_[0] * v.x + rows_[1] * v.y + rows_[2] * v.z;
+    }
 
 private:
     Point3 rows_[4];

@@ -121,7 +121,9 @@ TEST_P(VertexWelding, GivesTheFileComparingGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, VertexWelding, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<WeldingCase>& c) { return std::string(c.param.name); });
+                         [](const ::testing::TestParamInfo<WeldingCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 // A NaN never equals itself: every corner holding one stays a vertex of its own.
 TEST_F(FileExportTest, CornersWithNaNNeverWeld) {
