@@ -1,6 +1,9 @@
 // The stages of one mesh export timed in-process, on the first mesh node of a scene document:
-// scene load, host normals, gathering and welding (feed), engine buffers (compile without a
-// file), edge list, tangents, serialize. Prints "stage SECONDS" lines.
+// scene load, host normals, gathering and welding by vertex where every channel follows the
+// vertices (feed, as the export does it) and by comparing corners (feed_comparing, the way of
+// meshes with seams), both writing the vertices in the file's form, engine buffers (compile
+// without a file), serialize, edge list, tangents, material script. Prints "stage SECONDS"
+// lines.
 // Usage: bench_stages SCENE.json OUT_DIR
 
 #include <chrono>
@@ -65,6 +68,13 @@ int main(int argc, char** argv) {
         compiler.addDefaultMaterial(makeMaterialName(names.meshName + "_material"), 0);
     report("normals", timed([&] { mesh.buildNormals(); }));
     report("feed", timed([&] { feedMesh(compiler, mesh); }));
+    {
+        // The same mesh welded by comparing corners, the way of meshes with seams.
+        MeshCompiler comparing(names.meshName + "_comparing", names.entityName, names.sceneNodeName, node, 0,
+                               nullptr, false);
+        comparing.addDefaultMaterial(makeMaterialName(names.meshName + "_material"), 0);
+        report("feed_comparing", timed([&] { feedMesh(comparing, mesh, Welding::byComparing); }));
+    }
     report("buffers", timed([&] { compiler.compilemesh(out + "/stages.mesh"); }));
     Ogre::Mesh* built = compiler.mesh().get();
     report("serialize", timed([&] { Ogre::MeshSerializer().exportMesh(built, out + "/stages.mesh"); }));
