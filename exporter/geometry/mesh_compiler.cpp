@@ -176,35 +176,38 @@ void MeshCompiler::reportMissingMaterial() const {
     logLine("Material ID not found: " + Ogre::StringConverter::toString(lastBuild_->materialId) + "\r\n");
 }
 
-inline SubmeshBuild& MeshCompiler::faceBuild(const int (&sources)[3], unsigned int materialId) {
-    const size_t count = sourceCount_;
-    for (int s : sources) {
-        // A negative index turns into a huge one.
-        if (static_cast<size_t>(s) >= count) {
-            noSourceVertex(s);
-        }
-    }
+inline SubmeshBuild& MeshCompiler::materialBuild(unsigned int materialId) {
     // Faces come in runs of one material; remembering the last one's lookups spares a division
     // and two map searches per face. Map nodes stay in place, so the pointers hold while
     // entries are added.
     if (!lastBuild_ || lastMaterialId_ != materialId) {
         selectBuild(materialId);
     }
+    SubmeshBuild& build = *lastBuild_;
+    if (build.firstOutput.size() < sourceCount_) {
+        build.firstOutput.resize(sourceCount_, -1);
+    }
+    return build;
+}
+
+template <class Index> inline void MeshCompiler::checkFace(const Index (&sources)[3]) const {
+    for (Index s : sources) {
+        // A negative index turns into a huge one.
+        if (static_cast<size_t>(s) >= sourceCount_) {
+            noSourceVertex(static_cast<int>(s));
+        }
+    }
     // Every face that lands on a missing material is reported, so the log shows how much of
     // the object is affected.
     if (!lastEntry_) {
         reportMissingMaterial();
     }
-    SubmeshBuild& build = *lastBuild_;
-    if (build.firstOutput.size() < count) {
-        build.firstOutput.resize(count, -1);
-    }
-    return build;
 }
 
 void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigned int materialId) {
     const int sources[3] = {v0, v1, v2};
-    SubmeshBuild& build = faceBuild(sources, materialId);
+    SubmeshBuild& build = materialBuild(materialId);
+    checkFace(sources);
     const size_t stride = cornerLayout_.stride();
     for (int k = 0; k < 3; ++k) {
         const float* values = corners + static_cast<size_t>(k) * stride;
@@ -243,26 +246,13 @@ void MeshCompiler::addVertexFaces(const Face* faces, int count) {
         while (end < count && faces[end].getMatID() == materialId) {
             ++end;
         }
-        if (!lastBuild_ || lastMaterialId_ != materialId) {
-            selectBuild(materialId);
-        }
-        SubmeshBuild& build = *lastBuild_;
-        if (build.firstOutput.size() < sourceCount_) {
-            build.firstOutput.resize(sourceCount_, -1);
-        }
+        SubmeshBuild& build = materialBuild(materialId);
         const size_t written = build.indices.size();
         build.indices.resize(written + 3 * static_cast<size_t>(end - f));
         std::uint32_t* index = build.indices.data() + written;
         for (; f < end; ++f) {
-            const DWORD* v = faces[f].v;
-            for (int k = 0; k < 3; ++k) {
-                if (v[k] >= sourceCount_) {
-                    noSourceVertex(static_cast<int>(v[k]));
-                }
-            }
-            if (!lastEntry_) {
-                reportMissingMaterial();
-            }
+            const DWORD(&v)[3] = faces[f].v;
+            checkFace(v);
             for (int k = 0; k < 3; ++k) {
                 int& output = build.firstOutput[v[k]];
                 if (output < 0) {

@@ -4,12 +4,12 @@
 // viewport's scene (live mode).
 //
 // Calling order: construct; addMaterial or addDefaultMaterial; setSourceVertices; reserve
-// (optional); setCornerLayout, setBounds and setTextureSetCount; then addFace (or
-// addVertexFace) for every host face in order; writeVertices; compilemesh. feedMesh
+// (optional); setCornerLayout, setBounds and setTextureSetCount; then addFace for every host
+// face in order, or addVertexFaces with all of them; writeVertices; compilemesh. feedMesh
 // (mesh_feed.h) runs the middle steps on a host mesh.
 //
-// Axes: source positions and bounds are engine axes (x, z, -y) with the export's axis flips;
-// corner normals stay host axes until the buffers are written.
+// Axes: source vertices and corners are host axes; written positions and the bounds are engine
+// axes (x, z, -y) with the export's axis flips, written normals engine axes.
 
 #include <array>
 #include <cstdint>
@@ -73,7 +73,7 @@ public:
     void setCornerLayout(const CornerLayout& layout);
     // A triangle of source vertices v0, v1, v2 with its host material ID; `corners` holds its
     // three corners, one layout record after the other. Throws std::runtime_error when an index
-    // names no added source vertex.
+    // names no source vertex.
     void addFace(int v0, int v1, int v2, const float* corners, unsigned int materialId);
     // The corner records of a mesh whose corners are those of their vertices alone: one record
     // per source vertex, in the corner layout.
@@ -87,7 +87,7 @@ public:
     // Host faces in order, as addFace gives them but without their corners, for a mesh whose
     // corners are those of their source vertices alone: every corner of a source vertex welds
     // to the vertex the submesh made of it first, without comparing. A mesh gives all its faces
-    // through one of the two: this one keeps no corners to compare with.
+    // through one of the two: this one keeps no corners to compare with. Throws like addFace.
     void addVertexFaces(const Face* faces, int count);
     // Writes the output vertices in the file's form and grows the bounds by them, after the
     // last face: their corners come from `corners` for a mesh welded by vertex, from the
@@ -141,10 +141,12 @@ private:
     Point3 meshPosition(const Point3& p) const;
     // The submesh a face of host material ID `materialId` goes to.
     int submeshId(unsigned int materialId) const;
-    // The build of that submesh for the next face, created on its first face; checks the
-    // face's source vertices.
-    SubmeshBuild& faceBuild(const int (&sources)[3], unsigned int materialId);
-    // faceBuild's rare ways, out of line so that the way of most faces stays small.
+    // The build of that submesh for the next faces, created on the first.
+    SubmeshBuild& materialBuild(unsigned int materialId);
+    // Checks that a face's indices name source vertices; reports a face of the current build
+    // that has no material.
+    template <class Index> void checkFace(const Index (&sources)[3]) const;
+    // The rare ways of the two, out of line so that the way of most faces stays small.
     [[noreturn, gnu::cold, gnu::noinline]] void noSourceVertex(int source) const;
     [[gnu::noinline]] void selectBuild(unsigned int materialId);
     [[gnu::cold, gnu::noinline]] void reportMissingMaterial() const;

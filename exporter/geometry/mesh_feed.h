@@ -9,8 +9,10 @@ class MeshCompiler;
 // comparing corners always.
 enum class Welding { byVertexWhenPossible, byComparing };
 
-// Adds every vertex and face of `mesh` in host order, then its bounding box and texture set
-// count. Builds the mesh's normals and bounding box first. The compiler's material must be
-// registered already, since faces are sorted into submeshes by it. Throws std::runtime_error
-// naming the face and channel when the mesh refers to data it does not have.
+// Gives `mesh` to the compiler: its vertices, bounding box and texture set count, then every
+// face in host order, then the output vertices written. Builds the mesh's normals and bounding
+// box first. The compiler's material must be registered already, since faces are sorted into
+// submeshes by it; the compiler reads the mesh's vertices until its compile is done, so the
+// mesh must stay as it is until then. Throws std::runtime_error naming the face and channel
+// when the mesh refers to data it does not have.
 void feedMesh(MeshCompiler& compiler, Mesh& mesh, Welding welding = Welding::byVertexWhenPossible);

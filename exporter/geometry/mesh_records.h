@@ -1,11 +1,11 @@
 #pragma once
 // Plain records the mesh compiler gathers from a host mesh before it builds the engine mesh.
-// Positions are in engine axes (Y up) with the export's axis flips applied; corner normals stay
-// in host axes until the buffers are filled.
+// Corners are in host axes; the written vertices in engine axes (Y up) with the export's axis
+// flips applied.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
