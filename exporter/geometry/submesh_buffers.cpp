@@ -57,13 +57,14 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
                                  ") is neither (1, 2) nor (2, 1)");
     }
 
-    Ogre::SubMesh* sub = mesh_->createSubMesh(build.materialName);
-    sub->useSharedVertices = false;
-    sub->vertexData = OGRE_NEW Ogre::VertexData(buffers);
     const size_t count = static_cast<size_t>(build.vertexCount());
     if (build.positionsAndNormals.size() != 6 * count) {
         throw std::logic_error("mesh " + meshName_ + ": the output vertices were never written");
     }
+
+    Ogre::SubMesh* sub = mesh_->createSubMesh(build.materialName);
+    sub->useSharedVertices = false;
+    sub->vertexData = OGRE_NEW Ogre::VertexData(buffers);
     sub->vertexData->vertexCount = count;
     Ogre::VertexDeclaration* decl = sub->vertexData->vertexDeclaration;
     Ogre::VertexBufferBinding* bind = sub->vertexData->vertexBufferBinding;
