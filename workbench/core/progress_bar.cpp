@@ -17,25 +17,29 @@ void ProgressBar::start(const std::string& title) {
     cancel_ = false;
     percent_ = 0;
     title_ = title;
+    terminal_ = onTerminal();
     draw();
 }
 
 void ProgressBar::update(int percent, const std::string& title) {
-    percent_ = std::clamp(percent, 0, 100);
+    const int clamped = std::clamp(percent, 0, 100);
+    const bool changed = clamped != percent_ || (!title.empty() && title != title_);
+    percent_ = clamped;
     if (!title.empty())
         title_ = title;
-    if (running_)
+    // A long export updates once an object: the line is drawn again only when it changes.
+    if (running_ && changed)
         draw();
 }
 
 void ProgressBar::end() {
-    if (running_ && onTerminal())
+    if (running_ && terminal_)
         std::fputs("\n", stderr);
     running_ = false;
 }
 
 void ProgressBar::draw() const {
-    if (!onTerminal())
+    if (!terminal_)
         return;
     constexpr int width = 40;
     const int filled = percent_ * width / 100;

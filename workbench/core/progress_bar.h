@@ -24,6 +24,7 @@ private:
     void draw() const;
 
     bool running_ = false;
+    bool terminal_ = false; // stderr is a terminal, asked once a run
     bool cancel_ = false;
     int percent_ = 0;
     std::string title_;
