@@ -49,12 +49,14 @@ MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entit
     if (options_.has(ExportFlag::exportAnimations)) {
         findDeformer();
     }
-    // A skinned mesh's normals are world-oriented like its positions (meshPosition).
-    normals_ = NormalTransform(skinned() ? objectTM_ : pivotTM_);
-    int colourFlag = 1;
-    node_->GetUserPropInt("_COL_", colourFlag);
-    colourElement_ = colourFlag != 0;
-    argb_ = options_.has(ExportFlag::colourAsARGB);
+    if (!instance_) {
+        // A skinned mesh's normals are world-oriented like its positions (meshPosition).
+        normals_ = NormalTransform(skinned() ? objectTM_ : pivotTM_);
+        int colourFlag = 1;
+        node_->GetUserPropInt("_COL_", colourFlag);
+        colourElement_ = colourFlag != 0;
+        argb_ = options_.has(ExportFlag::colourAsARGB);
+    }
 }
 
 // A compile that never ran (the gathering failed) still gives the physique context back.
