@@ -112,10 +112,20 @@ void MeshCompiler::addDefaultMaterial(const std::string& name, DWORD unlit) {
     lastBuild_ = nullptr;
 }
 
-void MeshCompiler::reserve(const std::map<unsigned int, int>& facesByMaterialId) {
+void MeshCompiler::reserve(const std::map<unsigned int, MaterialFaces>& facesByMaterialId) {
     reservedFaces_.clear();
     for (const auto& [materialId, faces] : facesByMaterialId) {
-        reservedFaces_[submeshId(materialId)] += static_cast<size_t>(std::max(faces, 0));
+        if (faces.faces <= 0) {
+            continue;
+        }
+        // IDs that wrap onto one submesh join their ranges.
+        const auto [it, first] = reservedFaces_.emplace(submeshId(materialId), faces);
+        if (!first) {
+            MaterialFaces& joined = it->second;
+            joined.faces += faces.faces;
+            joined.lowestVertex = std::min(joined.lowestVertex, faces.lowestVertex);
+            joined.highestVertex = std::max(joined.highestVertex, faces.highestVertex);
+        }
     }
 }
 
@@ -164,10 +174,14 @@ void MeshCompiler::selectBuild(unsigned int materialId) {
         // becomes resident, so the room spares the copies of regrowing and costs address
         // space.
         const auto reserved = reservedFaces_.find(id);
-        const size_t faces = reserved == reservedFaces_.end() ? 0 : reserved->second;
-        const size_t vertices = std::min(sourceCount_, 3 * faces);
-        created.sources.reserve(vertices);
-        created.indices.reserve(3 * faces);
+        if (reserved != reservedFaces_.end() && reserved->second.highestVertex < sourceCount_) {
+            const MaterialFaces& r = reserved->second;
+            const size_t faces = static_cast<size_t>(r.faces);
+            created.sources.reserve(std::min(r.highestVertex - r.lowestVertex + 1, 3 * faces));
+            created.indices.reserve(3 * faces);
+            created.firstSource = r.lowestVertex;
+            created.firstOutput.assign(r.highestVertex - r.lowestVertex + 1, -1);
+        }
         it = submeshes_.emplace(id, std::move(created)).first;
     }
     lastMaterialId_ = materialId;
@@ -185,11 +199,23 @@ inline SubmeshBuild& MeshCompiler::materialBuild(unsigned int materialId) {
     if (!lastBuild_ || lastMaterialId_ != materialId) {
         selectBuild(materialId);
     }
-    SubmeshBuild& build = *lastBuild_;
-    if (build.firstOutput.size() < sourceCount_) {
-        build.firstOutput.resize(sourceCount_, -1);
+    return *lastBuild_;
+}
+
+void MeshCompiler::widenWeldIndex(SubmeshBuild& build) const {
+    std::vector<int> every(sourceCount_, -1);
+    std::copy(build.firstOutput.begin(), build.firstOutput.end(),
+              every.begin() + static_cast<std::ptrdiff_t>(build.firstSource));
+    build.firstOutput.swap(every);
+    build.firstSource = 0;
+}
+
+inline int& MeshCompiler::weldHead(SubmeshBuild& build, size_t source) const {
+    // A vertex below the range turns into a huge slot.
+    if (source - build.firstSource >= build.firstOutput.size()) {
+        widenWeldIndex(build);
     }
-    return build;
+    return build.firstOutput[source - build.firstSource];
 }
 
 template <class Index> inline void MeshCompiler::checkFace(const Index (&sources)[3]) const {
@@ -216,8 +242,8 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigne
         const FaceCorner corner(values, cornerLayout_);
         int output = -1;
         int last = -1;
-        for (int w = build.firstOutput[static_cast<size_t>(sources[k])]; w >= 0;
-             w = build.nextOutput[static_cast<size_t>(w)]) {
+        int& head = weldHead(build, static_cast<size_t>(sources[k]));
+        for (int w = head; w >= 0; w = build.nextOutput[static_cast<size_t>(w)]) {
             if (corner.sameAttributes(build.corners.data() + static_cast<size_t>(w) * stride)) {
                 output = w;
                 break;
@@ -230,7 +256,7 @@ void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigne
             build.nextOutput.push_back(-1);
             build.corners.insert(build.corners.end(), values, values + stride);
             if (last < 0) {
-                build.firstOutput[static_cast<size_t>(sources[k])] = output;
+                head = output;
             } else {
                 build.nextOutput[static_cast<size_t>(last)] = output;
             }
@@ -256,7 +282,7 @@ void MeshCompiler::addVertexFaces(const Face* faces, int count) {
             const DWORD(&v)[3] = faces[f].v;
             checkFace(v);
             for (int k = 0; k < 3; ++k) {
-                int& output = build.firstOutput[v[k]];
+                int& output = weldHead(build, v[k]);
                 if (output < 0) {
                     output = build.outputVertices++;
                     build.sources.push_back(static_cast<int>(v[k]));

@@ -66,9 +66,10 @@ public:
     // The host vertices, `count` of them (object space, host axes), in host order; they are read
     // until the compile is done and must stay in place until then. Reads their bone weights.
     void setSourceVertices(const Point3* vertices, int count);
-    // Room for, per host material ID, that many faces, so that a big mesh is gathered without
-    // regrowing its lists; optional, after the material and the source vertices.
-    void reserve(const std::map<unsigned int, int>& facesByMaterialId);
+    // Room for, per host material ID, its faces and the vertices they name, so that a big mesh
+    // is gathered without regrowing its lists and each submesh indexes only its own range of
+    // vertices; optional, after the material and the source vertices.
+    void reserve(const std::map<unsigned int, MaterialFaces>& facesByMaterialId);
     // How the corners of the mesh's faces are laid out; before the first face.
     void setCornerLayout(const CornerLayout& layout);
     // A triangle of source vertices v0, v1, v2 with its host material ID; `corners` holds its
@@ -146,6 +147,11 @@ private:
     // Checks that a face's indices name source vertices; reports a face of the current build
     // that has no material.
     template <class Index> void checkFace(const Index (&sources)[3]) const;
+    // The submesh's weld index widened to every source vertex, for a face beyond the range
+    // reserve gave it (or none).
+    [[gnu::noinline]] void widenWeldIndex(SubmeshBuild& build) const;
+    // The weld index entry of source vertex `source` (named by the face, checked) in `build`.
+    int& weldHead(SubmeshBuild& build, size_t source) const;
     // The rare ways of the two, out of line so that the way of most faces stays small.
     [[noreturn, gnu::cold, gnu::noinline]] void noSourceVertex(int source) const;
     [[gnu::noinline]] void selectBuild(unsigned int materialId);
@@ -237,8 +243,8 @@ private:
     unsigned int lastMaterialId_ = 0;
     SubmeshBuild* lastBuild_ = nullptr;
     const MaterialEntry* lastEntry_ = nullptr;
-    // reserve's face counts by submesh ID.
-    std::map<int, size_t> reservedFaces_;
+    // reserve's faces by submesh ID.
+    std::map<int, MaterialFaces> reservedFaces_;
     int textureSetCount_ = 0;
     CornerLayout cornerLayout_;
     MeshBounds bounds_;

@@ -30,15 +30,14 @@ void feedMesh(MeshCompiler& compiler, Mesh& mesh, Welding welding) {
     }
     mesh.buildBoundingBox();
     // Faces come in runs of one material: counted run by run, not with a map search per face.
-    std::map<unsigned int, int> facesByMaterialId;
+    std::map<unsigned int, MaterialFaces> facesByMaterialId;
     for (int f = 0; f < mesh.getNumFaces();) {
         const unsigned int id = mesh.getFace(f).getMatID();
-        int run = f + 1;
-        while (run < mesh.getNumFaces() && mesh.getFace(run).getMatID() == id) {
-            ++run;
+        MaterialFaces& faces = facesByMaterialId[id];
+        for (; f < mesh.getNumFaces() && mesh.getFace(f).getMatID() == id; ++f) {
+            const DWORD* v = mesh.getFace(f).v;
+            faces.add(v[0], v[1], v[2]);
         }
-        facesByMaterialId[id] += run - f;
-        f = run;
     }
     compiler.setSourceVertices(mesh.verts.data(), mesh.getNumVerts());
     compiler.reserve(facesByMaterialId);
@@ -53,13 +52,17 @@ void feedMesh(MeshCompiler& compiler, Mesh& mesh, Welding welding) {
         const VertexChannels corners(mesh, channels);
         compiler.writeVertices(&corners);
     } else {
-        std::vector<float> corners(3 * channels.layout.stride());
-        for (int f = 0; f < mesh.getNumFaces(); ++f) {
-            const Face& face = mesh.getFace(f);
-            gatherFaceCorners(mesh, channels, f, corners.data());
-            compiler.addFace(static_cast<int>(face.v[0]), static_cast<int>(face.v[1]),
-                             static_cast<int>(face.v[2]), corners.data(), face.getMatID());
-        }
+        feedFacesWithCorners(compiler, mesh, channels);
         compiler.writeVertices(nullptr);
+    }
+}
+
+void feedFacesWithCorners(MeshCompiler& compiler, const Mesh& mesh, const CornerChannels& channels) {
+    std::vector<float> corners(3 * channels.layout.stride());
+    for (int f = 0; f < mesh.getNumFaces(); ++f) {
+        const Face& face = mesh.getFace(f);
+        gatherFaceCorners(mesh, channels, f, corners.data());
+        compiler.addFace(static_cast<int>(face.v[0]), static_cast<int>(face.v[1]),
+                         static_cast<int>(face.v[2]), corners.data(), face.getMatID());
     }
 }

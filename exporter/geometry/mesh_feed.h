@@ -3,6 +3,7 @@
 
 class Mesh;
 class MeshCompiler;
+struct CornerChannels;
 
 // How corners are welded: by vertex when every corner's attributes are its vertex's own
 // (cornersFollowVertices, face_corners.h), which gives the same mesh without comparing, or by
@@ -16,3 +17,7 @@ enum class Welding { byVertexWhenPossible, byComparing };
 // mesh must stay as it is until then. Throws std::runtime_error naming the face and channel
 // when the mesh refers to data it does not have.
 void feedMesh(MeshCompiler& compiler, Mesh& mesh, Welding welding = Welding::byVertexWhenPossible);
+
+// feedMesh's faces for the weld by comparing: every face of `mesh` in host order with its
+// corners as `channels` reads them (MeshCompiler::addFace).
+void feedFacesWithCorners(MeshCompiler& compiler, const Mesh& mesh, const CornerChannels& channels);

@@ -3,6 +3,7 @@
 // Corners are in host axes; the written vertices in engine axes (Y up) with the export's axis
 // flips applied.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -81,6 +82,22 @@ template <class T> struct UnsetAllocator : std::allocator<T> {
 };
 template <class T> using UnsetArray = std::vector<T, UnsetAllocator<T>>;
 
+// The faces of one material ID and the range of vertices they name, for MeshCompiler::reserve.
+struct MaterialFaces {
+    int faces = 0;
+    std::size_t lowestVertex = 0;
+    std::size_t highestVertex = 0;
+
+    // One more face, of vertices v.
+    void add(std::size_t a, std::size_t b, std::size_t c) {
+        if (faces++ == 0) {
+            lowestVertex = highestVertex = a;
+        }
+        lowestVertex = std::min({lowestVertex, a, b, c});
+        highestVertex = std::max({highestVertex, a, b, c});
+    }
+};
+
 // Everything gathered for one material ID. The output vertices are written in the mesh file's
 // form once the faces are in (MeshCompiler::writeVertices), and the engine buffers of a file
 // export take those arrays over.
@@ -91,8 +108,11 @@ struct SubmeshBuild {
     // chain through the output vertices (firstOutput per source vertex, nextOutput per output
     // vertex, -1 ending a chain), so that a corner is compared only with earlier corners of the
     // same host vertex, and finding the chain costs no search. Welding by vertex needs firstOutput
-    // only.
+    // only. firstOutput covers the source vertices from firstSource on: the range the submesh's
+    // faces name when reserve told it, else every one, so that a mesh of many materials does
+    // not hold an entry per vertex for each.
     std::vector<int> firstOutput;
+    std::size_t firstSource = 0;
     std::vector<int> nextOutput;
     // Per output vertex: its source vertex, whose position and bone weights are the vertex's,
     // and, when corners are welded by comparing, the corner that made it, one layout record

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "compile_support.h"
+#include "exporter/frame/object_names.h"
 #include "exporter/geometry/face_corners.h"
+#include "exporter/geometry/mesh_compiler.h"
 #include "host_meshes.h"
 #include "support/read_file.h"
 #include "workbench/scene/multi_material.h"
@@ -136,6 +138,50 @@ TEST_F(FileExportTest, CornersWithNaNNeverWeld) {
             cornersAtVertex += v == 4 ? 1 : 0;
     const CompileResult r = compile(meshNode("Spiky", host));
     EXPECT_EQ(r.vertexCounts.at(0), host.getNumVerts() - 1 + cornersAtVertex);
+}
+
+// reserve is optional, and the ranges it gives are a hint: a compiler told nothing of the
+// submeshes' vertices, or told ranges their faces leave, widens its weld index to every vertex
+// and welds the same.
+TEST_F(FileExportTest, WeldBeyondReservedRangesGivesTheSameFile) {
+    auto* multi = scene_.add<workbench::MultiMaterial>("Pair");
+    multi->setNumSubMtls(2);
+    multi->setSubMtl(0, scene_.add<workbench::StandardMaterial>("Left"));
+    multi->setSubMtl(1, scene_.add<workbench::StandardMaterial>("Right"));
+    Mesh cube = cubeMesh(true);
+    addTextureChannels(cube, 1);
+    workbench::SceneNode* node = meshNode("Pair", cube, multi);
+    const CompileResult reserved = compile(node, Welding::byComparing);
+    const std::string expected = readFile(reserved.path);
+    ASSERT_EQ(reserved.vertexCounts.size(), 2u);
+
+    // Every ID's faces said to name vertices 3 and 4 only: most corners fall outside.
+    std::map<unsigned int, MaterialFaces> narrow;
+    for (unsigned int id = 0; id < 6; ++id) {
+        narrow[id].add(3, 4, 4);
+    }
+    for (const bool reserve : {false, true}) {
+        Mesh mesh = reserved.hostMesh;
+        const ObjectNames names = makeObjectNames(node->GetName());
+        MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, 0, nullptr, false);
+        compiler.addMaterial(multi, makeMaterialName(multi->GetName()), 0);
+        compiler.setSourceVertices(mesh.verts.data(), mesh.getNumVerts());
+        if (reserve) {
+            compiler.reserve(narrow);
+        }
+        const CornerChannels channels = cornerChannels(mesh);
+        compiler.setCornerLayout(channels.layout);
+        compiler.setBounds(mesh.getBoundingBox().Min(), mesh.getBoundingBox().Max());
+        compiler.setTextureSetCount(textureSetCount(mesh));
+        feedFacesWithCorners(compiler, mesh, channels);
+        compiler.writeVertices(nullptr);
+        for (const auto& [id, build] : compiler.submeshes()) {
+            EXPECT_EQ(build.vertexCount(), reserved.vertexCounts.at(id))
+                << "submesh " << id << ", reserve " << reserve;
+        }
+        compiler.compilemesh(reserved.path);
+        EXPECT_TRUE(readFile(reserved.path) == expected) << "another file, reserve " << reserve;
+    }
 }
 
 } // namespace
