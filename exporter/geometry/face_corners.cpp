@@ -144,7 +144,7 @@ void gatherFaceCorners(const Mesh& mesh, const CornerChannels& layout, int face,
 
 namespace {
 
-bool finite3(const Point3& p) {
+bool withoutNaN(const Point3& p) {
     return !std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z);
 }
 
@@ -156,7 +156,7 @@ bool renderNormalsFollowVertices(const Mesh& mesh) {
             return false;
     for (int v = 0; v < mesh.getNumVerts(); ++v) {
         const RVertex& rv = mesh.getRVert(v);
-        if (rv.getNumNormals() != 1 || !finite3(rv.getNormal(0).getNormal()))
+        if (rv.getNumNormals() != 1 || !withoutNaN(rv.getNormal(0).getNormal()))
             return false;
     }
     return true;

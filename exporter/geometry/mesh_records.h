@@ -88,7 +88,7 @@ struct MaterialFaces {
     std::size_t lowestVertex = 0;
     std::size_t highestVertex = 0;
 
-    // One more face, of vertices v.
+    // One more face, of vertices a, b and c.
     void add(std::size_t a, std::size_t b, std::size_t c) {
         if (faces++ == 0) {
             lowestVertex = highestVertex = a;
