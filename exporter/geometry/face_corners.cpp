@@ -34,8 +34,9 @@ ChannelView viewOf(const Mesh& mesh, int channel) {
 }
 
 [[noreturn, gnu::noinline, gnu::cold]] void noSpecifiedNormal(const CornerChannels& layout, int face, int corner) {
-    throw std::runtime_error("specified normals: face " + std::to_string(face) + " corner " + std::to_string(corner) +
-                             " names no normal of " + std::to_string(layout.normalCount));
+    throw std::runtime_error("specified normals: face " + std::to_string(face) + " corner " +
+                             std::to_string(corner) + " names no normal of " +
+                             std::to_string(layout.normals.vertexCount));
 }
 
 // The map vertex that corner `corner` of face `face` names in `view`'s channel.
@@ -64,12 +65,13 @@ inline void cornerColour(const CornerChannels& layout, int face, int corner, flo
 // The normal the host renders at a corner: a specified normal wins; otherwise the render
 // vertex's normal of the face's smoothing group; otherwise the face normal.
 inline Point3 cornerNormal(const Mesh& mesh, const CornerChannels& layout, int face, int corner) {
-    if (layout.normalFaces) {
+    const ChannelView& normals = layout.normals;
+    if (normals.present) {
         const auto fi = static_cast<size_t>(face);
-        if (fi >= layout.normalFaceCount || layout.normalFaces[fi].t[corner] >= layout.normalCount) {
+        if (fi >= normals.faceCount || normals.faces[fi].t[corner] >= normals.vertexCount) {
             noSpecifiedNormal(layout, face, corner);
         }
-        return layout.normals[layout.normalFaces[fi].t[corner]];
+        return normals.vertices[normals.faces[fi].t[corner]];
     }
     const Face& f = mesh.getFace(face);
     if (f.smGroup != 0) {
@@ -108,10 +110,11 @@ CornerChannels cornerChannels(const Mesh& mesh) {
     c.layout.textureSets = static_cast<int>(c.textures.size());
     if (mesh.hasSpecifiedNormals()) {
         const Mesh::SpecifiedNormals& sn = mesh.specifiedNormals;
-        c.normalFaces = sn.faces.data();
-        c.normalFaceCount = sn.faces.size();
-        c.normals = sn.normals.data();
-        c.normalCount = sn.normals.size();
+        c.normals.faces = sn.faces.data();
+        c.normals.faceCount = sn.faces.size();
+        c.normals.vertices = sn.normals.data();
+        c.normals.vertexCount = sn.normals.size();
+        c.normals.present = true;
     }
     return c;
 }
@@ -145,7 +148,7 @@ void gatherFaceCorners(const Mesh& mesh, const CornerChannels& layout, int face,
 namespace {
 
 bool withoutNaN(const Point3& p) {
-    return !std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z);
+    return !(std::isnan(p.x) | std::isnan(p.y) | std::isnan(p.z));
 }
 
 // Render-vertex normals follow the vertices when every face has smoothing bits (a face without
@@ -167,35 +170,27 @@ bool renderNormalsFollowVertices(const Mesh& mesh) {
 bool cornersFollowVertices(const Mesh& mesh, const CornerChannels& channels) {
     const std::size_t verts = static_cast<std::size_t>(mesh.getNumVerts());
     const std::size_t faces = static_cast<std::size_t>(mesh.getNumFaces());
-    // Every channel the corners read, with its faces and entries; each must have a face per
-    // mesh face and an entry per vertex.
-    struct Read {
-        const TVFace* faces;
-        std::size_t faceCount;
-        const Point3* entries;
-        std::size_t entryCount;
-    };
-    std::vector<Read> reads;
-    if (channels.normalFaces) {
-        reads.push_back(
-            {channels.normalFaces, channels.normalFaceCount, channels.normals, channels.normalCount});
+    // Every channel the corners read; each must have a face per mesh face and an entry per
+    // vertex.
+    std::vector<const ChannelView*> reads;
+    if (channels.normals.present) {
+        reads.push_back(&channels.normals);
     } else if (!renderNormalsFollowVertices(mesh)) {
         return false;
     }
-    auto readOf = [](const ChannelView& v) { return Read{v.faces, v.faceCount, v.vertices, v.vertexCount}; };
     if (channels.layout.colours) {
-        reads.push_back(readOf(channels.colour));
+        reads.push_back(&channels.colour);
         if (channels.alpha) {
-            reads.push_back(readOf(channels.alphaChannel));
+            reads.push_back(&channels.alphaChannel);
         }
     }
     for (const ChannelView& set : channels.textures) {
         if (set.present) {
-            reads.push_back(readOf(set));
+            reads.push_back(&set);
         }
     }
-    for (const Read& r : reads) {
-        if (r.faceCount < faces || r.entryCount < verts) {
+    for (const ChannelView* r : reads) {
+        if (r->faceCount < faces || r->vertexCount < verts) {
             return false;
         }
     }
@@ -205,8 +200,8 @@ bool cornersFollowVertices(const Mesh& mesh, const CornerChannels& channels) {
     for (std::size_t f = 0; f < faces; ++f) {
         const DWORD* v = mesh.faces[f].v;
         highest = std::max({highest, v[0], v[1], v[2]});
-        for (const Read& r : reads) {
-            const DWORD* t = r.faces[f].t;
+        for (const ChannelView* r : reads) {
+            const DWORD* t = r->faces[f].t;
             differ |= (t[0] ^ v[0]) | (t[1] ^ v[1]) | (t[2] ^ v[2]);
         }
     }
@@ -214,20 +209,19 @@ bool cornersFollowVertices(const Mesh& mesh, const CornerChannels& channels) {
         return false;
     }
     // A NaN never equals itself: comparing gives each corner holding one a vertex of its own.
-    bool nan = false;
-    for (const Read& r : reads) {
+    bool clean = true;
+    for (const ChannelView* r : reads) {
         for (std::size_t i = 0; i < verts; ++i) {
-            const Point3& p = r.entries[i];
-            nan |= std::isnan(p.x) | std::isnan(p.y) | std::isnan(p.z);
+            clean &= withoutNaN(r->vertices[i]);
         }
     }
-    return !nan;
+    return clean;
 }
 
 void gatherVertexCorner(const Mesh& mesh, const CornerChannels& channels, int vertex, float* corner) {
     const auto v = static_cast<std::size_t>(vertex);
-    const Point3 normal =
-        channels.normalFaces ? channels.normals[v] : mesh.getRVert(vertex).getNormal(0).getNormal();
+    const Point3 normal = channels.normals.present ? channels.normals.vertices[v]
+                                                   : mesh.getRVert(vertex).getNormal(0).getNormal();
     corner[0] = normal.x;
     corner[1] = normal.y;
     corner[2] = normal.z;

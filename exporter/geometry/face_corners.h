@@ -9,7 +9,8 @@
 class Mesh;
 class TVFace;
 
-// One map channel as the corners read it: its faces and vertices, or nothing.
+// One map channel as the corners read it: its faces and vertices, or nothing. The specified
+// normals are read the same way.
 struct ChannelView {
     int channel = 0;
     const TVFace* faces = nullptr;
@@ -29,11 +30,8 @@ struct CornerChannels {
     ChannelView alphaChannel;
     // Texture sets in order: channel 1 when it has texture vertices, then channels 2 and up.
     std::vector<ChannelView> textures;
-    // The specified normals, when the mesh has them.
-    const TVFace* normalFaces = nullptr;
-    std::size_t normalFaceCount = 0;
-    const Point3* normals = nullptr;
-    std::size_t normalCount = 0;
+    // The specified normals, present when the mesh has them.
+    ChannelView normals;
 };
 CornerChannels cornerChannels(const Mesh& mesh);
 
@@ -49,7 +47,7 @@ void gatherFaceCorners(const Mesh& mesh, const CornerChannels& channels, int fac
 // (specified ones, or render-vertex normals of faces that all have smoothing bits and vertices
 // of one normal each) and every channel the corners read have faces identical to the mesh faces
 // and an entry for every vertex, none of them NaN. Corners of one vertex then never differ, and
-// a compiler welds them without comparing (MeshCompiler::addVertexFace). The faces must name
+// a compiler welds them without comparing (MeshCompiler::addVertexFaces). The faces must name
 // vertices of the mesh; a mesh that fails any check takes the comparing path, which reports it.
 bool cornersFollowVertices(const Mesh& mesh, const CornerChannels& channels);
 

@@ -151,6 +151,7 @@ void MeshCompiler::setSourceVertices(const Point3* vertices, int count) {
     sourceVertices_ = vertices;
     sourceCount_ = static_cast<size_t>(std::max(count, 0));
     if (skinned()) {
+        boneWeights_.assign(sourceCount_, {});
         for (int i = 0; i < count; ++i) {
             appendBoneWeights(i);
         }

@@ -115,7 +115,6 @@ public:
     const std::vector<std::vector<BoneWeight>>& boneWeights() const { return boneWeights_; }
     const MeshBounds& bounds() const { return bounds_; }
     int textureSetCount() const { return textureSetCount_; }
-    const CornerLayout& cornerLayout() const { return cornerLayout_; }
     bool multiMaterial() const { return multiMaterial_; }
     MaterialTable& materials() { return *materials_; }
     // The mesh being built; null for an instance compiler and after a file was written.
@@ -164,10 +163,10 @@ private:
 
     // Skinning (skin_weights.cpp, skeleton_builder.cpp), called where the compile needs them:
     // findDeformer during construction with "Export animations" on (a deformer found creates
-    // skeleton_, which makes the object skinned); appendBoneWeights after each source vertex;
-    // buildSkeleton first in the compile (the link name is set after it); sampleAnimations
-    // after the bounds, writing the skeleton to skeletonFileName_ in a file export;
-    // releaseDeformer on every way out of compilemesh and in the destructor.
+    // skeleton_, which makes the object skinned); appendBoneWeights for each source vertex in
+    // setSourceVertices, into boneWeights_ sized there; buildSkeleton first in the compile (the link name is
+    // set after it); sampleAnimations after the bounds, writing the skeleton to skeletonFileName_ in a file
+    // export; releaseDeformer on every way out of compilemesh and in the destructor.
     void findDeformer();
     void appendBoneWeights(int sourceIndex);
     void buildSkeleton();

@@ -131,7 +131,6 @@ struct SubmeshBuild {
     int outputVertices = 0;
 
     int vertexCount() const { return outputVertices; }
-    int faceCount() const { return static_cast<int>(indices.size() / 3); }
 };
 
 // An axis-aligned box in engine axes; null until bounds are set.

@@ -2,7 +2,6 @@
 // when a pipeline holds both. The biped preparation of a bone is not run: this host has no biped
 // system whose controllers would need it.
 
-
 #include <OgreBone.h>
 #include <OgreSkeletonManager.h>
 #include <OgreStringConverter.h>
@@ -68,9 +67,6 @@ bool MeshCompiler::physique() const { return deformer_ && deformer_->ClassID() =
 void MeshCompiler::appendBoneWeights(int sourceIndex) {
     if (!skinned()) {
         return;
-    }
-    if (boneWeights_.size() <= static_cast<std::size_t>(sourceIndex)) {
-        boneWeights_.resize(static_cast<std::size_t>(sourceIndex) + 1);
     }
     if (physique()) {
         appendPhysiqueWeights(sourceIndex);

@@ -236,16 +236,15 @@ Point3 Mesh::getCornerNormal(int f, int c) const {
     }
     if (!normalsValid_)
         throw std::logic_error("corner normal of face " + std::to_string(f) + " asked before buildNormals");
-    if (normalsPending_)
-        buildPendingNormals();
     const Face& face = faces[fi];
-    if (face.smGroup == 0) return faceNormals_[fi];
+    if (face.smGroup == 0)
+        return getFaceNormal(f);
     const RVertex& rv = getRVert(static_cast<int>(face.v[c]));
     for (int i = 0; i < rv.getNumNormals(); ++i) {
         const RNormal& n = rv.getNormal(i);
         if (!n.specified && (n.smGroup & face.smGroup)) return n.normal;
     }
-    return faceNormals_[fi];
+    return getFaceNormal(f);
 }
 
 void Mesh::buildBoundingBox() {
