@@ -94,8 +94,8 @@ void buildAndWrite(const std::vector<SubmeshArrays>& subs, const std::string& pa
         const bool wide = s.indices.size() > 0xFFFF;
         sub->indexData->indexCount = s.indices.size();
         sub->indexData->indexBuffer = Ogre::HardwareBufferManager::getSingleton().createIndexBuffer(
-            wide ? Ogre::HardwareIndexBuffer::IT_32BIT : Ogre::HardwareIndexBuffer::IT_16BIT, s.indices.size(),
-            Ogre::HardwareBuffer::HBU_STATIC, false);
+            wide ? Ogre::HardwareIndexBuffer::IT_32BIT : Ogre::HardwareIndexBuffer::IT_16BIT,
+            s.indices.size(), Ogre::HardwareBuffer::HBU_STATIC, false);
         if (wide) {
             sub->indexData->indexBuffer->writeData(0, s.indices.size() * 4, s.indices.data(), true);
         } else {

@@ -9,9 +9,9 @@
 
 struct GridMesh {
     int cols = 0, rows = 0;
-    std::vector<float> positions; // 3 per grid point
-    std::vector<float> normals;   // 3 per grid point, unit length
-    std::vector<float> uvs;       // 2 per grid point
+    std::vector<float> positions;         // 3 per grid point
+    std::vector<float> normals;           // 3 per grid point, unit length
+    std::vector<float> uvs;               // 2 per grid point
     std::vector<std::uint32_t> triangles; // 3 per triangle, grid point indices
     std::vector<std::uint16_t> materials; // per triangle
 

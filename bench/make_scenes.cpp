@@ -88,8 +88,8 @@ void writeObj(const GridMesh& g, const std::string& path) {
             std::fprintf(f, "usemtl %s\n", current == 0 ? "Grass" : "Rock");
         }
         const std::uint32_t* v = &g.triangles[3 * t];
-        std::fprintf(f, "f %u/%u/%u %u/%u/%u %u/%u/%u\n", v[0] + 1, v[0] + 1, v[0] + 1, v[1] + 1, v[1] + 1, v[1] + 1,
-                     v[2] + 1, v[2] + 1, v[2] + 1);
+        std::fprintf(f, "f %u/%u/%u %u/%u/%u %u/%u/%u\n", v[0] + 1, v[0] + 1, v[0] + 1, v[1] + 1, v[1] + 1,
+                     v[1] + 1, v[2] + 1, v[2] + 1, v[2] + 1);
     }
     std::fclose(f);
 }
@@ -107,7 +107,9 @@ void smooth(const std::string& dir, int triangles) {
 }
 
 // Rotation of `angle` about X as the host stores it.
-Quat aboutX(float angle) { return Quat(-std::sin(angle / 2), 0.0f, 0.0f, std::cos(angle / 2)); }
+Quat aboutX(float angle) {
+    return Quat(-std::sin(angle / 2), 0.0f, 0.0f, std::cos(angle / 2));
+}
 
 void skinned(const std::string& dir, int bones, int frames) {
     Scene scene;
@@ -143,7 +145,8 @@ void skinned(const std::string& dir, int bones, int frames) {
     for (int r = 0; r + 1 < rings; ++r) {
         for (int k = 0; k < ring; ++k) {
             const DWORD a = r * ring + k, b = r * ring + (k + 1) % ring, c = a + ring, d = b + ring;
-            for (const DWORD* tri : {std::initializer_list<DWORD>{a, b, d}.begin(), std::initializer_list<DWORD>{a, d, c}.begin()}) {
+            for (const DWORD* tri : {std::initializer_list<DWORD>{a, b, d}.begin(),
+                                     std::initializer_list<DWORD>{a, d, c}.begin()}) {
                 Face& face = m.getFace(f++);
                 face.setVerts(tri[0], tri[1], tri[2]);
                 face.flags = EDGE_ALL;
@@ -173,7 +176,8 @@ Mesh box(float size) {
     m.setNumVerts(8);
     for (int i = 0; i < 8; ++i)
         m.setVert(i, Point3((i & 1) ? size : -size, (i & 2) ? size : -size, (i & 4) ? size : -size));
-    const DWORD quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const DWORD quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                               {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     m.setNumFaces(12);
     for (int q = 0; q < 6; ++q) {
         for (int t = 0; t < 2; ++t) {
@@ -210,7 +214,9 @@ void nodes(const std::string& dir, int count) {
     saveScene(scene, dir + "/nodes_" + std::to_string(count) + ".json");
 }
 
-int number(const char* text) { return std::atoi(text); }
+int number(const char* text) {
+    return std::atoi(text);
+}
 
 } // namespace
 

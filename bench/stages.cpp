@@ -33,7 +33,9 @@ double timed(const std::function<void()>& step) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void report(const char* stage, double seconds) { std::cout << stage << " " << seconds << "\n"; }
+void report(const char* stage, double seconds) {
+    std::cout << stage << " " << seconds << "\n";
+}
 
 } // namespace
 

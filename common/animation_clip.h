@@ -10,9 +10,9 @@ struct AnimationClip {
     // Clip names hold at most this many characters (the dialogs and stored settings cut longer ones).
     static constexpr std::size_t maxNameLength = 99;
 
-    std::string name;      // the engine animation name
-    int start = 0;         // first frame
-    int end = 0;           // last frame
+    std::string name; // the engine animation name
+    int start = 0;    // first frame
+    int end = 0;      // last frame
     bool loop = false;
     int offset = 0;        // frame offset of the clip
     bool external = false; // stored and shown, not used by the exporter

@@ -30,7 +30,7 @@ class MaterialManager;
 class MeshManager;
 class SceneManager;
 class SkeletonManager;
-}
+} // namespace Ogre
 
 // The exporter-pointer list: where the viewport writes the engine objects and switches it lends
 // to the exporter. Each entry points into the exporter library's per-library state and stays
@@ -69,7 +69,8 @@ public:
     virtual void updateMaterial(Mtl* mtl, const std::string& name, MaterialNameList* names) = 0;
     virtual ExporterPointers* getExporterPtr() = 0;
     // Samples the node's animation for every clip and appends the results.
-    virtual void compileAnimation(INode* node, const AnimationClipList* clips, std::vector<NodeAnimation>* result) = 0;
+    virtual void compileAnimation(INode* node, const AnimationClipList* clips,
+                                  std::vector<NodeAnimation>* result) = 0;
     virtual void setSceneMgrType(int sceneType) = 0;
     // A null filename is ignored.
     virtual void setWorldGeometry(const char* filename) = 0;
@@ -86,8 +87,8 @@ public:
     virtual int getShadowCount() = 0;
     virtual void setSkyType(int skyType) = 0;
     virtual void setSkyMaterial(Mtl* mtl) = 0;
-    virtual void setSkySettings(bool drawFirst, float dist, float scale, float tiling, float bow, int xSegments,
-                                int ySegments) = 0;
+    virtual void setSkySettings(bool drawFirst, float dist, float scale, float tiling, float bow,
+                                int xSegments, int ySegments) = 0;
     virtual int getSkyType() = 0;
     virtual Mtl* getSkyMaterial() = 0;
     virtual bool getSkyDrawFirst() = 0;

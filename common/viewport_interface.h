@@ -24,14 +24,16 @@ class Material;
 class Root;
 class SceneManager;
 class SceneNode;
-}
+} // namespace Ogre
 
 class IOgreViewPort : public FPInterfaceDesc {
 public:
     // The descriptor arguments of FPInterfaceDesc: id, name, description, class, flags, table.
     using FPInterfaceDesc::FPInterfaceDesc;
     // This interface's identity without class and without published functions (test doubles).
-    IOgreViewPort() : FPInterfaceDesc(OGREVIEWPORT_INTERFACE_ID, OGREVIEWPORT_INTERFACE_NAME, "Ogre Viewport", nullptr, 0, {}) {}
+    IOgreViewPort()
+        : FPInterfaceDesc(OGREVIEWPORT_INTERFACE_ID, OGREVIEWPORT_INTERFACE_NAME, "Ogre Viewport", nullptr, 0,
+                          {}) {}
 
     // Compiles the whole scene (or its selection) into the engine view, then renders a frame.
     virtual void updateScene(bool selected) = 0;

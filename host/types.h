@@ -15,20 +15,20 @@ constexpr TimeValue TIME_PosInfinity = 0x7fffffff;
 
 // Super class ids: the family a class belongs to.
 using SClass_ID = ULONG;
-constexpr SClass_ID GEN_DERIVOB_CLASS_ID = 0x2;   // a modifier stack level
+constexpr SClass_ID GEN_DERIVOB_CLASS_ID = 0x2; // a modifier stack level
 constexpr SClass_ID GEOMOBJECT_CLASS_ID = 0x10;
 constexpr SClass_ID CAMERA_CLASS_ID = 0x20;
 constexpr SClass_ID LIGHT_CLASS_ID = 0x30;
 constexpr SClass_ID SHAPE_CLASS_ID = 0x40;
 constexpr SClass_ID HELPER_CLASS_ID = 0x50;
 constexpr SClass_ID BASENODE_CLASS_ID = 0x1;
-constexpr SClass_ID OSM_CLASS_ID = 0x810;         // object-space modifier
+constexpr SClass_ID OSM_CLASS_ID = 0x810; // object-space modifier
 constexpr SClass_ID SCENE_EXPORT_CLASS_ID = 0xA20;
 constexpr SClass_ID MATERIAL_CLASS_ID = 0xC00;
 constexpr SClass_ID TEXMAP_CLASS_ID = 0xC10;
 constexpr SClass_ID UVGEN_CLASS_ID = 0xC20;
 constexpr SClass_ID CTRL_MATRIX3_CLASS_ID = 0x9008;
-constexpr SClass_ID GUP_CLASS_ID = 0x10E0;        // global utility plug-in
+constexpr SClass_ID GUP_CLASS_ID = 0x10E0; // global utility plug-in
 constexpr SClass_ID REF_TARGET_CLASS_ID = 0x900;
 
 // A class is named by two 32-bit words.
@@ -65,12 +65,12 @@ private:
 
 // Class ids of host classes that plug-ins recognise.
 constexpr Class_ID TRIOBJ_CLASS_ID(0x9, 0);
-constexpr Class_ID DMTL_CLASS_ID(0x2, 0);          // standard material
-constexpr Class_ID MULTI_CLASS_ID(0x200, 0);       // multi/sub-object material
-constexpr Class_ID MIXMAT_CLASS_ID(0x250, 0);      // blend material
-constexpr Class_ID BAKE_SHELL_CLASS_ID(0x255, 0);  // baked shell material
-constexpr Class_ID BMTEX_CLASS_ID(0x240, 0);       // bitmap texture
-constexpr Class_ID TARGET_CLASS_ID(0x1020, 0);     // camera or light target object
+constexpr Class_ID DMTL_CLASS_ID(0x2, 0);         // standard material
+constexpr Class_ID MULTI_CLASS_ID(0x200, 0);      // multi/sub-object material
+constexpr Class_ID MIXMAT_CLASS_ID(0x250, 0);     // blend material
+constexpr Class_ID BAKE_SHELL_CLASS_ID(0x255, 0); // baked shell material
+constexpr Class_ID BMTEX_CLASS_ID(0x240, 0);      // bitmap texture
+constexpr Class_ID TARGET_CLASS_ID(0x1020, 0);    // camera or light target object
 constexpr Class_ID PHYSIQUE_CLASS_ID(0x100, 0);
 constexpr Class_ID SKIN_CLASS_ID(0x95C723, 0x15666);
 constexpr Class_ID BIPSLAVE_CONTROL_CLASS_ID(0x9154, 0);
@@ -89,7 +89,10 @@ public:
     constexpr Interval(TimeValue s, TimeValue e) : start_(s), end_(e) {}
     constexpr TimeValue Start() const { return start_; }
     constexpr TimeValue End() const { return end_; }
-    void Set(TimeValue s, TimeValue e) { start_ = s; end_ = e; }
+    void Set(TimeValue s, TimeValue e) {
+        start_ = s;
+        end_ = e;
+    }
     void SetStart(TimeValue s) { start_ = s; }
     void SetEnd(TimeValue e) { end_ = e; }
     constexpr bool Empty() const { return start_ > end_; }

@@ -9,8 +9,7 @@ namespace sceneloader {
 // In file order: the entities, then each camera followed by its target, then each light
 // followed by its target. visit(node, isTarget); a target shared by several cameras or lights
 // is visited once for each.
-template <class Visit>
-void forEachPlacedNode(const SceneDescription& scene, Visit&& visit) {
+template <class Visit> void forEachPlacedNode(const SceneDescription& scene, Visit&& visit) {
     for (const EntityDesc& e : scene.entities)
         visit(e.node, false);
     for (const CameraDesc& c : scene.cameras) {

@@ -21,15 +21,23 @@ const Ogre::Quaternion kFacingOffset(Ogre::Degree(-90), Ogre::Vector3::UNIT_X);
 // A look rotation of the file faces the camera's backward axis, or the light's shining
 // direction, along local +Z. These turn it into the node rotation that, with kFacingOffset
 // below it, faces the same way.
-Ogre::Quaternion cameraNodeRotation(const Ogre::Quaternion& look) { return look * kFacingOffset.Inverse(); }
-Ogre::Quaternion lightNodeRotation(const Ogre::Quaternion& look) { return look * kFacingOffset; }
+Ogre::Quaternion cameraNodeRotation(const Ogre::Quaternion& look) {
+    return look * kFacingOffset.Inverse();
+}
+Ogre::Quaternion lightNodeRotation(const Ogre::Quaternion& look) {
+    return look * kFacingOffset;
+}
 
 Ogre::ShadowTechnique shadowTechnique(int type) {
     switch (type) {
-    case 1: return Ogre::SHADOWTYPE_STENCIL_MODULATIVE;
-    case 2: return Ogre::SHADOWTYPE_STENCIL_ADDITIVE;
-    case 3: return Ogre::SHADOWTYPE_TEXTURE_MODULATIVE;
-    default: return Ogre::SHADOWTYPE_NONE;
+    case 1:
+        return Ogre::SHADOWTYPE_STENCIL_MODULATIVE;
+    case 2:
+        return Ogre::SHADOWTYPE_STENCIL_ADDITIVE;
+    case 3:
+        return Ogre::SHADOWTYPE_TEXTURE_MODULATIVE;
+    default:
+        return Ogre::SHADOWTYPE_NONE;
     }
 }
 
@@ -147,7 +155,8 @@ private:
     }
 
     Ogre::SceneNode* facingNode(const NodeDesc& n) {
-        Ogre::SceneNode* child = result.nodes.at(n.name)->createChildSceneNode(Ogre::Vector3::ZERO, kFacingOffset);
+        Ogre::SceneNode* child =
+            result.nodes.at(n.name)->createChildSceneNode(Ogre::Vector3::ZERO, kFacingOffset);
         createdNodes.push_back(child);
         return child;
     }
@@ -188,12 +197,16 @@ private:
         result.lights.push_back(light);
         if (l.hasState) {
             switch (l.type) {
-            case LightType::Omni: light->setType(Ogre::Light::LT_POINT); break;
+            case LightType::Omni:
+                light->setType(Ogre::Light::LT_POINT);
+                break;
             case LightType::Spot:
                 light->setType(Ogre::Light::LT_SPOTLIGHT);
                 light->setSpotlightRange(Ogre::Degree(l.hotspot), Ogre::Degree(l.falloff));
                 break;
-            case LightType::Directional: light->setType(Ogre::Light::LT_DIRECTIONAL); break;
+            case LightType::Directional:
+                light->setType(Ogre::Light::LT_DIRECTIONAL);
+                break;
             }
             light->setVisible(l.on);
             light->setCastShadows(l.castShadows);
@@ -208,7 +221,8 @@ private:
     // Node tracks move a node from its initial state (the file's static transform): the
     // translation is added, the rotation applied in local space and the scale multiplied.
     static Ogre::TransformKeyFrame* setRelativeKey(Ogre::NodeAnimationTrack& track, const Keyframe& key,
-                                                   const Ogre::SceneNode& node, const Ogre::Quaternion& rotation) {
+                                                   const Ogre::SceneNode& node,
+                                                   const Ogre::Quaternion& rotation) {
         Ogre::TransformKeyFrame* frame = track.createNodeKeyFrame(key.time);
         frame->setTranslate(key.transform.position - node.getInitialPosition());
         frame->setRotation(node.getInitialOrientation().Inverse() * rotation);
@@ -285,19 +299,24 @@ private:
 
     // A sky whose material the game does not have leaves the scene usable: a warning, no sky.
     void applySky(const SkyDesc& sky) {
-        static const char* defaults[] = {"", "_SkyMaterial/SkyPlane", "_SkyMaterial/SkyBox", "_SkyMaterial/SkyDome"};
+        static const char* defaults[] = {"", "_SkyMaterial/SkyPlane", "_SkyMaterial/SkyBox",
+                                         "_SkyMaterial/SkyDome"};
         std::string material = sky.material.empty() ? defaults[sky.type] : sky.material;
         const std::string& anyGroup = Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
         try {
             switch (sky.type) {
             case 1:
-                scene.setSkyPlane(true, Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_Y, sky.dist), material, sky.scale,
-                                  sky.tiling, sky.drawFirst, sky.bow, sky.xSegments, sky.ySegments, anyGroup);
+                scene.setSkyPlane(true, Ogre::Plane(Ogre::Vector3::NEGATIVE_UNIT_Y, sky.dist), material,
+                                  sky.scale, sky.tiling, sky.drawFirst, sky.bow, sky.xSegments, sky.ySegments,
+                                  anyGroup);
                 break;
-            case 2: scene.setSkyBox(true, material, sky.dist, sky.drawFirst, Ogre::Quaternion::IDENTITY, anyGroup); break;
+            case 2:
+                scene.setSkyBox(true, material, sky.dist, sky.drawFirst, Ogre::Quaternion::IDENTITY,
+                                anyGroup);
+                break;
             case 3:
-                scene.setSkyDome(true, material, sky.bow, sky.tiling, sky.dist, sky.drawFirst, Ogre::Quaternion::IDENTITY,
-                                 sky.xSegments, sky.ySegments, -1, anyGroup);
+                scene.setSkyDome(true, material, sky.bow, sky.tiling, sky.dist, sky.drawFirst,
+                                 Ogre::Quaternion::IDENTITY, sky.xSegments, sky.ySegments, -1, anyGroup);
                 break;
             }
         } catch (const Ogre::Exception& e) {

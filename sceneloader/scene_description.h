@@ -32,7 +32,7 @@ struct Keyframe {
 struct NodeAnimationDesc {
     std::string name;
     bool loop = false;
-    float length = 0; // seconds
+    float length = 0;           // seconds
     std::vector<Keyframe> keys; // ascending time
     int line = 0;
 };
@@ -56,7 +56,7 @@ struct EntityDesc {
 
 struct CameraDesc {
     NodeDesc node; // the rotation is the host rotation: the camera looks along local -Y
-    float fov = 0;  // horizontal field of view, radians
+    float fov = 0; // horizontal field of view, radians
     bool manualClip = false;
     float nearClip = 0, farClip = 0; // as the host gives them: a near clip of 0 is common
     int clipLine = 0;
@@ -74,7 +74,7 @@ struct LightDesc {
     bool castShadows = false;
     float hotspot = 0, falloff = 0; // full cone angles, degrees (not for omni lights)
     float intensity = 1;            // the host multiplier, unclamped (may be NaN or infinite)
-    Ogre::ColourValue colour = Ogre::ColourValue::White;   // already times the clamped multiplier
+    Ogre::ColourValue colour = Ogre::ColourValue::White; // already times the clamped multiplier
     Ogre::ColourValue specular = Ogre::ColourValue::White;
     std::optional<NodeDesc> target;
 };
@@ -87,7 +87,7 @@ struct ShadowDesc {
 };
 
 struct SkyDesc {
-    int type = 0; // 1 plane, 2 box, 3 dome
+    int type = 0;         // 1 plane, 2 box, 3 dome
     std::string material; // empty when the file names none (or a blank name)
     bool drawFirst = true;
     float tiling = 10, scale = 1000, dist = 5000, bow = 0;

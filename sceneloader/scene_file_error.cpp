@@ -4,7 +4,8 @@ namespace sceneloader {
 
 namespace {
 
-std::string describe(const std::string& file, int line, const std::string& elementPath, const std::string& reason) {
+std::string describe(const std::string& file, int line, const std::string& elementPath,
+                     const std::string& reason) {
     std::string text = file;
     if (line > 0)
         text += ":" + std::to_string(line);

@@ -19,9 +19,13 @@ namespace sceneloader {
 
 namespace {
 
-Ogre::ColourValue readColour(const XmlElement& e) { return Ogre::ColourValue(e.real("r"), e.real("g"), e.real("b")); }
+Ogre::ColourValue readColour(const XmlElement& e) {
+    return Ogre::ColourValue(e.real("r"), e.real("g"), e.real("b"));
+}
 
-Ogre::Vector3 readVector(const XmlElement& e) { return {e.real("x"), e.real("y"), e.real("z")}; }
+Ogre::Vector3 readVector(const XmlElement& e) {
+    return {e.real("x"), e.real("y"), e.real("z")};
+}
 
 Ogre::Quaternion readRotation(const XmlElement& e) {
     Ogre::Quaternion q(e.real("w"), e.real("x"), e.real("y"), e.real("z"));
@@ -188,16 +192,19 @@ void checkNames(const SceneDescription& scene) {
     auto add = [&](const NodeDesc& n, bool isTarget) {
         auto [it, fresh] = nodes.emplace(n.name, std::pair{&n, isTarget});
         if (!fresh && !(isTarget && it->second.second))
-            throw SceneFileError(scene.file, n.line, "", "the name \"" + n.name + "\" is used again (first at line " +
-                                                             std::to_string(it->second.first->line) + ")");
+            throw SceneFileError(scene.file, n.line, "",
+                                 "the name \"" + n.name + "\" is used again (first at line " +
+                                     std::to_string(it->second.first->line) + ")");
     };
     forEachPlacedNode(scene, add);
     for (const auto& [name, entry] : nodes) {
         std::set<std::string> seen{name};
-        for (auto it = nodes.find(entry.first->parent); it != nodes.end(); it = nodes.find(it->second.first->parent))
+        for (auto it = nodes.find(entry.first->parent); it != nodes.end();
+             it = nodes.find(it->second.first->parent))
             if (!seen.insert(it->first).second)
                 throw SceneFileError(scene.file, entry.first->line, "",
-                                     "the parents of \"" + name + "\" form a cycle through \"" + it->first + "\"");
+                                     "the parents of \"" + name + "\" form a cycle through \"" + it->first +
+                                         "\"");
     }
 }
 
@@ -243,11 +250,13 @@ constexpr int kMaxNesting = 256;
 
 SceneDescription parseSceneDescription(const std::string& xml, const std::string& sourceName) {
     if (nestingDepth(xml) > kMaxNesting)
-        throw SceneFileError(sourceName, 0, "", "elements nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        throw SceneFileError(sourceName, 0, "",
+                             "elements nested deeper than " + std::to_string(kMaxNesting) + " levels");
     TiXmlDocument document;
     document.Parse(xml.c_str());
     if (document.Error())
-        throw SceneFileError(sourceName, document.ErrorRow(), "", std::string("not well-formed XML: ") + document.ErrorDesc());
+        throw SceneFileError(sourceName, document.ErrorRow(), "",
+                             std::string("not well-formed XML: ") + document.ErrorDesc());
     const TiXmlElement* rootElement = document.RootElement();
     if (!rootElement)
         throw SceneFileError(sourceName, 0, "", "the document has no element");

@@ -30,7 +30,9 @@ std::optional<double> parseNumber(const char* value) {
     return parsed;
 }
 
-std::string attribute(const char* name) { return std::string("attribute \"") + name + "\""; }
+std::string attribute(const char* name) {
+    return std::string("attribute \"") + name + "\"";
+}
 
 float finiteReal(const XmlElement& e, const char* name, const char* value) {
     std::optional<double> parsed = parseNumber(value);
@@ -53,13 +55,21 @@ int wholeInteger(const XmlElement& e, const char* name, const char* value) {
 XmlElement::XmlElement(const TiXmlElement& element, std::string path, const std::string& file)
     : element_(&element), path_(std::move(path)), file_(&file) {}
 
-int XmlElement::line() const { return element_->Row(); }
+int XmlElement::line() const {
+    return element_->Row();
+}
 
-void XmlElement::fail(const std::string& reason) const { throw SceneFileError(*file_, line(), path_, reason); }
+void XmlElement::fail(const std::string& reason) const {
+    throw SceneFileError(*file_, line(), path_, reason);
+}
 
-const char* XmlElement::raw(const char* name) const { return element_->Attribute(name); }
+const char* XmlElement::raw(const char* name) const {
+    return element_->Attribute(name);
+}
 
-bool XmlElement::has(const char* name) const { return raw(name) != nullptr; }
+bool XmlElement::has(const char* name) const {
+    return raw(name) != nullptr;
+}
 
 std::string XmlElement::text(const char* name) const {
     const char* value = raw(name);
@@ -82,7 +92,9 @@ std::optional<std::string> XmlElement::optionalText(const char* name) const {
     return std::string(value);
 }
 
-float XmlElement::real(const char* name) const { return finiteReal(*this, name, text(name).c_str()); }
+float XmlElement::real(const char* name) const {
+    return finiteReal(*this, name, text(name).c_str());
+}
 
 float XmlElement::realOr(const char* name, float fallback) const {
     const char* value = raw(name);
@@ -99,7 +111,9 @@ float XmlElement::anyRealOr(const char* name, float fallback) const {
     return static_cast<float>(*parsed);
 }
 
-int XmlElement::integer(const char* name) const { return wholeInteger(*this, name, text(name).c_str()); }
+int XmlElement::integer(const char* name) const {
+    return wholeInteger(*this, name, text(name).c_str());
+}
 
 int XmlElement::integerOr(const char* name, int fallback) const {
     const char* value = raw(name);
@@ -117,7 +131,9 @@ bool XmlElement::flagOr(const char* name, bool fallback, const char* yes, const 
     fail(attribute(name) + " must be \"" + yes + "\" or \"" + no + "\", not \"" + value + "\"");
 }
 
-bool XmlElement::yesNoOr(const char* name, bool fallback) const { return flagOr(name, fallback, "yes", "no"); }
+bool XmlElement::yesNoOr(const char* name, bool fallback) const {
+    return flagOr(name, fallback, "yes", "no");
+}
 
 bool XmlElement::trueFalseOr(const char* name, bool fallback) const {
     return flagOr(name, fallback, "true", "false");

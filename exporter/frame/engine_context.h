@@ -17,7 +17,7 @@ class ResourceGroupManager;
 class SceneManager;
 class SkeletonManager;
 class SkeletonSerializer;
-}
+} // namespace Ogre
 class IOgreViewPort;
 
 struct EngineContext {

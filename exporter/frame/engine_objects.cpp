@@ -22,8 +22,7 @@
 namespace {
 
 // Clears a context slot only when it still holds our object, then destroys the object.
-template <typename Slot, typename Owned>
-void destroyPublished(Slot*& slot, std::unique_ptr<Owned>& owned) {
+template <typename Slot, typename Owned> void destroyPublished(Slot*& slot, std::unique_ptr<Owned>& owned) {
     if (owned && slot == owned.get())
         slot = nullptr;
     owned.reset();
@@ -70,7 +69,9 @@ EngineObjects::EngineObjects(Borrowed) : borrowed_(true) {
     createSerializers();
 }
 
-EngineObjects::~EngineObjects() { release(); }
+EngineObjects::~EngineObjects() {
+    release();
+}
 
 void EngineObjects::createSerializers() {
     EngineContext& ec = engineContext();

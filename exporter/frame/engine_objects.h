@@ -26,7 +26,7 @@ class MeshLodGenerator;
 class MeshManager;
 class ResourceGroupManager;
 class SkeletonManager;
-}
+} // namespace Ogre
 
 class EngineObjects {
 public:

@@ -4,10 +4,18 @@
 #include "exporter/frame/strings.h"
 #include "host/plugin/entry.h"
 
-PLUGIN_EXPORT const char* LibDescription() { return GetString(IDS_LIBDESCRIPTION).c_str(); }
+PLUGIN_EXPORT const char* LibDescription() {
+    return GetString(IDS_LIBDESCRIPTION).c_str();
+}
 
-PLUGIN_EXPORT int LibNumberClasses() { return 1; }
+PLUGIN_EXPORT int LibNumberClasses() {
+    return 1;
+}
 
-PLUGIN_EXPORT ClassDesc* LibClassDesc(int i) { return i == 0 ? &exporterClassDesc() : nullptr; }
+PLUGIN_EXPORT ClassDesc* LibClassDesc(int i) {
+    return i == 0 ? &exporterClassDesc() : nullptr;
+}
 
-PLUGIN_EXPORT ULONG LibVersion() { return HOST_API_VERSION; }
+PLUGIN_EXPORT ULONG LibVersion() {
+    return HOST_API_VERSION;
+}

@@ -24,7 +24,7 @@ constexpr std::uint32_t exportEntities = 0x2000;
 constexpr std::uint32_t exportMaterials = 0x4000;
 // What a scene without stored options gets: meshes, lights, cameras, entities and materials.
 constexpr std::uint32_t sceneDefaults = 0x7C00;
-}
+} // namespace ExportFlag
 
 struct ExportOptions {
     std::uint32_t flags = 0;
@@ -51,4 +51,4 @@ namespace ConverterFlag {
 constexpr std::uint32_t rebuildExistingMaterials = 0x1;
 // Mirrors ExportFlag::exportMaterials: material scripts are written.
 constexpr std::uint32_t exportMaterials = 0x4000;
-}
+} // namespace ConverterFlag

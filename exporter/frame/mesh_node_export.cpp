@@ -73,7 +73,8 @@ void exportMeshNode(INode* node, TimeValue time, SceneFileWriter* writer, Export
         return;
     Mtl* material = node->GetMtl();
     ObjectNames names = makeObjectNames(node->GetName());
-    std::string materialName = makeMaterialName(material ? material->GetName() : names.meshName + "_material");
+    std::string materialName =
+        makeMaterialName(material ? material->GetName() : names.meshName + "_material");
     if (log)
         log->logMessage("Exporting Object: " + names.entityName + "\r\n");
 
@@ -84,5 +85,6 @@ void exportMeshNode(INode* node, TimeValue time, SceneFileWriter* writer, Export
     if (match < 0)
         exportNewMesh(node, time, baseObject, material, names, materialName, writer, log);
     else
-        exportInstance(node, time, exportedObjects().nodes[static_cast<std::size_t>(match)], names, writer, log);
+        exportInstance(node, time, exportedObjects().nodes[static_cast<std::size_t>(match)], names, writer,
+                       log);
 }

@@ -18,7 +18,8 @@ PendingFile::PendingFile(std::string target) : target_(std::move(target)) {
     name.push_back('\0');
     int fd = mkstemp(name.data());
     if (fd < 0)
-        throw std::runtime_error("cannot create a file in the folder of " + target_ + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot create a file in the folder of " + target_ + ": " +
+                                 std::strerror(errno));
     // Give the file the permissions a new file would get (mkstemp makes it private).
     mode_t mask = umask(0);
     umask(mask);

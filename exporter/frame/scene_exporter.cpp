@@ -25,7 +25,9 @@
 
 namespace {
 
-unsigned long noProgressWork(void*) { return 0; }
+unsigned long noProgressWork(void*) {
+    return 0;
+}
 
 // The single material script: the export path without its last four characters (its ".osm").
 std::string materialFileFor(const std::string& exportPath) {
@@ -42,7 +44,8 @@ void walkScene(Interface* ip, SceneFileWriter& writer, ExportLog& log) {
         exportNode(root->GetChildNode(i), &writer, &log);
         ip->ProgressUpdate((100 / count) * (i + 1));
         if (ip->GetCancel()) {
-            if (MessageBox(ip->GetMAXHWnd(), "Really Cancel?", "Question", MB_ICONQUESTION | MB_YESNO) == IDYES)
+            if (MessageBox(ip->GetMAXHWnd(), "Really Cancel?", "Question", MB_ICONQUESTION | MB_YESNO) ==
+                IDYES)
                 break;
             ip->SetCancel(false);
         }
@@ -63,7 +66,8 @@ void exportToFiles(const std::string& name, Interface* ip, ExportLog& log) {
     log.logMessage("== Exporting Objects ==\r\n");
 
     PendingFile sceneFile(name);
-    auto writer = std::make_unique<SceneFileWriter>(sceneFile.path(), NodeAnimationSampler(sampleNodeAnimations), &log);
+    auto writer =
+        std::make_unique<SceneFileWriter>(sceneFile.path(), NodeAnimationSampler(sampleNodeAnimations), &log);
     exportSkyMaterial(sceneSettings(), &log);
     writer->writeSceneSettings(sceneSettings());
     walkScene(ip, *writer, log);

@@ -15,7 +15,7 @@ struct SceneSettings {
     Ogre::ColourValue shadowColour{0.0f, 0.0f, 0.0f, 1.0f};
     int shadowTextureSize = 512;
     int shadowTextureCount = 1;
-    int skyType = 0;           // 0 none, 1 plane, 2 box, 3 dome
+    int skyType = 0; // 0 none, 1 plane, 2 box, 3 dome
     // The host material of the sky, held by the scene root's reference slot 3; not owned, may be null.
     Mtl* skyMaterial = nullptr;
     float skyDist = 5000.0f;
@@ -23,7 +23,7 @@ struct SceneSettings {
     // Filled by the file export from the sky material; never stored.
     std::string skyMaterialName;
     float skyTiling = 10.0f;
-    int skyDrawFirst = 1;      // used as a bool
+    int skyDrawFirst = 1; // used as a bool
     float skyBow = 0.0f;
     int skyXSegments = 16;
     int skyYSegments = 16;

@@ -4,10 +4,8 @@
 
 const std::string& GetString(int id) {
     static const std::map<int, std::string> table = {
-        {IDS_LIBDESCRIPTION, "Ogre Mesh Exporter"},
-        {IDS_CATEGORY, "File Exporter"},
-        {IDS_CLASS_NAME, "dazoZuduzade"},
-        {IDS_PROGRESS_TITLE, "Exporting to OGRE Engine ..."},
+        {IDS_LIBDESCRIPTION, "Ogre Mesh Exporter"}, {IDS_CATEGORY, "File Exporter"},
+        {IDS_CLASS_NAME, "dazoZuduzade"},           {IDS_PROGRESS_TITLE, "Exporting to OGRE Engine ..."},
         {IDS_INTERFACE_DESC, "DazoZuduzade"},
     };
     static const std::string none;

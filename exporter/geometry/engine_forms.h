@@ -9,4 +9,6 @@
 
 // The host quaternion is the conjugate of the usual one: carried into engine axes and inverted,
 // +angle about host axis a becomes +angle about the engine form of a.
-inline Ogre::Quaternion engineRotation(const Quat& q) { return Ogre::Quaternion(q.w, q.x, q.z, -q.y).Inverse(); }
+inline Ogre::Quaternion engineRotation(const Quat& q) {
+    return Ogre::Quaternion(q.w, q.x, q.z, -q.y).Inverse();
+}

@@ -27,13 +27,15 @@ ChannelView viewOf(const Mesh& mesh, int channel) {
                              " has no map face");
 }
 
-[[noreturn, gnu::noinline, gnu::cold]] void noMapVertex(const ChannelView& view, int face, int corner, DWORD index) {
+[[noreturn, gnu::noinline, gnu::cold]] void noMapVertex(const ChannelView& view, int face, int corner,
+                                                        DWORD index) {
     throw std::runtime_error("map channel " + std::to_string(view.channel) + " face " + std::to_string(face) +
-                             " corner " + std::to_string(corner) + " names map vertex " + std::to_string(index) +
-                             " of " + std::to_string(view.vertexCount));
+                             " corner " + std::to_string(corner) + " names map vertex " +
+                             std::to_string(index) + " of " + std::to_string(view.vertexCount));
 }
 
-[[noreturn, gnu::noinline, gnu::cold]] void noSpecifiedNormal(const CornerChannels& layout, int face, int corner) {
+[[noreturn, gnu::noinline, gnu::cold]] void noSpecifiedNormal(const CornerChannels& layout, int face,
+                                                              int corner) {
     throw std::runtime_error("specified normals: face " + std::to_string(face) + " corner " +
                              std::to_string(corner) + " names no normal of " +
                              std::to_string(layout.normals.vertexCount));

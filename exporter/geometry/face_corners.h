@@ -25,7 +25,7 @@ struct CornerChannels {
     // Colours when the vertex colour channel has faces and vertices; one texture set per entry
     // of `textures`.
     CornerLayout layout;
-    bool alpha = false;   // the alpha channel is on and has vertices
+    bool alpha = false; // the alpha channel is on and has vertices
     ChannelView colour;
     ChannelView alphaChannel;
     // Texture sets in order: channel 1 when it has texture vertices, then channels 2 and up.

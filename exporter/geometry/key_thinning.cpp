@@ -2,7 +2,8 @@
 
 #include <OgreMath.h>
 
-std::vector<std::size_t> keysToThin(std::size_t count, const std::function<bool(std::size_t, std::size_t)>& same) {
+std::vector<std::size_t> keysToThin(std::size_t count,
+                                    const std::function<bool(std::size_t, std::size_t)>& same) {
     std::vector<std::size_t> removed;
     if (count < 2) {
         return removed;
@@ -36,8 +37,9 @@ bool vectorsMatch(const Ogre::Vector3& a, const Ogre::Vector3& b, float toleranc
 
 } // namespace
 
-bool keysMatch(const Ogre::Vector3& translationA, const Ogre::Quaternion& rotationA, const Ogre::Vector3& scaleA,
-               const Ogre::Vector3& translationB, const Ogre::Quaternion& rotationB, const Ogre::Vector3& scaleB,
+bool keysMatch(const Ogre::Vector3& translationA, const Ogre::Quaternion& rotationA,
+               const Ogre::Vector3& scaleA, const Ogre::Vector3& translationB,
+               const Ogre::Quaternion& rotationB, const Ogre::Vector3& scaleB,
                const KeyTolerances& tolerances) {
     return vectorsMatch(translationA, translationB, tolerances.translation) &&
            vectorsMatch(scaleA, scaleB, tolerances.scale) &&

@@ -14,10 +14,12 @@
 
 // The keys to remove, ascending, out of `count` keys; `same(i, reference)` tells whether key i
 // matches key `reference` within the tolerances. One pass over the keys.
-std::vector<std::size_t> keysToThin(std::size_t count, const std::function<bool(std::size_t, std::size_t)>& same);
+std::vector<std::size_t> keysToThin(std::size_t count,
+                                    const std::function<bool(std::size_t, std::size_t)>& same);
 
 // Whether two keys match within the tolerances: translation and scale per component, rotation
 // by the angle between the two.
-bool keysMatch(const Ogre::Vector3& translationA, const Ogre::Quaternion& rotationA, const Ogre::Vector3& scaleA,
-               const Ogre::Vector3& translationB, const Ogre::Quaternion& rotationB, const Ogre::Vector3& scaleB,
+bool keysMatch(const Ogre::Vector3& translationA, const Ogre::Quaternion& rotationA,
+               const Ogre::Vector3& scaleA, const Ogre::Vector3& translationB,
+               const Ogre::Quaternion& rotationB, const Ogre::Vector3& scaleB,
                const KeyTolerances& tolerances);

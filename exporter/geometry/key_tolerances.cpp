@@ -1,8 +1,8 @@
 #include "exporter/geometry/key_tolerances.h"
 
+#include <OgreString.h>
 #include <OgreStringConverter.h>
 #include <OgreStringVector.h>
-#include <OgreString.h>
 
 #include "host/scene/node.h"
 

@@ -30,7 +30,8 @@ std::vector<std::string> lodLogLines(const LodRequest& request) {
     for (size_t j = 0; j < request.distanceTexts.size(); ++j) {
         percent = static_cast<int>(percent * request.reduction);
         lines.push_back("Lod" + Ogre::StringConverter::toString(static_cast<int>(j + 1)) + " " +
-                        Ogre::StringConverter::toString(percent) + "% at " + request.distanceTexts[j] + "\r\n");
+                        Ogre::StringConverter::toString(percent) + "% at " + request.distanceTexts[j] +
+                        "\r\n");
     }
     return lines;
 }

@@ -60,7 +60,9 @@ MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entit
 }
 
 // A compile that never ran (the gathering failed) still gives the physique context back.
-MeshCompiler::~MeshCompiler() { releaseDeformer(); }
+MeshCompiler::~MeshCompiler() {
+    releaseDeformer();
+}
 
 void MeshCompiler::decomposeNodeTransform() {
     Point3 t;
@@ -92,7 +94,8 @@ void MeshCompiler::replaceExistingMesh() {
             oldSkeleton->unload();
             engine_.skeletonManager->remove(oldSkeleton->getHandle());
         }
-        if (engine_.viewportInterface && engine_.sceneManager && engine_.sceneManager->hasEntity(entityName_)) {
+        if (engine_.viewportInterface && engine_.sceneManager &&
+            engine_.sceneManager->hasEntity(entityName_)) {
             engine_.sceneManager->destroyEntity(entityName_);
         }
         old->unload();
@@ -143,7 +146,8 @@ int MeshCompiler::submeshId(unsigned int materialId) const {
 inline Point3 MeshCompiler::meshPosition(const Point3& p) const {
     // A skinned mesh lives in world orientation around the node's position, where the
     // skeleton's root bones are placed; a static mesh in the space of its node's pivot.
-    const Point3 q = skinned() ? objectTM_.PointTransform(p) - nodeTM_.GetTrans() : pivotTM_.PointTransform(p);
+    const Point3 q =
+        skinned() ? objectTM_.PointTransform(p) - nodeTM_.GetTrans() : pivotTM_.PointTransform(p);
     return Point3(options_.flipX * q.x, options_.flipY * q.z, -(options_.flipZ * q.y));
 }
 

@@ -103,8 +103,9 @@ void MeshCompiler::generateLods() {
     if (!request.distances.empty()) {
         Ogre::LodStrategy* strategy = Ogre::DistanceLodSphereStrategy::getSingletonPtr();
         if (!strategy) {
-            throw std::runtime_error("mesh " + meshName_ +
-                                     ": levels of detail need the engine's distance strategy (no LodStrategyManager)");
+            throw std::runtime_error(
+                "mesh " + meshName_ +
+                ": levels of detail need the engine's distance strategy (no LodStrategyManager)");
         }
         // The old proportional reduction removed a share of what the level before kept; the
         // generator reduces relative to the full mesh.

@@ -15,7 +15,9 @@ namespace {
 
 constexpr float kStill = 0.0001f;
 
-Matrix3 localTransform(INode& node, TimeValue t) { return node.GetNodeTM(t) * Inverse(node.GetParentTM(t)); }
+Matrix3 localTransform(INode& node, TimeValue t) {
+    return node.GetNodeTM(t) * Inverse(node.GetParentTM(t));
+}
 
 bool differs(const Point3& a, const Point3& b) {
     return std::abs(a.x - b.x) > kStill || std::abs(a.y - b.y) > kStill || std::abs(a.z - b.z) > kStill;
@@ -47,8 +49,8 @@ bool movesWithin(INode& node, const AnimationClip& clip, int ticksPerFrame) {
     const AffinePose first = affinePose(localTransform(node, clip.start * ticksPerFrame));
     for (int f = clip.start + 1; f <= clip.end; ++f) {
         const AffinePose pose = affinePose(localTransform(node, f * ticksPerFrame));
-        if (differs(pose.t, first.t) || std::abs(pose.angle - first.angle) > kStill || differs(pose.axis, first.axis) ||
-            differs(pose.k, first.k)) {
+        if (differs(pose.t, first.t) || std::abs(pose.angle - first.angle) > kStill ||
+            differs(pose.axis, first.axis) || differs(pose.k, first.k)) {
             return true;
         }
     }
@@ -63,8 +65,7 @@ Ogre::Vector3 unitAbove(const Ogre::Vector3& v) {
 // A camera or light without target turns its local Z onto its view axis: backward for a camera,
 // the beam for a light.
 Ogre::Quaternion lookRotation(const Point3& d, bool camera) {
-    const Ogre::Vector3 z =
-        unitAbove(camera ? toOgrePosition(d) : Ogre::Vector3(0.00001f - d.x, -d.z, d.y));
+    const Ogre::Vector3 z = unitAbove(camera ? toOgrePosition(d) : Ogre::Vector3(0.00001f - d.x, -d.z, d.y));
     const Ogre::Vector3 x = unitAbove(Ogre::Vector3::UNIT_Y.crossProduct(z));
     const Ogre::Vector3 y = unitAbove(z.crossProduct(x));
     Ogre::Quaternion q;
@@ -83,9 +84,12 @@ LookKind lookKind(INode& node) {
         return LookKind::none;
     }
     switch (object->SuperClassID()) {
-    case CAMERA_CLASS_ID: return LookKind::camera;
-    case LIGHT_CLASS_ID: return LookKind::light;
-    default: return LookKind::none;
+    case CAMERA_CLASS_ID:
+        return LookKind::camera;
+    case LIGHT_CLASS_ID:
+        return LookKind::light;
+    default:
+        return LookKind::none;
     }
 }
 
@@ -121,7 +125,8 @@ void sampleNodeAnimations(INode& node, const AnimationClipList& clips, NodeAnima
         }
         NodeAnimation animation;
         animation.name = clip.name;
-        animation.length = static_cast<float>(clip.end - clip.start) / fps + static_cast<float>(clip.offset) / fps;
+        animation.length =
+            static_cast<float>(clip.end - clip.start) / fps + static_cast<float>(clip.offset) / fps;
         animation.loop = clip.loop;
         float maxTime = 0;
         Point3 lastT;

@@ -67,7 +67,9 @@ bool moves(const BonePose& pose) {
     return pose.d.x != 0 || pose.d.y != 0 || pose.d.z != 0 || r.x != 0 || r.y != 0 || r.z != 0;
 }
 
-bool within(float a, float b) { return std::abs(a - b) <= 0.0001f; }
+bool within(float a, float b) {
+    return std::abs(a - b) <= 0.0001f;
+}
 
 bool samePose(const BonePose& a, const BonePose& b) {
     return within(a.d.x, b.d.x) && within(a.d.y, b.d.y) && within(a.d.z, b.d.z) && within(a.r.x, b.r.x) &&
@@ -115,8 +117,9 @@ void thinTrack(Ogre::NodeAnimationTrack& track, const KeyTolerances& tolerances)
     }
 }
 
-void sampleClip(Ogre::Skeleton& skeleton, const std::vector<BoneSampler>& bones, const KeyTolerances& tolerances,
-                int step, const AnimationClip& clip, int fps, int ticksPerFrame) {
+void sampleClip(Ogre::Skeleton& skeleton, const std::vector<BoneSampler>& bones,
+                const KeyTolerances& tolerances, int step, const AnimationClip& clip, int fps,
+                int ticksPerFrame) {
     const float l0 = static_cast<float>(clip.end - clip.start) / static_cast<float>(fps);
     const float length = clip.loop ? l0 + static_cast<float>(step) / static_cast<float>(fps) : l0;
     Ogre::Animation* animation = skeleton.createAnimation(clip.name, length);
@@ -194,8 +197,9 @@ void sampleClip(Ogre::Skeleton& skeleton, const std::vector<BoneSampler>& bones,
 
 } // namespace
 
-void sampleSkeleton(Ogre::Skeleton& skeleton, const std::vector<INode*>& boneTable, const KeyTolerances& tolerances,
-                    int step, const AnimationClipList& clips, int fps, int ticksPerFrame) {
+void sampleSkeleton(Ogre::Skeleton& skeleton, const std::vector<INode*>& boneTable,
+                    const KeyTolerances& tolerances, int step, const AnimationClipList& clips, int fps,
+                    int ticksPerFrame) {
     std::vector<BoneSampler> bones;
     bones.reserve(boneTable.size());
     for (INode* bone : boneTable) {

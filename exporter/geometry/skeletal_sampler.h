@@ -19,8 +19,9 @@ class Skeleton;
 
 // step >= 1. fps and ticksPerFrame are the host's. Throws what the engine throws (for instance
 // for a clip name already taken in the skeleton).
-void sampleSkeleton(Ogre::Skeleton& skeleton, const std::vector<INode*>& boneTable, const KeyTolerances& tolerances,
-                    int step, const AnimationClipList& clips, int fps, int ticksPerFrame);
+void sampleSkeleton(Ogre::Skeleton& skeleton, const std::vector<INode*>& boneTable,
+                    const KeyTolerances& tolerances, int step, const AnimationClipList& clips, int fps,
+                    int ticksPerFrame);
 
 // The single clip of the live viewport: the host's animation range in whole frames, not looped.
 AnimationClip viewportAnimationClip();

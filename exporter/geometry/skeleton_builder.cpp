@@ -90,7 +90,8 @@ void MeshCompiler::writeSkeletonFile() {
         return;
     }
     Ogre::SkeletonSerializer ownSerializer;
-    Ogre::SkeletonSerializer* serializer = engine_.skeletonSerializer ? engine_.skeletonSerializer : &ownSerializer;
+    Ogre::SkeletonSerializer* serializer =
+        engine_.skeletonSerializer ? engine_.skeletonSerializer : &ownSerializer;
     replaceFileAtomically(
         skeletonFileName_,
         [&](const std::string& partial) { serializer->exportSkeleton(skeleton_.get(), partial); },

@@ -57,12 +57,14 @@ void MeshCompiler::findDeformer() {
     }
     // An instance only places an entity of a mesh compiled before; it builds no skeleton.
     if (deformer_ && !instance_) {
-        skeleton_ = engine_.skeletonManager->create(meshName_ + "_skel",
-                                                    Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true);
+        skeleton_ = engine_.skeletonManager->create(
+            meshName_ + "_skel", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true);
     }
 }
 
-bool MeshCompiler::physique() const { return deformer_ && deformer_->ClassID() == PHYSIQUE_CLASS_ID; }
+bool MeshCompiler::physique() const {
+    return deformer_ && deformer_->ClassID() == PHYSIQUE_CLASS_ID;
+}
 
 void MeshCompiler::appendBoneWeights(int sourceIndex) {
     if (!skinned()) {

@@ -77,8 +77,8 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
         decl->addElement(1, 0, argb_ ? Ogre::VET_COLOUR_ARGB : Ogre::VET_COLOUR_ABGR, Ogre::VES_DIFFUSE);
     }
     for (int i = 0; i < sets; ++i) {
-        decl->addElement(textureSource, 8 * static_cast<size_t>(i), Ogre::VET_FLOAT2, Ogre::VES_TEXTURE_COORDINATES,
-                         static_cast<unsigned short>(i));
+        decl->addElement(textureSource, 8 * static_cast<size_t>(i), Ogre::VET_FLOAT2,
+                         Ogre::VES_TEXTURE_COORDINATES, static_cast<unsigned short>(i));
     }
     auto vertexBuffer = [&](unsigned short source, auto& data) {
         const size_t size = decl->getVertexSize(source);

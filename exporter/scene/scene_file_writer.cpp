@@ -24,18 +24,25 @@ std::string withoutFolders(const std::string& path) {
 
 const char* defaultSkyMaterial(int skyType) {
     switch (skyType) {
-    case 1: return "_SkyMaterial/SkyPlane";
-    case 2: return "_SkyMaterial/SkyBox";
-    case 3: return "_SkyMaterial/SkyDome";
-    default: return nullptr;
+    case 1:
+        return "_SkyMaterial/SkyPlane";
+    case 2:
+        return "_SkyMaterial/SkyBox";
+    case 3:
+        return "_SkyMaterial/SkyDome";
+    default:
+        return nullptr;
     }
 }
 
 const char* lightTypeName(int type) {
     switch (type) {
-    case OMNI_LGT: return "omni";
-    case DIRECT_LGT: return "directional";
-    default: return "spot"; // spot lights, and the ambient kind, which the engine has not
+    case OMNI_LGT:
+        return "omni";
+    case DIRECT_LGT:
+        return "directional";
+    default:
+        return "spot"; // spot lights, and the ambient kind, which the engine has not
     }
 }
 
@@ -72,7 +79,8 @@ TiXmlElement& SceneFileWriter::container(const char* name) {
     return appendElement(*root_, name);
 }
 
-TiXmlElement& SceneFileWriter::member(const char* containerName, const char* memberName, const std::string& name) {
+TiXmlElement& SceneFileWriter::member(const char* containerName, const char* memberName,
+                                      const std::string& name) {
     TiXmlElement& e = appendElement(container(containerName), memberName);
     e.SetAttribute("name", name);
     return e;

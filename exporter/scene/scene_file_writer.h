@@ -27,7 +27,8 @@ public:
     // exportPath: the scene file to write, used unchanged. sampler: the node animation sampler,
     // asked when animations are exported; none means no node animations. log (may be null):
     // where a failed save is reported.
-    explicit SceneFileWriter(std::string exportPath, NodeAnimationSampler sampler = {}, ExportLog* log = nullptr);
+    explicit SceneFileWriter(std::string exportPath, NodeAnimationSampler sampler = {},
+                             ExportLog* log = nullptr);
     // Saves the document, replacing the file only once it is completely written.
     ~SceneFileWriter();
     SceneFileWriter(const SceneFileWriter&) = delete;

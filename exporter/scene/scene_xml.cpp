@@ -15,15 +15,21 @@ std::string realText(float value) {
     return std::string(text, r.ptr);
 }
 
-void setReal(TiXmlElement& e, const char* name, float value) { e.SetAttribute(name, realText(value)); }
+void setReal(TiXmlElement& e, const char* name, float value) {
+    e.SetAttribute(name, realText(value));
+}
 
 void setInteger(TiXmlElement& e, const char* name, int value) {
     e.SetAttribute(name, Ogre::StringConverter::toString(value));
 }
 
-void setYesNo(TiXmlElement& e, const char* name, bool value) { e.SetAttribute(name, value ? "yes" : "no"); }
+void setYesNo(TiXmlElement& e, const char* name, bool value) {
+    e.SetAttribute(name, value ? "yes" : "no");
+}
 
-void setTrueFalse(TiXmlElement& e, const char* name, bool value) { e.SetAttribute(name, value ? "true" : "false"); }
+void setTrueFalse(TiXmlElement& e, const char* name, bool value) {
+    e.SetAttribute(name, value ? "true" : "false");
+}
 
 TiXmlElement& appendElement(TiXmlElement& parent, const char* name) {
     return *parent.InsertEndChild(TiXmlElement(name))->ToElement();

@@ -6,7 +6,9 @@ namespace {
 std::uint64_t changeCount = 0;
 } // namespace
 
-std::uint64_t ReferenceChangeCount() { return changeCount; }
+std::uint64_t ReferenceChangeCount() {
+    return changeCount;
+}
 
 Animatable::~Animatable() = default;
 
@@ -45,7 +47,9 @@ RefResult ReferenceMaker::ReplaceReference(int which, ReferenceTarget* target) {
     return MakeRefByID(FOREVER, which, target);
 }
 
-RefResult ReferenceMaker::DeleteReference(int which) { return MakeRefByID(FOREVER, which, nullptr); }
+RefResult ReferenceMaker::DeleteReference(int which) {
+    return MakeRefByID(FOREVER, which, nullptr);
+}
 
 RefResult ReferenceMaker::DeleteAllRefs() {
     for (int i = 0; i < NumRefs(); ++i)

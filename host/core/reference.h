@@ -6,8 +6,8 @@
 // References never own: the scene owns its objects, and deleting a target first tells every
 // maker (REFMSG_TARGET_DELETED) and clears their slots.
 
-#include <string>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -55,16 +55,31 @@ public:
     virtual std::string GetClassName() const { return {}; }
 
     // Interfaces of the old numeric kind (skin 0x10000, physique 0x100100, ...): null when absent.
-    virtual void* GetInterface(ULONG id) { (void)id; return nullptr; }
-    virtual void ReleaseInterface(ULONG id, void* i) { (void)id; (void)i; }
+    virtual void* GetInterface(ULONG id) {
+        (void)id;
+        return nullptr;
+    }
+    virtual void ReleaseInterface(ULONG id, void* i) {
+        (void)id;
+        (void)i;
+    }
     // Function-publishing and extension interfaces: null when absent.
-    virtual BaseInterface* GetInterface(Interface_ID id) { (void)id; return nullptr; }
+    virtual BaseInterface* GetInterface(Interface_ID id) {
+        (void)id;
+        return nullptr;
+    }
 
     // Parameter blocks of the object (host/plugin/paramblock.h): count, by index and by block id;
     // null when absent. The object owns its blocks.
     virtual int NumParamBlocks() { return 0; }
-    virtual IParamBlock2* GetParamBlock(int i) { (void)i; return nullptr; }
-    virtual IParamBlock2* GetParamBlockByID(short id) { (void)id; return nullptr; }
+    virtual IParamBlock2* GetParamBlock(int i) {
+        (void)i;
+        return nullptr;
+    }
+    virtual IParamBlock2* GetParamBlockByID(short id) {
+        (void)id;
+        return nullptr;
+    }
 };
 
 class HOST_API ReferenceMaker : public Animatable {
@@ -72,7 +87,10 @@ public:
     ~ReferenceMaker() override;
 
     virtual int NumRefs() { return 0; }
-    virtual ReferenceTarget* GetReference(int i) { (void)i; return nullptr; }
+    virtual ReferenceTarget* GetReference(int i) {
+        (void)i;
+        return nullptr;
+    }
 
     // Points slot `which` at `target` (null clears it) and registers this maker with the target.
     RefResult MakeRefByID(const Interval& validity, int which, ReferenceTarget* target);
@@ -87,12 +105,21 @@ public:
     // The object's own data in the scene document, as chunks (host/core/chunks.h). The host saves
     // references and parameter blocks itself; Load gets a fresh object of the same class and the
     // chunks its Save wrote. Both are borrowed for the call. Nothing to store: IO_OK.
-    virtual IOResult Save(ISave* isave) { (void)isave; return IO_OK; }
-    virtual IOResult Load(ILoad* iload) { (void)iload; return IO_OK; }
+    virtual IOResult Save(ISave* isave) {
+        (void)isave;
+        return IO_OK;
+    }
+    virtual IOResult Load(ILoad* iload) {
+        (void)iload;
+        return IO_OK;
+    }
 
 protected:
     // Stores the pointer in the slot; called by the reference operations above.
-    virtual void SetReference(int i, ReferenceTarget* target) { (void)i; (void)target; }
+    virtual void SetReference(int i, ReferenceTarget* target) {
+        (void)i;
+        (void)target;
+    }
     friend class ReferenceTarget;
 
 private:

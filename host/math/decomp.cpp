@@ -16,7 +16,8 @@ using Mat = std::array<std::array<double, 3>, 3>;
 Mat linearPart(const Matrix3& m) {
     Mat a{};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) a[i][j] = m[i][j];
+        for (int j = 0; j < 3; ++j)
+            a[i][j] = m[i][j];
     return a;
 }
 
@@ -26,10 +27,13 @@ double det(const Mat& a) {
            a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
 }
 
-std::array<double, 3> column(const Mat& a, int j) { return {a[0][j], a[1][j], a[2][j]}; }
+std::array<double, 3> column(const Mat& a, int j) {
+    return {a[0][j], a[1][j], a[2][j]};
+}
 
 void setColumn(Mat& a, int j, const std::array<double, 3>& v) {
-    for (int i = 0; i < 3; ++i) a[i][j] = v[i];
+    for (int i = 0; i < 3; ++i)
+        a[i][j] = v[i];
 }
 
 double dot(const std::array<double, 3>& a, const std::array<double, 3>& b) {
@@ -42,8 +46,10 @@ std::array<double, 3> cross(const std::array<double, 3>& a, const std::array<dou
 
 bool normalize(std::array<double, 3>& v) {
     double l = std::sqrt(dot(v, v));
-    if (l < 1e-12) return false;
-    for (double& c : v) c /= l;
+    if (l < 1e-12)
+        return false;
+    for (double& c : v)
+        c /= l;
     return true;
 }
 
@@ -54,13 +60,15 @@ void symmetricEigen(Mat s, std::array<double, 3>& values, Mat& v) {
     // rotating by them where eigenvalues repeat would turn the frame by an arbitrary angle.
     double norm = 0;
     for (const auto& row : s)
-        for (double c : row) norm += c * c;
+        for (double c : row)
+            norm += c * c;
     const double noise = 1e-6 * std::sqrt(norm);
     for (int sweep = 0; sweep < 50; ++sweep) {
         bool rotated = false;
         for (int p = 0; p < 2; ++p) {
             for (int q = p + 1; q < 3; ++q) {
-                if (std::fabs(s[p][q]) <= noise) continue;
+                if (std::fabs(s[p][q]) <= noise)
+                    continue;
                 rotated = true;
                 double theta = (s[q][q] - s[p][p]) / (2.0 * s[p][q]);
                 double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
@@ -82,7 +90,8 @@ void symmetricEigen(Mat s, std::array<double, 3>& values, Mat& v) {
                 }
             }
         }
-        if (!rotated) break;
+        if (!rotated)
+            break;
     }
     values = {s[0][0], s[1][1], s[2][2]};
 }
@@ -90,7 +99,8 @@ void symmetricEigen(Mat s, std::array<double, 3>& values, Mat& v) {
 // Completes the orthonormal columns of u whose flag is false (their singular value was zero).
 void completeFrame(Mat& u, std::array<bool, 3> known) {
     int count = static_cast<int>(std::count(known.begin(), known.end(), true));
-    if (count == 3) return;
+    if (count == 3)
+        return;
     if (count == 0) {
         u = Mat{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
         return;
@@ -98,8 +108,8 @@ void completeFrame(Mat& u, std::array<bool, 3> known) {
     if (count == 1) {
         int k = known[0] ? 0 : (known[1] ? 1 : 2);
         std::array<double, 3> a = column(u, k);
-        std::array<double, 3> helper = std::fabs(a[0]) < 0.9 ? std::array<double, 3>{1, 0, 0}
-                                                             : std::array<double, 3>{0, 1, 0};
+        std::array<double, 3> helper =
+            std::fabs(a[0]) < 0.9 ? std::array<double, 3>{1, 0, 0} : std::array<double, 3>{0, 1, 0};
         std::array<double, 3> b = cross(a, helper);
         normalize(b);
         int j = (k + 1) % 3;
@@ -123,10 +133,12 @@ void snuggle(Mat& u, std::array<double, 3>& k) {
             std::array<double, 3> ck{};
             for (int j = 0; j < 3; ++j) {
                 double sg = (signs >> j) & 1 ? -1.0 : 1.0;
-                for (int i = 0; i < 3; ++i) c[i][j] = sg * u[i][p[j]];
+                for (int i = 0; i < 3; ++i)
+                    c[i][j] = sg * u[i][p[j]];
                 ck[static_cast<size_t>(j)] = k[static_cast<size_t>(p[j])];
             }
-            if (det(c) <= 0.0) continue;
+            if (det(c) <= 0.0)
+                continue;
             double tr = c[0][0] + c[1][1] + c[2][2];
             if (tr > bestTrace + 1e-9) {
                 bestTrace = tr;
@@ -150,7 +162,8 @@ Mat orthogonalFactorBySvd(const Mat& a) {
     Mat ata{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            for (int r = 0; r < 3; ++r) ata[i][j] += a[r][i] * a[r][j];
+            for (int r = 0; r < 3; ++r)
+                ata[i][j] += a[r][i] * a[r][j];
     std::array<double, 3> lambda;
     Mat v;
     symmetricEigen(ata, lambda, v);
@@ -167,7 +180,8 @@ Mat orthogonalFactorBySvd(const Mat& a) {
             continue;
         }
         std::array<double, 3> vj = column(v, j), uj{};
-        for (int i = 0; i < 3; ++i) uj[static_cast<size_t>(i)] = dot({a[i][0], a[i][1], a[i][2]}, vj) / sigma[sj];
+        for (int i = 0; i < 3; ++i)
+            uj[static_cast<size_t>(i)] = dot({a[i][0], a[i][1], a[i][2]}, vj) / sigma[sj];
         known[sj] = normalize(uj);
         setColumn(u, j, uj);
     }
@@ -176,7 +190,8 @@ Mat orthogonalFactorBySvd(const Mat& a) {
     Mat q{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) q[i][j] += u[i][k] * v[j][k];
+            for (int k = 0; k < 3; ++k)
+                q[i][j] += u[i][k] * v[j][k];
     return q;
 }
 
@@ -193,7 +208,8 @@ Mat inverseTranspose(const Mat& a, double d) {
 double frobenius(const Mat& a) {
     double n = 0;
     for (const auto& row : a)
-        for (double c : row) n += c * c;
+        for (double c : row)
+            n += c * c;
     return std::sqrt(n);
 }
 
@@ -203,7 +219,8 @@ bool orthogonalFactorByNewton(const Mat& a, Mat& q) {
     q = a;
     for (int iter = 0; iter < 100; ++iter) {
         double d = det(q), n = frobenius(q);
-        if (!(std::fabs(d) > 1e-12 * n * n * n)) return false;
+        if (!(std::fabs(d) > 1e-12 * n * n * n))
+            return false;
         Mat it = inverseTranspose(q, d);
         double g = std::sqrt(frobenius(it) / n);
         Mat next{};
@@ -214,7 +231,8 @@ bool orthogonalFactorByNewton(const Mat& a, Mat& q) {
                 change += (next[i][j] - q[i][j]) * (next[i][j] - q[i][j]);
             }
         q = next;
-        if (change <= 1e-28) break;
+        if (change <= 1e-28)
+            break;
     }
     return true;
 }
@@ -226,7 +244,8 @@ void decomp_affine(const Matrix3& m, AffineParts* parts) {
     parts->t = m.GetTrans();
     Mat a = linearPart(m);
     Mat q;
-    if (!orthogonalFactorByNewton(a, q)) q = orthogonalFactorBySvd(a);
+    if (!orthogonalFactorByNewton(a, q))
+        q = orthogonalFactorBySvd(a);
     // A mirror in the orthogonal factor becomes the sign f.
     double f = det(q) < 0.0 ? -1.0 : 1.0;
 
@@ -237,18 +256,23 @@ void decomp_affine(const Matrix3& m, AffineParts* parts) {
     Mat stretch{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k) stretch[i][j] += a[i][k] * q[j][k];
+            for (int k = 0; k < 3; ++k)
+                stretch[i][j] += a[i][k] * q[j][k];
     for (int i = 0; i < 3; ++i)
-        for (int j = i + 1; j < 3; ++j) stretch[i][j] = stretch[j][i] = 0.5 * (stretch[i][j] + stretch[j][i]);
+        for (int j = i + 1; j < 3; ++j)
+            stretch[i][j] = stretch[j][i] = 0.5 * (stretch[i][j] + stretch[j][i]);
     symmetricEigen(stretch, sigma, u);
-    for (double& s : sigma) s = std::max(s, 0.0);
+    for (double& s : sigma)
+        s = std::max(s, 0.0);
     for (auto& row : q)
-        for (double& c : row) c *= f;
+        for (double& c : row)
+            c *= f;
 
     snuggle(u, sigma);
     Mat uRows{};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) uRows[i][j] = u[j][i];
+        for (int j = 0; j < 3; ++j)
+            uRows[i][j] = u[j][i];
 
     parts->q = quatOfRows(q);
     parts->u = quatOfRows(uRows);

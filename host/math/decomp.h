@@ -19,11 +19,11 @@ public:
 // The parts of M = f * Stretch(k in frame u) * Rotation(q) * Translation(t) in row-vector order,
 // f being the sign of the determinant (Shoemake's polar decomposition, Graphics Gems IV).
 struct AffineParts {
-    Point3 t;              // translation
-    Quat q;                // essential rotation
-    Quat u;                // stretch rotation: the frame of k
+    Point3 t;                   // translation
+    Quat q;                     // essential rotation
+    Quat u;                     // stretch rotation: the frame of k
     Point3 k{1.0f, 1.0f, 1.0f}; // stretch factors
-    float f = 1;           // sign of the determinant, +1 or -1
+    float f = 1;                // sign of the determinant, +1 or -1
 };
 
 // The stretch is Inverse(u) * ScaleMatrix(k) * u, so the whole is

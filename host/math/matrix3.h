@@ -19,8 +19,8 @@ public:
     Point3 GetTrans() const { return rows_[3]; }
     void SetTrans(const Point3& p) { rows_[3] = p; }
     void NoTrans() { rows_[3] = Point3(); }
-    void NoRot();    // upper 3x3 becomes the identity, translation stays
-    void NoScale();  // axis rows normalised
+    void NoRot();   // upper 3x3 becomes the identity, translation stays
+    void NoScale(); // axis rows normalised
     float* operator[](int i) { return &rows_[i].x; }
     const float* operator[](int i) const { return &rows_[i].x; }
 

@@ -32,10 +32,30 @@ public:
     constexpr Point3 operator/(float f) const { return {x / f, y / f, z / f}; }
     // Component-wise product, as the host's scale arithmetic uses it.
     constexpr Point3 operator*(const Point3& o) const { return {x * o.x, y * o.y, z * o.z}; }
-    Point3& operator+=(const Point3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Point3& operator-=(const Point3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Point3& operator*=(float f) { x *= f; y *= f; z *= f; return *this; }
-    Point3& operator/=(float f) { x /= f; y /= f; z /= f; return *this; }
+    Point3& operator+=(const Point3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Point3& operator-=(const Point3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Point3& operator*=(float f) {
+        x *= f;
+        y *= f;
+        z *= f;
+        return *this;
+    }
+    Point3& operator/=(float f) {
+        x /= f;
+        y /= f;
+        z /= f;
+        return *this;
+    }
     constexpr bool operator==(const Point3& o) const { return x == o.x && y == o.y && z == o.z; }
     constexpr bool operator!=(const Point3& o) const { return !(*this == o); }
 
@@ -56,13 +76,21 @@ public:
     static const Point3 ZAxis;
 };
 
-inline constexpr Point3 operator*(float f, const Point3& p) { return p * f; }
-inline float DotProd(const Point3& a, const Point3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline constexpr Point3 operator*(float f, const Point3& p) {
+    return p * f;
+}
+inline float DotProd(const Point3& a, const Point3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Point3 CrossProd(const Point3& a, const Point3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Length(const Point3& p) { return p.Length(); }
-inline Point3 Normalize(const Point3& p) { return p.Normalize(); }
+inline float Length(const Point3& p) {
+    return p.Length();
+}
+inline Point3 Normalize(const Point3& p) {
+    return p.Normalize();
+}
 
 inline const Point3 Point3::Origin{0.0f, 0.0f, 0.0f};
 inline const Point3 Point3::XAxis{1.0f, 0.0f, 0.0f};

@@ -8,7 +8,9 @@
 
 namespace {
 
-Quat normalized(Quat q) { return q.Normalize(); }
+Quat normalized(Quat q) {
+    return q.Normalize();
+}
 
 } // namespace
 
@@ -17,10 +19,12 @@ Quat::Quat(const Matrix3& m) {
     // A mirrored frame has no rotation; its point reflection through the origin has, and it is the
     // rotation DecomposeMatrix pairs with a negative scale.
     if (DotProd(r[0], CrossProd(r[1], r[2])) < 0.0f)
-        for (Point3& p : r) p = -p;
+        for (Point3& p : r)
+            p = -p;
     double a[3][3];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) a[i][j] = r[i][j];
+        for (int j = 0; j < 3; ++j)
+            a[i][j] = r[i][j];
     double trace = a[0][0] + a[1][1] + a[2][2];
     double qx, qy, qz, qw;
     if (trace > 0.0) {
@@ -48,17 +52,22 @@ Quat::Quat(const Matrix3& m) {
         qy = (a[1][2] + a[2][1]) / s;
         qz = 0.25 * s;
     }
-    *this = normalized(Quat(static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz),
-                            static_cast<float>(qw)));
+    *this = normalized(
+        Quat(static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz), static_cast<float>(qw)));
 }
 
-Quat::Quat(const AngAxis& aa) { *this = QFromAngAxis(aa.angle, aa.axis); }
+Quat::Quat(const AngAxis& aa) {
+    *this = QFromAngAxis(aa.angle, aa.axis);
+}
 
-bool Quat::IsIdentity(float eps) const { return Equals(Quat(), eps); }
+bool Quat::IsIdentity(float eps) const {
+    return Equals(Quat(), eps);
+}
 
 Quat Quat::Inverse() const {
     float n = x * x + y * y + z * z + w * w;
-    if (n == 0.0f) return *this;
+    if (n == 0.0f)
+        return *this;
     return {-x / n, -y / n, -z / n, w / n};
 }
 
@@ -74,10 +83,8 @@ Quat& Quat::Normalize() {
 }
 
 Quat Quat::operator*(const Quat& q) const {
-    return {w * q.x + x * q.w + y * q.z - z * q.y,
-            w * q.y - x * q.z + y * q.w + z * q.x,
-            w * q.z + x * q.y - y * q.x + z * q.w,
-            w * q.w - x * q.x - y * q.y - z * q.z};
+    return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
+            w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z};
 }
 
 Quat& Quat::operator*=(const Quat& q) {
@@ -87,8 +94,8 @@ Quat& Quat::operator*=(const Quat& q) {
 
 bool Quat::Equals(const Quat& q, float eps) const {
     auto close = [eps](const Quat& a, const Quat& b) {
-        return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps &&
-               std::fabs(a.z - b.z) <= eps && std::fabs(a.w - b.w) <= eps;
+        return std::fabs(a.x - b.x) <= eps && std::fabs(a.y - b.y) <= eps && std::fabs(a.z - b.z) <= eps &&
+               std::fabs(a.w - b.w) <= eps;
     };
     return close(*this, q) || close(*this, -q);
 }
@@ -100,8 +107,7 @@ void Quat::MakeMatrix(Matrix3& m) const {
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     m = Matrix3(Point3(1.0f - 2.0f * (yy + zz), 2.0f * (xy - wz), 2.0f * (xz + wy)),
                 Point3(2.0f * (xy + wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz - wx)),
-                Point3(2.0f * (xz - wy), 2.0f * (yz + wx), 1.0f - 2.0f * (xx + yy)),
-                Point3::Origin);
+                Point3(2.0f * (xz - wy), 2.0f * (yz + wx), 1.0f - 2.0f * (xx + yy)), Point3::Origin);
 }
 
 Matrix3 Quat::ToMatrix() const {
@@ -110,7 +116,9 @@ Matrix3 Quat::ToMatrix() const {
     return m;
 }
 
-AngAxis::AngAxis(const Quat& q) { AngAxisFromQ(q, &angle, axis); }
+AngAxis::AngAxis(const Quat& q) {
+    AngAxisFromQ(q, &angle, axis);
+}
 
 Quat QFromAngAxis(float angle, const Point3& axis) {
     Point3 a = axis.Normalize();
@@ -120,7 +128,8 @@ Quat QFromAngAxis(float angle, const Point3& axis) {
 
 void AngAxisFromQ(const Quat& q, float* angle, Point3& axis) {
     Quat n = normalized(q);
-    if (n.w < 0.0f) n = -n; // the same rotation; keeps the angle within 0 to pi
+    if (n.w < 0.0f)
+        n = -n; // the same rotation; keeps the angle within 0 to pi
     float s = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     if (s < 1e-7f) {
         *angle = 0.0f;
@@ -145,8 +154,8 @@ Quat Slerp(const Quat& a, const Quat& b, float t) {
         k0 = std::sin((1.0f - t) * om) / sinom;
         k1 = std::sin(t * om) / sinom;
     }
-    return normalized(Quat(k0 * p.x + k1 * q.x, k0 * p.y + k1 * q.y, k0 * p.z + k1 * q.z,
-                           k0 * p.w + k1 * q.w));
+    return normalized(
+        Quat(k0 * p.x + k1 * q.x, k0 * p.y + k1 * q.y, k0 * p.z + k1 * q.z, k0 * p.w + k1 * q.w));
 }
 
 Point3 QuatToEuler(const Quat& q) {
@@ -166,4 +175,6 @@ Quat EulerToQuat(const Point3& xyz) {
            QFromAngAxis(xyz.z, Point3::ZAxis);
 }
 
-Point3 RotateVector(const Point3& v, const Quat& q) { return q.ToMatrix().VectorTransform(v); }
+Point3 RotateVector(const Point3& v, const Quat& q) {
+    return q.ToMatrix().VectorTransform(v);
+}

@@ -22,7 +22,10 @@ public:
     explicit Quat(const Matrix3& m);
     explicit Quat(const AngAxis& aa);
 
-    void Identity() { x = y = z = 0; w = 1; }
+    void Identity() {
+        x = y = z = 0;
+        w = 1;
+    }
     bool IsIdentity(float eps = 1e-6f) const;
     Quat Conjugate() const { return {-x, -y, -z, w}; }
     Quat Inverse() const;

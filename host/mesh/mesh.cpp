@@ -8,9 +8,13 @@ namespace {
 
 constexpr int kChannelCount = MAX_MESHMAPS + NUM_HIDDENMAPS;
 
-bool validChannel(int mp) { return mp >= -NUM_HIDDENMAPS && mp < MAX_MESHMAPS; }
+bool validChannel(int mp) {
+    return mp >= -NUM_HIDDENMAPS && mp < MAX_MESHMAPS;
+}
 
-size_t slot(int mp) { return static_cast<size_t>(mp + NUM_HIDDENMAPS); }
+size_t slot(int mp) {
+    return static_cast<size_t>(mp + NUM_HIDDENMAPS);
+}
 
 // The angle of the face's corner c, in radians; 0 at a degenerate corner.
 float cornerAngle(const Point3& p, const Point3& a, const Point3& b) {
@@ -70,15 +74,20 @@ void Mesh::setNumFaces(int n) {
     size_t count = static_cast<size_t>(n < 0 ? 0 : n);
     faces.resize(count);
     for (int i = 0; i < kChannelCount; ++i)
-        if (support_[i]) maps_[i].tf.resize(count);
-    if (hasSpecifiedNormals()) specifiedNormals.faces.resize(count);
+        if (support_[i])
+            maps_[i].tf.resize(count);
+    if (hasSpecifiedNormals())
+        specifiedNormals.faces.resize(count);
     InvalidateGeomCache();
 }
 
-bool Mesh::mapSupport(int mp) const { return validChannel(mp) && support_[slot(mp)]; }
+bool Mesh::mapSupport(int mp) const {
+    return validChannel(mp) && support_[slot(mp)];
+}
 
 void Mesh::setMapSupport(int mp, bool support) {
-    if (!validChannel(mp)) return;
+    if (!validChannel(mp))
+        return;
     support_[slot(mp)] = support;
     MeshMap& map = maps_[slot(mp)];
     if (support) {
@@ -91,7 +100,8 @@ void Mesh::setMapSupport(int mp, bool support) {
 
 int Mesh::getNumMaps() const {
     for (int mp = MAX_MESHMAPS - 1; mp >= 0; --mp)
-        if (support_[slot(mp)]) return mp + 1;
+        if (support_[slot(mp)])
+            return mp + 1;
     return 0;
 }
 
@@ -100,8 +110,10 @@ int Mesh::getNumMapVerts(int mp) const {
 }
 
 void Mesh::setNumMapVerts(int mp, int n) {
-    if (!validChannel(mp)) return;
-    if (!support_[slot(mp)]) setMapSupport(mp, true);
+    if (!validChannel(mp))
+        return;
+    if (!support_[slot(mp)])
+        setMapSupport(mp, true);
     maps_[slot(mp)].tv.resize(static_cast<size_t>(n < 0 ? 0 : n));
 }
 
@@ -122,12 +134,14 @@ const TVFace* Mesh::mapFaces(int mp) const {
 }
 
 MeshMap& Mesh::Map(int mp) {
-    if (!validChannel(mp)) throw std::out_of_range("map channel " + std::to_string(mp) + " is outside -2..99");
+    if (!validChannel(mp))
+        throw std::out_of_range("map channel " + std::to_string(mp) + " is outside -2..99");
     return maps_[slot(mp)];
 }
 
 const MeshMap& Mesh::Map(int mp) const {
-    if (!validChannel(mp)) throw std::out_of_range("map channel " + std::to_string(mp) + " is outside -2..99");
+    if (!validChannel(mp))
+        throw std::out_of_range("map channel " + std::to_string(mp) + " is outside -2..99");
     return maps_[slot(mp)];
 }
 
@@ -163,11 +177,13 @@ void Mesh::buildPendingNormals() const {
         const Face& face = faces[f];
         for (int c = 0; c < 3; ++c) {
             SetList& at = sets[face.v[c]];
-            DWORD sn = specified && f < specifiedNormals.faces.size() ? specifiedNormals.faces[f].t[c] : DWORD(ns);
+            DWORD sn =
+                specified && f < specifiedNormals.faces.size() ? specifiedNormals.faces[f].t[c] : DWORD(ns);
             if (sn < ns) {
                 NormalSet* own = nullptr;
                 for (size_t i = 0; i < at.size(); ++i)
-                    if (at[i].specifiedIndex == static_cast<int>(sn)) own = &at[i];
+                    if (at[i].specifiedIndex == static_cast<int>(sn))
+                        own = &at[i];
                 if (!own) {
                     at.push_back({specifiedNormals.normals[sn].Normalize(), 0, static_cast<int>(sn)});
                     own = &at.back();
@@ -175,7 +191,8 @@ void Mesh::buildPendingNormals() const {
                 own->bits |= face.smGroup;
                 continue;
             }
-            if (face.smGroup == 0) continue;
+            if (face.smGroup == 0)
+                continue;
             const Point3& p = verts[face.v[c]];
             float w = cornerAngle(p, verts[face.v[(c + 1) % 3]], verts[face.v[(c + 2) % 3]]);
             NormalSet joined{faceNormals_[f] * w, face.smGroup, -1};
@@ -232,7 +249,8 @@ Point3 Mesh::getCornerNormal(int f, int c) const {
     const size_t fi = static_cast<size_t>(f);
     if (hasSpecifiedNormals() && fi < specifiedNormals.faces.size()) {
         DWORD sn = specifiedNormals.faces[fi].t[c];
-        if (sn < specifiedNormals.normals.size()) return specifiedNormals.normals[sn].Normalize();
+        if (sn < specifiedNormals.normals.size())
+            return specifiedNormals.normals[sn].Normalize();
     }
     if (!normalsValid_)
         throw std::logic_error("corner normal of face " + std::to_string(f) + " asked before buildNormals");
@@ -242,12 +260,14 @@ Point3 Mesh::getCornerNormal(int f, int c) const {
     const RVertex& rv = getRVert(static_cast<int>(face.v[c]));
     for (int i = 0; i < rv.getNumNormals(); ++i) {
         const RNormal& n = rv.getNormal(i);
-        if (!n.specified && (n.smGroup & face.smGroup)) return n.normal;
+        if (!n.specified && (n.smGroup & face.smGroup))
+            return n.normal;
     }
     return getFaceNormal(f);
 }
 
 void Mesh::buildBoundingBox() {
     bbox_.Init();
-    for (const Point3& p : verts) bbox_ += p;
+    for (const Point3& p : verts)
+        bbox_ += p;
 }

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "host/api.h"
-#include "host/types.h"
 #include "host/math/box3.h"
 #include "host/math/point.h"
+#include "host/types.h"
 
 // Face flags: edge visibility in the low bits, the material id in the high 16 bits.
 constexpr DWORD EDGE_A = 1, EDGE_B = 2, EDGE_C = 4, EDGE_ALL = 7;
@@ -20,11 +20,17 @@ public:
     DWORD smGroup = 0; // smoothing-group bits
     DWORD flags = 0;   // EDGE_* bits; material id in the high 16 bits
 
-    void setVerts(DWORD a, DWORD b, DWORD c) { v[0] = a; v[1] = b; v[2] = c; }
+    void setVerts(DWORD a, DWORD b, DWORD c) {
+        v[0] = a;
+        v[1] = b;
+        v[2] = c;
+    }
     DWORD getVert(int i) const { return v[i]; }
     void setSmGroup(DWORD g) { smGroup = g; }
     DWORD getSmGroup() const { return smGroup; }
-    unsigned short getMatID() const { return static_cast<unsigned short>((flags >> FACE_MATID_SHIFT) & FACE_MATID_MASK); }
+    unsigned short getMatID() const {
+        return static_cast<unsigned short>((flags >> FACE_MATID_SHIFT) & FACE_MATID_MASK);
+    }
     void setMatID(unsigned short id) { flags = (flags & 0xFFFF) | (DWORD(id) << FACE_MATID_SHIFT); }
 };
 
@@ -32,7 +38,11 @@ public:
 class TVFace {
 public:
     DWORD t[3] = {0, 0, 0};
-    void setTVerts(DWORD a, DWORD b, DWORD c) { t[0] = a; t[1] = b; t[2] = c; }
+    void setTVerts(DWORD a, DWORD b, DWORD c) {
+        t[0] = a;
+        t[1] = b;
+        t[2] = c;
+    }
     DWORD getTVert(int i) const { return t[i]; }
 };
 

@@ -8,8 +8,8 @@ struct CameraState {
     float fov = 0.785398f; // horizontal field of view, radians
     float tdist = 160.0f;  // target distance, scene units
     bool manualClip = false;
-    float hither = 1.0f;   // near clip, scene units (meaningful with manualClip)
-    float yon = 1000.0f;   // far clip
+    float hither = 1.0f; // near clip, scene units (meaningful with manualClip)
+    float yon = 1000.0f; // far clip
 };
 
 class HOST_API GenCamera : public Object {

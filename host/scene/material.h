@@ -15,7 +15,10 @@ public:
 
     // Texture slots; a slot may be empty (null).
     virtual int NumSubTexmaps() { return 0; }
-    virtual Texmap* GetSubTexmap(int i) { (void)i; return nullptr; }
+    virtual Texmap* GetSubTexmap(int i) {
+        (void)i;
+        return nullptr;
+    }
 
 private:
     std::string name_;
@@ -27,30 +30,60 @@ public:
 
     // Sub-materials; a place may be empty (null).
     virtual int NumSubMtls() { return 0; }
-    virtual Mtl* GetSubMtl(int i) { (void)i; return nullptr; }
+    virtual Mtl* GetSubMtl(int i) {
+        (void)i;
+        return nullptr;
+    }
 
-    virtual Color GetAmbient(TimeValue t = 0) { (void)t; return {0.588f, 0.588f, 0.588f}; }
-    virtual Color GetDiffuse(TimeValue t = 0) { (void)t; return {0.588f, 0.588f, 0.588f}; }
-    virtual Color GetSpecular(TimeValue t = 0) { (void)t; return {0.9f, 0.9f, 0.9f}; }
-    virtual float GetShininess(TimeValue t = 0) { (void)t; return 0.1f; } // 0 to 1
-    virtual float GetShinStr(TimeValue t = 0) { (void)t; return 0.0f; }   // 0 to 9.99
-    virtual float GetXParency(TimeValue t = 0) { (void)t; return 0.0f; }
-    virtual float GetSelfIllum(TimeValue t = 0) { (void)t; return 0.0f; }  // amount, 0 to 1
-    virtual bool GetSelfIllumColorOn(TimeValue t = 0) { (void)t; return false; }
-    virtual Color GetSelfIllumColor(TimeValue t = 0) { (void)t; return {0, 0, 0}; }
+    virtual Color GetAmbient(TimeValue t = 0) {
+        (void)t;
+        return {0.588f, 0.588f, 0.588f};
+    }
+    virtual Color GetDiffuse(TimeValue t = 0) {
+        (void)t;
+        return {0.588f, 0.588f, 0.588f};
+    }
+    virtual Color GetSpecular(TimeValue t = 0) {
+        (void)t;
+        return {0.9f, 0.9f, 0.9f};
+    }
+    virtual float GetShininess(TimeValue t = 0) {
+        (void)t;
+        return 0.1f;
+    } // 0 to 1
+    virtual float GetShinStr(TimeValue t = 0) {
+        (void)t;
+        return 0.0f;
+    } // 0 to 9.99
+    virtual float GetXParency(TimeValue t = 0) {
+        (void)t;
+        return 0.0f;
+    }
+    virtual float GetSelfIllum(TimeValue t = 0) {
+        (void)t;
+        return 0.0f;
+    } // amount, 0 to 1
+    virtual bool GetSelfIllumColorOn(TimeValue t = 0) {
+        (void)t;
+        return false;
+    }
+    virtual Color GetSelfIllumColor(TimeValue t = 0) {
+        (void)t;
+        return {0, 0, 0};
+    }
 };
 
 // Sub-texture slots of the standard material.
-constexpr int ID_AM = 0; // ambient
-constexpr int ID_DI = 1; // diffuse
-constexpr int ID_SP = 2; // specular
-constexpr int ID_SH = 3; // shininess
-constexpr int ID_SS = 4; // shininess strength
-constexpr int ID_SI = 5; // self-illumination
-constexpr int ID_OP = 6; // opacity
-constexpr int ID_FI = 7; // filter colour
-constexpr int ID_BU = 8; // bump
-constexpr int ID_RL = 9; // reflection
+constexpr int ID_AM = 0;  // ambient
+constexpr int ID_DI = 1;  // diffuse
+constexpr int ID_SP = 2;  // specular
+constexpr int ID_SH = 3;  // shininess
+constexpr int ID_SS = 4;  // shininess strength
+constexpr int ID_SI = 5;  // self-illumination
+constexpr int ID_OP = 6;  // opacity
+constexpr int ID_FI = 7;  // filter colour
+constexpr int ID_BU = 8;  // bump
+constexpr int ID_RL = 9;  // reflection
 constexpr int ID_RR = 10; // refraction
 constexpr int ID_DP = 11; // displacement
 constexpr int NTEXMAPS = 12;

@@ -20,12 +20,25 @@ public:
 class HOST_API Object : public ReferenceTarget {
 public:
     // The object at the end of the pipeline: this object for base objects.
-    virtual ObjectState Eval(TimeValue t) { (void)t; return ObjectState(this); }
-    virtual bool CanConvertToType(Class_ID obtype) { (void)obtype; return false; }
+    virtual ObjectState Eval(TimeValue t) {
+        (void)t;
+        return ObjectState(this);
+    }
+    virtual bool CanConvertToType(Class_ID obtype) {
+        (void)obtype;
+        return false;
+    }
     // A new object of the asked class, or this very object when it already is one. The caller
     // deletes the result when it differs from this object.
-    virtual Object* ConvertToType(TimeValue t, Class_ID obtype) { (void)t; (void)obtype; return nullptr; }
-    virtual Box3 GetBoundingBox(TimeValue t) { (void)t; return {}; }
+    virtual Object* ConvertToType(TimeValue t, Class_ID obtype) {
+        (void)t;
+        (void)obtype;
+        return nullptr;
+    }
+    virtual Box3 GetBoundingBox(TimeValue t) {
+        (void)t;
+        return {};
+    }
 };
 
 class HOST_API GeomObject : public Object {
@@ -41,7 +54,9 @@ public:
     Class_ID ClassID() const override { return TRIOBJ_CLASS_ID; }
     std::string GetClassName() const override { return "Editable Mesh"; }
     bool CanConvertToType(Class_ID obtype) override { return obtype == TRIOBJ_CLASS_ID; }
-    Object* ConvertToType(TimeValue, Class_ID obtype) override { return obtype == TRIOBJ_CLASS_ID ? this : nullptr; }
+    Object* ConvertToType(TimeValue, Class_ID obtype) override {
+        return obtype == TRIOBJ_CLASS_ID ? this : nullptr;
+    }
     Box3 GetBoundingBox(TimeValue) override;
     Mesh& GetMesh() { return mesh; }
     const Mesh& GetMesh() const { return mesh; }

@@ -10,7 +10,9 @@
 namespace ui {
 namespace {
 
-std::string describe(const Window& w) { return "control " + std::to_string(w.id); }
+std::string describe(const Window& w) {
+    return "control " + std::to_string(w.id);
+}
 
 // The artist can only reach a control that is shown and enabled, in a dialog that is.
 std::string reachable(HWND h, Window*& w) {

@@ -9,9 +9,13 @@ Backend* g_backend = nullptr;
 
 Backend::~Backend() = default;
 
-void SetBackend(Backend* backend) { g_backend = backend; }
+void SetBackend(Backend* backend) {
+    g_backend = backend;
+}
 
-Backend* InstalledBackend() { return g_backend; }
+Backend* InstalledBackend() {
+    return g_backend;
+}
 
 Backend& ActiveBackend() {
     if (g_backend)

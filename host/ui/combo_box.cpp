@@ -4,7 +4,9 @@
 
 namespace {
 
-ui::Window* itemList(HWND h, ControlKind kind) { return ui::detail::ControlOf(h, {kind}); }
+ui::Window* itemList(HWND h, ControlKind kind) {
+    return ui::detail::ControlOf(h, {kind});
+}
 
 int addString(HWND h, ControlKind kind, const std::string& text) {
     ui::Window* w = itemList(h, kind);
@@ -56,12 +58,24 @@ void reset(HWND h, ControlKind kind) {
 
 } // namespace
 
-int ComboBox_AddString(HWND combo, const std::string& text) { return addString(combo, ControlKind::ComboBox, text); }
-int ComboBox_GetCount(HWND combo) { return count(combo, ControlKind::ComboBox); }
-int ComboBox_GetCurSel(HWND combo) { return currentSelection(combo, ControlKind::ComboBox); }
-int ComboBox_SetCurSel(HWND combo, int index) { return select(combo, ControlKind::ComboBox, index); }
-std::string ComboBox_GetLBText(HWND combo, int index) { return itemText(combo, ControlKind::ComboBox, index); }
-void ComboBox_ResetContent(HWND combo) { reset(combo, ControlKind::ComboBox); }
+int ComboBox_AddString(HWND combo, const std::string& text) {
+    return addString(combo, ControlKind::ComboBox, text);
+}
+int ComboBox_GetCount(HWND combo) {
+    return count(combo, ControlKind::ComboBox);
+}
+int ComboBox_GetCurSel(HWND combo) {
+    return currentSelection(combo, ControlKind::ComboBox);
+}
+int ComboBox_SetCurSel(HWND combo, int index) {
+    return select(combo, ControlKind::ComboBox, index);
+}
+std::string ComboBox_GetLBText(HWND combo, int index) {
+    return itemText(combo, ControlKind::ComboBox, index);
+}
+void ComboBox_ResetContent(HWND combo) {
+    reset(combo, ControlKind::ComboBox);
+}
 
 int ComboBox_FindStringExact(HWND combo, const std::string& text) {
     ui::Window* w = itemList(combo, ControlKind::ComboBox);
@@ -73,12 +87,24 @@ int ComboBox_FindStringExact(HWND combo, const std::string& text) {
     return CB_ERR;
 }
 
-int ListBox_AddString(HWND list, const std::string& text) { return addString(list, ControlKind::ListBox, text); }
-int ListBox_GetCount(HWND list) { return count(list, ControlKind::ListBox); }
-int ListBox_GetCurSel(HWND list) { return currentSelection(list, ControlKind::ListBox); }
-int ListBox_SetCurSel(HWND list, int index) { return select(list, ControlKind::ListBox, index); }
-std::string ListBox_GetText(HWND list, int index) { return itemText(list, ControlKind::ListBox, index); }
-void ListBox_ResetContent(HWND list) { reset(list, ControlKind::ListBox); }
+int ListBox_AddString(HWND list, const std::string& text) {
+    return addString(list, ControlKind::ListBox, text);
+}
+int ListBox_GetCount(HWND list) {
+    return count(list, ControlKind::ListBox);
+}
+int ListBox_GetCurSel(HWND list) {
+    return currentSelection(list, ControlKind::ListBox);
+}
+int ListBox_SetCurSel(HWND list, int index) {
+    return select(list, ControlKind::ListBox, index);
+}
+std::string ListBox_GetText(HWND list, int index) {
+    return itemText(list, ControlKind::ListBox, index);
+}
+void ListBox_ResetContent(HWND list) {
+    reset(list, ControlKind::ListBox);
+}
 
 int ListBox_DeleteString(HWND list, int index) {
     ui::Window* w = itemList(list, ControlKind::ListBox);

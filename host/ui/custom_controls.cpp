@@ -9,8 +9,12 @@
 
 namespace {
 
-ui::Window* spinnerWindow(HWND h) { return ui::detail::ControlOf(h, {ControlKind::Spinner}); }
-ui::Window* swatchWindow(HWND h) { return ui::detail::ControlOf(h, {ControlKind::ColorSwatch}); }
+ui::Window* spinnerWindow(HWND h) {
+    return ui::detail::ControlOf(h, {ControlKind::Spinner});
+}
+ui::Window* swatchWindow(HWND h) {
+    return ui::detail::ControlOf(h, {ControlKind::ColorSwatch});
+}
 
 ui::Window* editWindow(HWND h) {
     ui::Window* w = ui::FromHandle(h);
@@ -68,15 +72,21 @@ void SetSpinnerValue(Window& w, double value) {
 
 } // namespace ui::detail
 
-void ISpinnerControl::SetLimits(int min, int max, BOOL limitCurrent) { setLimits(spinner_, min, max, true, limitCurrent); }
+void ISpinnerControl::SetLimits(int min, int max, BOOL limitCurrent) {
+    setLimits(spinner_, min, max, true, limitCurrent);
+}
 
 void ISpinnerControl::SetLimits(float min, float max, BOOL limitCurrent) {
     setLimits(spinner_, min, max, false, limitCurrent);
 }
 
-void ISpinnerControl::SetValue(int value, BOOL notify) { setValue(spinner_, value, notify); }
+void ISpinnerControl::SetValue(int value, BOOL notify) {
+    setValue(spinner_, value, notify);
+}
 
-void ISpinnerControl::SetValue(float value, BOOL notify) { setValue(spinner_, value, notify); }
+void ISpinnerControl::SetValue(float value, BOOL notify) {
+    setValue(spinner_, value, notify);
+}
 
 int ISpinnerControl::GetIVal() const {
     ui::Window* w = spinnerWindow(spinner_);
@@ -111,9 +121,13 @@ void ISpinnerControl::Enable(BOOL enable) {
         EnableWindow(w->spinner.linkedEdit, enable);
 }
 
-BOOL ISpinnerControl::IsEnabled() const { return IsWindowEnabled(spinner_); }
+BOOL ISpinnerControl::IsEnabled() const {
+    return IsWindowEnabled(spinner_);
+}
 
-ISpinnerControl* GetISpinner(HWND spinner) { return keptInterface(spinnerWindow(spinner), &ui::Window::spinnerInterface); }
+ISpinnerControl* GetISpinner(HWND spinner) {
+    return keptInterface(spinnerWindow(spinner), &ui::Window::spinnerInterface);
+}
 
 void ReleaseISpinner(ISpinnerControl*) {}
 
@@ -141,18 +155,30 @@ COLORREF IColorSwatch::SetColor(COLORREF c, BOOL notify) {
 }
 
 COLORREF IColorSwatch::SetColor(const Color& c, BOOL notify) {
-    auto byte = [](float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto byte = [](float v) {
+        return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return SetColor(RGB(byte(c.r), byte(c.g), byte(c.b)), notify);
 }
 
-IColorSwatch* GetIColorSwatch(HWND swatch) { return keptInterface(swatchWindow(swatch), &ui::Window::swatchInterface); }
+IColorSwatch* GetIColorSwatch(HWND swatch) {
+    return keptInterface(swatchWindow(swatch), &ui::Window::swatchInterface);
+}
 
 void ReleaseIColorSwatch(IColorSwatch*) {}
 
-void ICustButton::SetText(const std::string& text) { SetWindowText(button_, text); }
-std::string ICustButton::GetText() const { return GetWindowText(button_); }
-void ICustButton::Enable(BOOL enable) { EnableWindow(button_, enable); }
-BOOL ICustButton::IsEnabled() const { return IsWindowEnabled(button_); }
+void ICustButton::SetText(const std::string& text) {
+    SetWindowText(button_, text);
+}
+std::string ICustButton::GetText() const {
+    return GetWindowText(button_);
+}
+void ICustButton::Enable(BOOL enable) {
+    EnableWindow(button_, enable);
+}
+BOOL ICustButton::IsEnabled() const {
+    return IsWindowEnabled(button_);
+}
 
 ICustButton* GetICustButton(HWND button) {
     return keptInterface(ui::detail::ControlOf(button, {ControlKind::CustomButton, ControlKind::Button}),
@@ -161,8 +187,12 @@ ICustButton* GetICustButton(HWND button) {
 
 void ReleaseICustButton(ICustButton*) {}
 
-void ICustEdit::SetText(const std::string& text) { SetWindowText(edit_, text); }
-void ICustEdit::SetText(int value) { SetWindowText(edit_, std::to_string(value)); }
+void ICustEdit::SetText(const std::string& text) {
+    SetWindowText(edit_, text);
+}
+void ICustEdit::SetText(int value) {
+    SetWindowText(edit_, std::to_string(value));
+}
 
 void ICustEdit::SetText(float value, int precision) {
     char buf[64];
@@ -170,7 +200,9 @@ void ICustEdit::SetText(float value, int precision) {
     SetWindowText(edit_, buf);
 }
 
-std::string ICustEdit::GetText() const { return GetWindowText(edit_); }
+std::string ICustEdit::GetText() const {
+    return GetWindowText(edit_);
+}
 
 int ICustEdit::GetInt(BOOL* valid) const {
     double v = 0;
@@ -188,8 +220,12 @@ float ICustEdit::GetFloat(BOOL* valid) const {
     return ok ? static_cast<float>(v) : 0.0f;
 }
 
-void ICustEdit::Enable(BOOL enable) { EnableWindow(edit_, enable); }
+void ICustEdit::Enable(BOOL enable) {
+    EnableWindow(edit_, enable);
+}
 
-ICustEdit* GetICustEdit(HWND edit) { return keptInterface(editWindow(edit), &ui::Window::editInterface); }
+ICustEdit* GetICustEdit(HWND edit) {
+    return keptInterface(editWindow(edit), &ui::Window::editInterface);
+}
 
 void ReleaseICustEdit(ICustEdit*) {}

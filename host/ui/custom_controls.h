@@ -16,7 +16,13 @@
 HOST_API void InitCustomControls(void* instance);
 
 // What a spinner linked to an edit holds.
-enum EditSpinnerType { EDITTYPE_INT, EDITTYPE_FLOAT, EDITTYPE_UNIVERSE, EDITTYPE_POS_INT, EDITTYPE_POS_FLOAT };
+enum EditSpinnerType {
+    EDITTYPE_INT,
+    EDITTYPE_FLOAT,
+    EDITTYPE_UNIVERSE,
+    EDITTYPE_POS_INT,
+    EDITTYPE_POS_FLOAT
+};
 
 // A spinner: a value in a range, shown in its linked edit. Changes by the artist send
 // CC_SPINNER_CHANGE to the dialog; changes by code do not.
@@ -29,7 +35,7 @@ public:
     // Sets the value, clamped to the limits, and shows it in the linked edit.
     void SetValue(int value, BOOL notify);
     void SetValue(float value, BOOL notify);
-    int GetIVal() const;   // rounded to the nearest integer
+    int GetIVal() const; // rounded to the nearest integer
     float GetFVal() const;
     // Shows the value in edit (a control of the same dialog) and reads typed values from it. The
     // type decides integer or real and whether negative values are allowed.

@@ -54,9 +54,13 @@ std::string GetWindowText(HWND h) {
     return w ? w->text : std::string();
 }
 
-BOOL SetDlgItemText(HWND dialog, int id, const std::string& text) { return SetWindowText(GetDlgItem(dialog, id), text); }
+BOOL SetDlgItemText(HWND dialog, int id, const std::string& text) {
+    return SetWindowText(GetDlgItem(dialog, id), text);
+}
 
-std::string GetDlgItemText(HWND dialog, int id) { return GetWindowText(GetDlgItem(dialog, id)); }
+std::string GetDlgItemText(HWND dialog, int id) {
+    return GetWindowText(GetDlgItem(dialog, id));
+}
 
 UINT GetDlgItemText(HWND dialog, int id, char* buf, int size) {
     return ui::detail::CopyOut(GetDlgItemText(dialog, id), buf, size);

@@ -34,15 +34,15 @@ enum class ControlKind {
 // Style flags of a control; which apply depends on the kind.
 namespace ControlStyle {
 constexpr unsigned None = 0;
-constexpr unsigned MultiLine = 1u << 0;   // Edit: several lines
-constexpr unsigned HScroll = 1u << 1;     // Edit, ListBox, Custom: horizontal scroll bar
-constexpr unsigned VScroll = 1u << 2;     // Edit, ListBox, Custom: vertical scroll bar
-constexpr unsigned ReadOnly = 1u << 3;    // Edit: the artist cannot type
-constexpr unsigned Editable = 1u << 4;    // ComboBox: a drop-down with an edit field
-constexpr unsigned Notify = 1u << 5;      // Static: clicks send BN_CLICKED
-constexpr unsigned Border = 1u << 6;      // a sunken border (list boxes and edits always have one in Qt)
-constexpr unsigned GroupStart = 1u << 8;  // RadioButton: begins a new group
-constexpr unsigned OwnerDraw = 1u << 9;   // ListBox, Custom: items drawn by the dialog
+constexpr unsigned MultiLine = 1u << 0;  // Edit: several lines
+constexpr unsigned HScroll = 1u << 1;    // Edit, ListBox, Custom: horizontal scroll bar
+constexpr unsigned VScroll = 1u << 2;    // Edit, ListBox, Custom: vertical scroll bar
+constexpr unsigned ReadOnly = 1u << 3;   // Edit: the artist cannot type
+constexpr unsigned Editable = 1u << 4;   // ComboBox: a drop-down with an edit field
+constexpr unsigned Notify = 1u << 5;     // Static: clicks send BN_CLICKED
+constexpr unsigned Border = 1u << 6;     // a sunken border (list boxes and edits always have one in Qt)
+constexpr unsigned GroupStart = 1u << 8; // RadioButton: begins a new group
+constexpr unsigned OwnerDraw = 1u << 9;  // ListBox, Custom: items drawn by the dialog
 } // namespace ControlStyle
 
 constexpr int IDC_STATIC = -1; // the id of controls that nobody addresses
@@ -57,7 +57,7 @@ struct ControlTemplate {
     bool checked = false; // CheckBox, RadioButton
     bool visible = true;
     unsigned style = ControlStyle::None;
-    int maxChars = 0;     // Edit: longest text kept (0: no limit); longer text is cut
+    int maxChars = 0; // Edit: longest text kept (0: no limit); longer text is cut
 };
 
 struct DialogFont {
@@ -67,11 +67,11 @@ struct DialogFont {
 
 // A dialog resource. A caption of "" shows no title text.
 struct DialogTemplate {
-    int resourceId = 0;     // what the dialog is known by (records of the headless backend, logs)
+    int resourceId = 0; // what the dialog is known by (records of the headless backend, logs)
     std::string caption;
-    int cx = 0, cy = 0;     // client size in dialog units
+    int cx = 0, cy = 0; // client size in dialog units
     DialogFont font;
-    bool visible = true;    // false: created hidden (modeless dialogs shown later with ShowWindow)
-    bool closeBox = true;   // a system menu with a close box
+    bool visible = true;  // false: created hidden (modeless dialogs shown later with ShowWindow)
+    bool closeBox = true; // a system menu with a close box
     std::vector<ControlTemplate> controls; // in tab and creation order
 };

@@ -133,7 +133,9 @@ BOOL DestroyWindow(HWND h) {
     return 1;
 }
 
-BOOL IsWindow(HWND h) { return ui::FromHandle(h) != nullptr; }
+BOOL IsWindow(HWND h) {
+    return ui::FromHandle(h) != nullptr;
+}
 
 HWND GetDlgItem(HWND dialog, int id) {
     ui::Window* c = ui::FindControl(dialog, id);

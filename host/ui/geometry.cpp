@@ -12,7 +12,8 @@ BOOL MoveWindow(HWND h, int x, int y, int width, int height, BOOL repaint) {
     w->rect = {x, y, x + width, y + height};
     ui::detail::Changed(*w, ui::Change::Geometry);
     if (resized)
-        SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<unsigned>(width), static_cast<unsigned>(height)));
+        SendMessage(h, WM_SIZE, SIZE_RESTORED,
+                    MAKELPARAM(static_cast<unsigned>(width), static_cast<unsigned>(height)));
     if (repaint)
         InvalidateRect(h, nullptr, 1);
     return 1;

@@ -6,14 +6,18 @@
 
 namespace {
 
-ui::Window* listView(HWND h) { return ui::detail::ControlOf(h, {ControlKind::ListView}); }
+ui::Window* listView(HWND h) {
+    return ui::detail::ControlOf(h, {ControlKind::ListView});
+}
 
 bool validCell(const ui::Window& w, int row, int column) {
     return row >= 0 && static_cast<std::size_t>(row) < w.rows.size() && column >= 0 &&
            static_cast<std::size_t>(column) < w.rows[static_cast<std::size_t>(row)].size();
 }
 
-std::size_t cellCount(const ui::Window& w) { return std::max<std::size_t>(w.columns.size(), 1); }
+std::size_t cellCount(const ui::Window& w) {
+    return std::max<std::size_t>(w.columns.size(), 1);
+}
 
 } // namespace
 

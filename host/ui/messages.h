@@ -7,20 +7,20 @@
 #include "host/ui/win_types.h"
 
 // Window messages. Parameters, where they carry something:
-constexpr UINT WM_CREATE = 0x0001;      // lParam: CREATESTRUCT*; return -1 to refuse creation
+constexpr UINT WM_CREATE = 0x0001; // lParam: CREATESTRUCT*; return -1 to refuse creation
 constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_SIZE = 0x0005;        // wParam: SIZE_*; lParam: MAKELPARAM(client width, height)
+constexpr UINT WM_SIZE = 0x0005; // wParam: SIZE_*; lParam: MAKELPARAM(client width, height)
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_KILLFOCUS = 0x0008;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
-constexpr UINT WM_NOTIFY = 0x004E;      // wParam: control id; lParam: NMHDR* (valid during the call)
-constexpr UINT WM_KEYDOWN = 0x0100;     // wParam: virtual key; lParam: repeat count and flags
+constexpr UINT WM_NOTIFY = 0x004E;  // wParam: control id; lParam: NMHDR* (valid during the call)
+constexpr UINT WM_KEYDOWN = 0x0100; // wParam: virtual key; lParam: repeat count and flags
 constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;        // wParam: the character
-constexpr UINT WM_INITDIALOG = 0x0110;  // wParam: control to focus; lParam: the creation parameter
-constexpr UINT WM_COMMAND = 0x0111;     // wParam: MAKEWPARAM(control id, code); lParam: control HWND
-constexpr UINT WM_MOUSEMOVE = 0x0200;   // wParam: MK_* flags; lParam: MAKELPARAM(x, y), client pixels
+constexpr UINT WM_CHAR = 0x0102;       // wParam: the character
+constexpr UINT WM_INITDIALOG = 0x0110; // wParam: control to focus; lParam: the creation parameter
+constexpr UINT WM_COMMAND = 0x0111;    // wParam: MAKEWPARAM(control id, code); lParam: control HWND
+constexpr UINT WM_MOUSEMOVE = 0x0200;  // wParam: MK_* flags; lParam: MAKELPARAM(x, y), client pixels
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
@@ -30,9 +30,10 @@ constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
 constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
-constexpr UINT WM_MOUSEWHEEL = 0x020A;  // wParam: MAKEWPARAM(MK_* flags, signed delta); lParam: x, y in client pixels
+constexpr UINT WM_MOUSEWHEEL =
+    0x020A; // wParam: MAKEWPARAM(MK_* flags, signed delta); lParam: x, y in client pixels
 constexpr UINT WM_CAPTURECHANGED = 0x0215; // sent to the window losing the capture; lParam: new owner
-constexpr UINT WM_USER = 0x0400;        // first private message number
+constexpr UINT WM_USER = 0x0400;           // first private message number
 
 // Custom-control messages, sent to the control's dialog.
 constexpr UINT CC_SPINNER_CHANGE = WM_USER + 0x0600;     // wParam: MAKEWPARAM(spinner id, dragging);

@@ -63,7 +63,9 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM 
     return SendMessage(GetDlgItem(dialog, id), msg, wParam, lParam);
 }
 
-LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
+}
 
 WNDPROC SetWindowProc(HWND h, WNDPROC handler) {
     ui::Window* w = ui::FromHandle(h);
@@ -74,7 +76,9 @@ WNDPROC SetWindowProc(HWND h, WNDPROC handler) {
     return previous;
 }
 
-unsigned long GetNativeWindowHandle(HWND h) { return ui::FromHandle(h) ? ui::ActiveBackend().NativeHandle(h) : 0; }
+unsigned long GetNativeWindowHandle(HWND h) {
+    return ui::FromHandle(h) ? ui::ActiveBackend().NativeHandle(h) : 0;
+}
 
 HWND GetMainWindow() {
     if (!ui::FromHandle(g_main)) {
@@ -109,7 +113,8 @@ HWND CreateChildWindow(HWND parent, const std::string& title, int x, int y, int 
         return nullptr;
     }
     if (ui::FromHandle(h))
-        SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<unsigned>(width), static_cast<unsigned>(height)));
+        SendMessage(h, WM_SIZE, SIZE_RESTORED,
+                    MAKELPARAM(static_cast<unsigned>(width), static_cast<unsigned>(height)));
     return ui::FromHandle(h) ? h : nullptr;
 }
 
@@ -172,7 +177,9 @@ HWND SetFocus(HWND h) {
     return ui::FromHandle(previous) ? previous : nullptr;
 }
 
-HWND GetFocus() { return ui::FromHandle(g_focus) ? g_focus : nullptr; }
+HWND GetFocus() {
+    return ui::FromHandle(g_focus) ? g_focus : nullptr;
+}
 
 HWND SetCapture(HWND h) {
     HWND previous = GetCapture();
@@ -195,11 +202,17 @@ BOOL ReleaseCapture() {
     return 1;
 }
 
-HWND GetCapture() { return ui::FromHandle(g_capture) ? g_capture : nullptr; }
+HWND GetCapture() {
+    return ui::FromHandle(g_capture) ? g_capture : nullptr;
+}
 
-SHORT GetKeyState(int virtualKey) { return ui::ActiveBackend().KeyState(virtualKey); }
+SHORT GetKeyState(int virtualKey) {
+    return ui::ActiveBackend().KeyState(virtualKey);
+}
 
-SHORT GetAsyncKeyState(int virtualKey) { return ui::ActiveBackend().KeyState(virtualKey); }
+SHORT GetAsyncKeyState(int virtualKey) {
+    return ui::ActiveBackend().KeyState(virtualKey);
+}
 
 std::optional<COLORREF> GetWindowPixel(HWND h, POINT client) {
     RECT r;
@@ -219,8 +232,11 @@ LRESULT DeliverMouse(HWND target, UINT msg, POINT pt, WPARAM keys, int wheelDelt
         ScreenToClient(holder, &pt);
         target = holder;
     }
-    WPARAM wParam = msg == WM_MOUSEWHEEL ? MAKEWPARAM(static_cast<unsigned>(keys), static_cast<unsigned>(wheelDelta)) : keys;
-    return SendMessage(target, msg, wParam, MAKELPARAM(static_cast<unsigned>(pt.x), static_cast<unsigned>(pt.y)));
+    WPARAM wParam = msg == WM_MOUSEWHEEL
+                        ? MAKEWPARAM(static_cast<unsigned>(keys), static_cast<unsigned>(wheelDelta))
+                        : keys;
+    return SendMessage(target, msg, wParam,
+                       MAKELPARAM(static_cast<unsigned>(pt.x), static_cast<unsigned>(pt.y)));
 }
 
 namespace detail {

@@ -7,7 +7,9 @@
 
 namespace {
 
-ui::Window* propertyList(HWND h) { return ui::detail::ControlOf(h, {ControlKind::PropertyList}); }
+ui::Window* propertyList(HWND h) {
+    return ui::detail::ControlOf(h, {ControlKind::PropertyList});
+}
 
 bool validRow(const ui::Window& w, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < w.properties.size();
@@ -92,7 +94,9 @@ BOOL PropertyList_EndEdit(HWND list, BOOL accept) {
     return 1;
 }
 
-int GetSystemMetrics(int which) { return ui::ActiveBackend().SystemMetric(which); }
+int GetSystemMetrics(int which) {
+    return ui::ActiveBackend().SystemMetric(which);
+}
 
 namespace ui::detail {
 

@@ -23,7 +23,7 @@ struct NMPROPERTYLIST {
 
 // Turns a control (typically an owner-drawn list box of the template) into an empty property list.
 HOST_API BOOL PropertyList_Attach(HWND control);
-HOST_API int PropertyList_AddRow(HWND list, const PropertyRow& row);       // returns its index
+HOST_API int PropertyList_AddRow(HWND list, const PropertyRow& row);             // returns its index
 HOST_API BOOL PropertyList_SetRow(HWND list, int index, const PropertyRow& row); // replaces in place
 HOST_API int PropertyList_GetCount(HWND list);
 // A copy of the row; a default row for an index out of range.

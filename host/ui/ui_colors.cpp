@@ -17,4 +17,6 @@ COLORREF GetUIColor(int index) {
     return it == table().end() ? RGB(0, 0, 0) : it->second;
 }
 
-void SetUIColor(int index, COLORREF colour) { table()[index] = colour & 0xffffff; }
+void SetUIColor(int index, COLORREF colour) {
+    table()[index] = colour & 0xffffff;
+}

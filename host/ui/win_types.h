@@ -36,22 +36,42 @@ struct RECT {
     int bottom = 0;
 };
 
-constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xffff); }
-constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xffff); }
-constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) { return (lo & 0xffff) | ((hi & 0xffff) << 16); }
+constexpr WORD LOWORD(std::uintptr_t v) {
+    return static_cast<WORD>(v & 0xffff);
+}
+constexpr WORD HIWORD(std::uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xffff);
+}
+constexpr WPARAM MAKEWPARAM(unsigned lo, unsigned hi) {
+    return (lo & 0xffff) | ((hi & 0xffff) << 16);
+}
 constexpr LPARAM MAKELPARAM(unsigned lo, unsigned hi) {
     return static_cast<LPARAM>(static_cast<std::int32_t>((lo & 0xffff) | ((hi & 0xffff) << 16)));
 }
 // Signed 16-bit coordinates packed into a message parameter (mouse messages, sizes).
-constexpr int GET_X_LPARAM(LPARAM l) { return static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(l))); }
-constexpr int GET_Y_LPARAM(LPARAM l) { return static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(l))); }
+constexpr int GET_X_LPARAM(LPARAM l) {
+    return static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(l)));
+}
+constexpr int GET_Y_LPARAM(LPARAM l) {
+    return static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(l)));
+}
 // The signed wheel delta of WM_MOUSEWHEEL (120 a notch), from its wParam.
-constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<std::int16_t>(HIWORD(w)); }
-constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w) { return LOWORD(w); }
+constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) {
+    return static_cast<std::int16_t>(HIWORD(w));
+}
+constexpr WORD GET_KEYSTATE_WPARAM(WPARAM w) {
+    return LOWORD(w);
+}
 
 constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
     return (r & 0xff) | ((g & 0xff) << 8) | ((b & 0xff) << 16);
 }
-constexpr unsigned GetRValue(COLORREF c) { return c & 0xff; }
-constexpr unsigned GetGValue(COLORREF c) { return (c >> 8) & 0xff; }
-constexpr unsigned GetBValue(COLORREF c) { return (c >> 16) & 0xff; }
+constexpr unsigned GetRValue(COLORREF c) {
+    return c & 0xff;
+}
+constexpr unsigned GetGValue(COLORREF c) {
+    return (c >> 8) & 0xff;
+}
+constexpr unsigned GetBValue(COLORREF c) {
+    return (c >> 16) & 0xff;
+}

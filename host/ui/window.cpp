@@ -67,7 +67,9 @@ Window& NewWindow(WindowKind kind) {
     return ref;
 }
 
-void Forget(HWND h) { registry().windows.erase(reinterpret_cast<std::uintptr_t>(h)); }
+void Forget(HWND h) {
+    registry().windows.erase(reinterpret_cast<std::uintptr_t>(h));
+}
 
 Window* ControlOf(HWND h, std::initializer_list<ControlKind> kinds) {
     Window* w = FromHandle(h);
@@ -77,8 +79,9 @@ Window* ControlOf(HWND h, std::initializer_list<ControlKind> kinds) {
 }
 
 bool IsEdit(const Window& w) {
-    return w.kind == WindowKind::Control && (w.control == ControlKind::Edit || w.control == ControlKind::IntegerEdit ||
-                                             w.control == ControlKind::FloatEdit);
+    return w.kind == WindowKind::Control &&
+           (w.control == ControlKind::Edit || w.control == ControlKind::IntegerEdit ||
+            w.control == ControlKind::FloatEdit);
 }
 
 void EraseRow(Window& list, int row) {
@@ -99,11 +102,13 @@ UINT CopyOut(const std::string& text, char* buf, int size) {
     return static_cast<UINT>(n);
 }
 
-void Changed(const Window& w, Change what) { ActiveBackend().WindowChanged(w.handle, what); }
+void Changed(const Window& w, Change what) {
+    ActiveBackend().WindowChanged(w.handle, what);
+}
 
 void NotifyCommand(const Window& control, WORD code) {
     ::SendMessage(control.parent, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(control.id), code),
-                        reinterpret_cast<LPARAM>(control.handle));
+                  reinterpret_cast<LPARAM>(control.handle));
 }
 
 std::string FormatNumber(double value, bool integer) {

@@ -124,6 +124,20 @@ HOST_API std::vector<HWND> AllWindows();
 HOST_API Window* FindControl(HWND dialog, int id);
 
 // What changed in a window, for backends that show the model.
-enum class Change { Kind, Focus, Text, Enabled, Visible, Checked, Geometry, Rows, Columns, Selection, Colour, Spinner, Properties };
+enum class Change {
+    Kind,
+    Focus,
+    Text,
+    Enabled,
+    Visible,
+    Checked,
+    Geometry,
+    Rows,
+    Columns,
+    Selection,
+    Colour,
+    Spinner,
+    Properties
+};
 
 } // namespace ui

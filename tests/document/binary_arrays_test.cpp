@@ -110,12 +110,18 @@ TEST_F(BinaryArrays, BigMeshesLoadBackTheSame) {
 
 TEST_F(BinaryArrays, DamagedReferencesAreRefused) {
     using J = nlohmann::json;
-    expectRefused([](J& d) { d["nodes"][0]["object"]["vertices"]["count"] = 1u << 30; }, "/nodes/0/object/vertices/count");
-    expectRefused([](J& d) { d["nodes"][0]["object"]["faces"]["offset"] = 1u << 30; }, "/nodes/0/object/faces/count");
-    expectRefused([](J& d) { d["nodes"][0]["object"]["faces"]["count"] = -1; }, "/nodes/0/object/faces/count");
-    expectRefused([](J& d) { d["nodes"][0]["object"]["vertices"]["binary"] = "missing.bin"; }, "/nodes/0/object/vertices/binary");
-    expectRefused([](J& d) { d["nodes"][0]["object"]["vertices"]["binary"] = "../big.bin"; }, "/nodes/0/object/vertices/binary");
-    expectRefused([](J& d) { d["nodes"][0]["object"]["vertices"]["extra"] = 1; }, "/nodes/0/object/vertices/extra");
+    expectRefused([](J& d) { d["nodes"][0]["object"]["vertices"]["count"] = 1u << 30; },
+                  "/nodes/0/object/vertices/count");
+    expectRefused([](J& d) { d["nodes"][0]["object"]["faces"]["offset"] = 1u << 30; },
+                  "/nodes/0/object/faces/count");
+    expectRefused([](J& d) { d["nodes"][0]["object"]["faces"]["count"] = -1; },
+                  "/nodes/0/object/faces/count");
+    expectRefused([](J& d) { d["nodes"][0]["object"]["vertices"]["binary"] = "missing.bin"; },
+                  "/nodes/0/object/vertices/binary");
+    expectRefused([](J& d) { d["nodes"][0]["object"]["vertices"]["binary"] = "../big.bin"; },
+                  "/nodes/0/object/vertices/binary");
+    expectRefused([](J& d) { d["nodes"][0]["object"]["vertices"]["extra"] = 1; },
+                  "/nodes/0/object/vertices/extra");
     // Fewer vertices than the faces name: the face is refused, not read out of bounds.
     expectRefused([](J& d) { d["nodes"][0]["object"]["vertices"]["count"] = 3; }, "/nodes/0/object/faces");
     // A map's faces read as vertices: more faces than the mesh has.

@@ -20,7 +20,9 @@ namespace {
 class LendingViewport : public ViewportStub {
 public:
     // A running viewport has initialised its root, which sets up the material defaults.
-    explicit LendingViewport(Ogre::Root& root) : root_(root) { Ogre::MaterialManager::getSingleton().initialise(); }
+    explicit LendingViewport(Ogre::Root& root) : root_(root) {
+        Ogre::MaterialManager::getSingleton().initialise();
+    }
 
     void configure() override {
         ++configureCalls;

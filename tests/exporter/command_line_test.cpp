@@ -29,8 +29,8 @@ protected:
     ProcessRun workbench(const std::string& args) {
         auto out = dir_ / "stdout.txt";
         auto err = dir_ / "stderr.txt";
-        std::string cmd = std::string("\"") + WORKBENCH_EXE + "\" " + args + " >\"" + out.string() + "\" 2>\"" +
-                          err.string() + "\"";
+        std::string cmd = std::string("\"") + WORKBENCH_EXE + "\" " + args + " >\"" + out.string() +
+                          "\" 2>\"" + err.string() + "\"";
         ProcessRun r;
         int status = std::system(cmd.c_str());
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -51,7 +51,8 @@ TEST_F(CommandLine, ExportsTheSampleAndPrintsTheLog) {
     EXPECT_NE(r.out.find("== Exporting Objects ==\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\t(instance) object exported \n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find('\r'), std::string::npos);
-    for (const char* file : {"courtyard.osm", "courtyard.material", "Ground.mesh", "Crate01.mesh", "Tallow.log"})
+    for (const char* file :
+         {"courtyard.osm", "courtyard.material", "Ground.mesh", "Crate01.mesh", "Tallow.log"})
         EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / file)) << file;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "Crate02.mesh"));
 }

@@ -81,7 +81,8 @@ TEST_F(DriverTest, ExportSelectedDescendsThroughUnselectedNodes) {
 }
 
 TEST_F(DriverTest, BipedPartsAreSkippedWithTheirSubtree) {
-    for (auto part : {workbench::BipedPart::Slave, workbench::BipedPart::Body, workbench::BipedPart::Footprint}) {
+    for (auto part :
+         {workbench::BipedPart::Slave, workbench::BipedPart::Body, workbench::BipedPart::Footprint}) {
         core_.setScene(nullptr);
         auto* pelvis = addNode("Pelvis", newCube());
         pelvis->setController(scene().add<workbench::BipedController>(part));
@@ -113,7 +114,8 @@ TEST_F(DriverTest, SharedObjectAndMaterialBecomeInstances) {
         const char* node;
         bool ownFile;
         const char* meshFile;
-    } expected[] = {{"A", true, "A.mesh"}, {"B", false, "A.mesh"}, {"C", true, "C.mesh"}, {"D", false, "A.mesh"}};
+    } expected[] = {
+        {"A", true, "A.mesh"}, {"B", false, "A.mesh"}, {"C", true, "C.mesh"}, {"D", false, "A.mesh"}};
     for (const auto& e : expected) {
         EXPECT_EQ(std::filesystem::exists(dir() / (std::string(e.node) + ".mesh")), e.ownFile) << e.node;
         EXPECT_EQ(entityMeshFile(dir() / "scene.osm", e.node), e.meshFile) << e.node;
@@ -211,7 +213,8 @@ TEST_F(DriverTest, SkyMaterialGoesToTheSceneFileAndItsScript) {
         std::filesystem::create_directories(dir());
         sceneSettings().skyType = 3;
         sceneSettings().skyMaterial = newMaterial("Sky Dome");
-        exportOptions().flags = ExportFlag::sceneDefaults | (c.perObject ? ExportFlag::perObjectMaterialFile : 0);
+        exportOptions().flags =
+            ExportFlag::sceneDefaults | (c.perObject ? ExportFlag::perObjectMaterialFile : 0);
         materialConverterFlags() |= ConverterFlag::exportMaterials;
         runExport("level.osm", 0, true);
         EXPECT_EQ(sceneSettings().skyMaterialName, "Sky_Dome");

@@ -31,7 +31,8 @@ TEST_P(ExportLogLevels, ReachesFileAndTextTogether) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ExportLogLevels,
-                         ::testing::Values(LevelCase{Ogre::LML_TRIVIAL, false}, LevelCase{Ogre::LML_NORMAL, true},
+                         ::testing::Values(LevelCase{Ogre::LML_TRIVIAL, false},
+                                           LevelCase{Ogre::LML_NORMAL, true},
                                            LevelCase{Ogre::LML_WARNING, true}),
                          [](const auto& c) { return "level" + std::to_string(c.param.level); });
 

@@ -15,7 +15,8 @@ void RecordingCore::ProgressUpdate(int pct, bool showPct, const std::string& tit
 }
 
 bool RecordingCore::GetCancel() {
-    return cancelAfterUpdates >= 0 && static_cast<int>(percents.size()) == cancelAfterUpdates && cancelResets == 0;
+    return cancelAfterUpdates >= 0 && static_cast<int>(percents.size()) == cancelAfterUpdates &&
+           cancelResets == 0;
 }
 
 void RecordingCore::SetCancel(bool sw) {
@@ -41,7 +42,8 @@ Mesh cubeMesh() {
 
 int countOf(const std::string& text, const std::string& needle) {
     int n = 0;
-    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size()))
+    for (std::size_t at = text.find(needle); at != std::string::npos;
+         at = text.find(needle, at + needle.size()))
         ++n;
     return n;
 }

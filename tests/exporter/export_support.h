@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "host/ui/headless/headless_backend.h"
+#include "support/read_file.h"
 #include "workbench/core/core.h"
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/scene.h"
 #include "workbench/scene/standard_material.h"
-#include "support/read_file.h"
 
 namespace exporter_test {
 

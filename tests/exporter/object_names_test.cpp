@@ -23,7 +23,9 @@ TEST(ObjectNames, SuffixesPrefixAndSafeFileName) {
     const NamesCase cases[] = {
         {"Box01", false, {"Box01_mesh", "Box01", "Box01_node", "Box01.mesh"}},
         {"Box 01", false, {"Box 01_mesh", "Box 01", "Box 01_node", "Box 01.mesh"}},
-        {"Box01", true, {"__HALYARD_Box01_mesh", "__HALYARD_Box01", "__HALYARD_Box01_node", "__HALYARD_Box01.mesh"}},
+        {"Box01",
+         true,
+         {"__HALYARD_Box01_mesh", "__HALYARD_Box01", "__HALYARD_Box01_node", "__HALYARD_Box01.mesh"}},
         // Engine names keep the host name; only the file name is made safe.
         {"../x", false, {"../x_mesh", "../x", "../x_node", ".._x.mesh"}},
         {"a\\b:c", false, {"a\\b:c_mesh", "a\\b:c", "a\\b:c_node", "a_b_c.mesh"}},
@@ -59,8 +61,13 @@ TEST(FileNames, NeverNameAFolder) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"plain.mesh", "plain.mesh"}, {"", "_"}, {".", "_"}, {"..", "__"},
-        {"../../etc/passwd", ".._.._etc_passwd"}, {"a<b>c|d?e*f\"g", "a_b_c_d_e_f_g"}, {"tab\there", "tab_here"},
+        {"plain.mesh", "plain.mesh"},
+        {"", "_"},
+        {".", "_"},
+        {"..", "__"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"a<b>c|d?e*f\"g", "a_b_c_d_e_f_g"},
+        {"tab\there", "tab_here"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sanitizeFileName(c.in), c.out) << c.in;

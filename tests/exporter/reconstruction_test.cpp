@@ -123,7 +123,7 @@ TEST_F(Reconstruction, EveryEntityLandsOnItsHostObjectInstancesIncluded) {
     for (const auto& n : nodes) {
         workbench::SceneNode* node = addNode(n.name, crate, wood);
         workbench::Scene::keyframes(node)->setConstant(n.position, Quat(AngAxis(n.axis.Normalize(), n.angle)),
-                                                        Point3(n.scale, n.scale, n.scale));
+                                                       Point3(n.scale, n.scale, n.scale));
     }
     runExport();
     ASSERT_TRUE(ui_->MessageBoxes().empty());
@@ -134,7 +134,8 @@ TEST_F(Reconstruction, EveryEntityLandsOnItsHostObjectInstancesIncluded) {
         EXPECT_EQ(placement.meshFile, "First.mesh") << n.name;
         std::vector<Point3> rebuilt;
         for (const Ogre::Vector3& v : meshPositions(dir() / placement.meshFile))
-            rebuilt.push_back(fromOgrePosition(placement.position + placement.rotation * (placement.scale * v)));
+            rebuilt.push_back(
+                fromOgrePosition(placement.position + placement.rotation * (placement.scale * v)));
         std::vector<Point3> host;
         Matrix3 objectTM = scene().findNode(n.name)->GetObjectTM(0);
         for (int i = 0; i < hostMesh.getNumVerts(); ++i)

@@ -19,10 +19,10 @@ class Mtl;
 
 // What one compile produced besides its file.
 struct CompileResult {
-    std::string path;                    // the .mesh file
-    Mesh hostMesh;                       // the host mesh as fed, normals built
-    std::map<int, int> vertexCounts;     // per material ID: output vertices
-    std::map<int, std::string> names;    // per material ID: material name
+    std::string path;                 // the .mesh file
+    Mesh hostMesh;                    // the host mesh as fed, normals built
+    std::map<int, int> vertexCounts;  // per material ID: output vertices
+    std::map<int, std::string> names; // per material ID: material name
     int textureSets = 0;
     Ogre::Vector3 translation;
     Ogre::Quaternion rotation;

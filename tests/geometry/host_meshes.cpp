@@ -9,7 +9,9 @@
 
 namespace {
 
-Ogre::Vector3 ogre(const Point3& p) { return {p.x, p.y, p.z}; }
+Ogre::Vector3 ogre(const Point3& p) {
+    return {p.x, p.y, p.z};
+}
 
 void setChannel(Mesh& mesh, int channel, std::vector<UVVert> vertices, std::vector<TVFace> faces) {
     mesh.setMapSupport(channel, true);
@@ -29,7 +31,8 @@ bool sameCorner(const EngineCorner& a, const EngineCorner& b, float eps) {
         // Packing truncates each channel to 8 bits.
         const float step = 1.0f / 255.0f + 1e-5f;
         const Ogre::ColourValue d = a.colour - b.colour;
-        if (std::fabs(d.r) > step || std::fabs(d.g) > step || std::fabs(d.b) > step || std::fabs(d.a) > step) {
+        if (std::fabs(d.r) > step || std::fabs(d.g) > step || std::fabs(d.b) > step ||
+            std::fabs(d.a) > step) {
             return false;
         }
     }
@@ -65,7 +68,8 @@ Mesh cubeMesh(bool sharpEdges) {
     for (int i = 0; i < 8; ++i) {
         mesh.setVert(i, Point3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));
     }
-    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     mesh.setNumFaces(12);
     for (int s = 0; s < 6; ++s) {
         for (int half = 0; half < 2; ++half) {
@@ -88,7 +92,8 @@ void addVertexColours(Mesh& mesh, bool alpha) {
     std::vector<UVVert> colours;
     std::vector<UVVert> alphas(static_cast<size_t>(n));
     for (int v = 0; v < n; ++v) {
-        colours.emplace_back(0.1f * static_cast<float>(v % 10), 0.5f, 1.0f - 0.1f * static_cast<float>(v % 10));
+        colours.emplace_back(0.1f * static_cast<float>(v % 10), 0.5f,
+                             1.0f - 0.1f * static_cast<float>(v % 10));
         alphas[static_cast<size_t>(n - 1 - v)] = UVVert(0.2f + 0.1f * static_cast<float>(v % 8), 0.0f, 0.0f);
     }
     std::vector<TVFace> faces;
@@ -151,7 +156,8 @@ Mesh gridMesh(int cells) {
             const DWORD b = a + 1;
             const DWORD c = a + static_cast<DWORD>(side) + 1;
             const DWORD d = a + static_cast<DWORD>(side);
-            for (const std::array<DWORD, 3>& tri : {std::array<DWORD, 3>{a, b, c}, std::array<DWORD, 3>{a, c, d}}) {
+            for (const std::array<DWORD, 3>& tri :
+                 {std::array<DWORD, 3>{a, b, c}, std::array<DWORD, 3>{a, c, d}}) {
                 Face& face = mesh.getFace(f++);
                 face.setVerts(tri[0], tri[1], tri[2]);
                 face.setSmGroup(1);
@@ -212,7 +218,8 @@ std::vector<EngineTriangle> placed(const std::vector<EngineTriangle>& local, con
     return out;
 }
 
-bool sameTriangles(const std::vector<EngineTriangle>& a, const std::vector<EngineTriangle>& b, float eps, std::string& why) {
+bool sameTriangles(const std::vector<EngineTriangle>& a, const std::vector<EngineTriangle>& b, float eps,
+                   std::string& why) {
     if (a.size() != b.size()) {
         why = std::to_string(a.size()) + " triangles against " + std::to_string(b.size());
         return false;

@@ -40,4 +40,5 @@ std::vector<EngineTriangle> placed(const std::vector<EngineTriangle>& local, con
 // True when both lists hold the same triangles (any order, same winding), positions and
 // normals within `eps`; colours and texture coordinates are compared where both carry them.
 // Describes the first triangle without a partner in `why`.
-bool sameTriangles(const std::vector<EngineTriangle>& a, const std::vector<EngineTriangle>& b, float eps, std::string& why);
+bool sameTriangles(const std::vector<EngineTriangle>& a, const std::vector<EngineTriangle>& b, float eps,
+                   std::string& why);

@@ -110,7 +110,8 @@ TEST_F(LivePlacement, EntityLandsWhereTheHostDrawsTheNode) {
     ASSERT_TRUE(sceneManager_->hasEntity("__HALYARD_Crate"));
     EXPECT_TRUE(sceneManager_->hasSceneNode("__HALYARD_Crate_node"));
     std::string why;
-    EXPECT_TRUE(sameTriangles(sceneTriangles("__HALYARD_Crate"), hostTriangles(node, mesh, 0), 1e-4f, why)) << why;
+    EXPECT_TRUE(sameTriangles(sceneTriangles("__HALYARD_Crate"), hostTriangles(node, mesh, 0), 1e-4f, why))
+        << why;
     ASSERT_EQ(viewport_.added.size(), 1u);
     EXPECT_EQ(viewport_.added[0].first, sceneManager_->getSceneNode("__HALYARD_Crate_node"));
     EXPECT_EQ(viewport_.added[0].second, node);
@@ -143,13 +144,15 @@ TEST_F(LivePlacement, InstanceEntityUsesTheFirstMesh) {
     copy->setObject(original->GetObjectRef());
     const ObjectNames names = makeObjectNames(copy->GetName());
     for (int update = 0; update < 2; ++update) {
-        MeshCompiler instance("__HALYARD_Crate_mesh", names.entityName, names.sceneNodeName, copy, 0, nullptr, true);
+        MeshCompiler instance("__HALYARD_Crate_mesh", names.entityName, names.sceneNodeName, copy, 0, nullptr,
+                              true);
         instance.placeInstanceEntity();
     }
     ASSERT_TRUE(sceneManager_->hasEntity("__HALYARD_Crate Copy"));
     EXPECT_EQ(sceneManager_->getEntity("__HALYARD_Crate Copy")->getMesh()->getName(), "__HALYARD_Crate_mesh");
     std::string why;
-    EXPECT_TRUE(sameTriangles(sceneTriangles("__HALYARD_Crate Copy"), hostTriangles(copy, mesh, 0), 1e-4f, why))
+    EXPECT_TRUE(
+        sameTriangles(sceneTriangles("__HALYARD_Crate Copy"), hostTriangles(copy, mesh, 0), 1e-4f, why))
         << why;
 }
 

@@ -20,8 +20,11 @@ TEST(LodRequest, ReadsReductionAndDistances) {
         {"0,100", 0.01, {100}, {"Lod1 1% at 100\r\n"}},
         {"", 0.01, {}, {}},
         {"50,,100", 0.5, {100}, {"Lod1 50% at 100\r\n"}},
-        {"10,1,2,3,4,5,6", 0.1, {1, 2, 3, 4, 5},
-         {"Lod1 10% at 1\r\n", "Lod2 1% at 2\r\n", "Lod3 0% at 3\r\n", "Lod4 0% at 4\r\n", "Lod5 0% at 5,6\r\n"}},
+        {"10,1,2,3,4,5,6",
+         0.1,
+         {1, 2, 3, 4, 5},
+         {"Lod1 10% at 1\r\n", "Lod2 1% at 2\r\n", "Lod3 0% at 3\r\n", "Lod4 0% at 4\r\n",
+          "Lod5 0% at 5,6\r\n"}},
     };
     for (const LodCase& c : cases) {
         const LodRequest r = parseLodRequest(c.value);

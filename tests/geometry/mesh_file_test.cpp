@@ -25,7 +25,8 @@ std::vector<EngineTriangle> allTriangles(const std::vector<ReadSubmesh>& subs) {
     return out;
 }
 
-std::vector<EngineTriangle> worldTriangles(const Ogre::MeshPtr& mesh, const CompileResult& r, bool argb = false) {
+std::vector<EngineTriangle> worldTriangles(const Ogre::MeshPtr& mesh, const CompileResult& r,
+                                           bool argb = false) {
     return placed(allTriangles(submeshTriangles(mesh, argb)), r.translation, r.rotation, r.scale);
 }
 
@@ -64,8 +65,8 @@ TEST_P(CubeWelding, WeldsCornersThatAgreeExactly) {
     EXPECT_EQ(subs[0].vertexCount, static_cast<size_t>(c.vertices));
     EXPECT_EQ(subs[0].triangles.size(), 12u);
     std::string why;
-    EXPECT_TRUE(sameTriangles(worldTriangles(mesh, r), hostTriangles(scene_.findNode("Box"), r.hostMesh, c.uvChannels),
-                              kEps, why))
+    EXPECT_TRUE(sameTriangles(worldTriangles(mesh, r),
+                              hostTriangles(scene_.findNode("Box"), r.hostMesh, c.uvChannels), kEps, why))
         << why;
 }
 
@@ -135,8 +136,8 @@ TEST_F(MeshFile, FlipsMirrorPositionsAndCornerOrderReversesWinding) {
     exportOptions().cornerOrder[1] = 1;
     workbench::SceneNode* flipped = meshNode("Flipped", cubeMesh(true));
     CompileResult f = compile(flipped);
-    EXPECT_TRUE(sameTriangles(worldTriangles(readBack(f), f), reversed(hostTriangles(flipped, f.hostMesh, 0)), kEps,
-                              why))
+    EXPECT_TRUE(sameTriangles(worldTriangles(readBack(f), f), reversed(hostTriangles(flipped, f.hostMesh, 0)),
+                              kEps, why))
         << why;
 }
 
@@ -222,12 +223,13 @@ TEST_P(TextureSets, CarryEveryChannelUpToSix) {
     }
     EXPECT_EQ(elements, c.sets);
     std::string why;
-    EXPECT_TRUE(sameTriangles(worldTriangles(mesh, r), hostTriangles(node, r.hostMesh, c.sets), kEps, why)) << why;
-    EXPECT_NE(logText().find("Object has " + std::to_string(c.sets) + " texture sets\r\n"), std::string::npos);
+    EXPECT_TRUE(sameTriangles(worldTriangles(mesh, r), hostTriangles(node, r.hostMesh, c.sets), kEps, why))
+        << why;
+    EXPECT_NE(logText().find("Object has " + std::to_string(c.sets) + " texture sets\r\n"),
+              std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Channels, TextureSets,
-                         ::testing::Values(UvCase{"Two", 2, 2}, UvCase{"Seven", 7, 6}),
+INSTANTIATE_TEST_SUITE_P(Channels, TextureSets, ::testing::Values(UvCase{"Two", 2, 2}, UvCase{"Seven", 7, 6}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // A multi-material maps face IDs modulo its sub-material places, as the host draws them: an ID
@@ -266,7 +268,8 @@ TEST_F(MeshFile, SubmeshPerMaterialId) {
 
     exportOptions().flags |= ExportFlag::exportToSceneManager;
     auto* single = scene_.add<workbench::StandardMaterial>("Plain Stone");
-    const std::vector<ReadSubmesh> one = submeshTriangles(readBack(compile(meshNode("Block", cubeMesh(true), single))));
+    const std::vector<ReadSubmesh> one =
+        submeshTriangles(readBack(compile(meshNode("Block", cubeMesh(true), single))));
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].materialName, "materials/Plain_Stone");
     EXPECT_EQ(one[0].triangles.size(), 12u);
@@ -311,7 +314,8 @@ TEST_F(MeshFile, IndexWidthAtTheThreshold) {
         const char* name;
         Mesh mesh;
         bool wide;
-    } cases[] = {{"Short", stripMesh(21845), false}, {"Long", stripMesh(21846), true}, {"Grid", gridMesh(256), true}};
+    } cases[] = {
+        {"Short", stripMesh(21845), false}, {"Long", stripMesh(21846), true}, {"Grid", gridMesh(256), true}};
     for (const auto& c : cases) {
         workbench::SceneNode* node = meshNode(c.name, c.mesh);
         CompileResult r = compile(node);

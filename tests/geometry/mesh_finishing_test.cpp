@@ -13,9 +13,9 @@
 #include "compile_support.h"
 #include "exporter/frame/exporter_state.h"
 #include "host_meshes.h"
+#include "support/read_file.h"
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/standard_material.h"
-#include "support/read_file.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ TEST_F(MeshFinishing, LodPropertyAddsLevels) {
     ASSERT_EQ(sub->mLodFaceList.size(), 2u);
     EXPECT_LT(sub->mLodFaceList[0]->indexCount, sub->indexData->indexCount);
     EXPECT_LT(sub->mLodFaceList[1]->indexCount, sub->mLodFaceList[0]->indexCount);
-    EXPECT_NE(logText().find(" == LODs ==\r\nLod1 50% at 100\r\nLod2 25% at 200\r\n"), std::string::npos) << logText();
+    EXPECT_NE(logText().find(" == LODs ==\r\nLod1 50% at 100\r\nLod2 25% at 200\r\n"), std::string::npos)
+        << logText();
 }
 
 // The option alone logs the header but, without distances, makes no level.
@@ -57,8 +58,9 @@ TEST_F(MeshFinishing, EdgeListAndTangentsOnRequest) {
     node->SetUserPropInt("TANGENTVECTORS", 1);
     Ogre::MeshPtr mesh = readBack(compile(node));
     EXPECT_TRUE(mesh->isEdgeListBuilt());
-    const Ogre::VertexElement* tangent = mesh->getSubMesh(0)->vertexData->vertexDeclaration->findElementBySemantic(
-        Ogre::VES_TEXTURE_COORDINATES, 1);
+    const Ogre::VertexElement* tangent =
+        mesh->getSubMesh(0)->vertexData->vertexDeclaration->findElementBySemantic(
+            Ogre::VES_TEXTURE_COORDINATES, 1);
     ASSERT_NE(tangent, nullptr);
     EXPECT_EQ(tangent->getType(), Ogre::VET_FLOAT3);
     EXPECT_NE(logText().find("Edge List created\r\n"), std::string::npos);
@@ -95,7 +97,8 @@ TEST_F(MeshFinishing, FailedCompileKeepsTheEarlierFile) {
 
 // With meshes off and per-object material files on, only the object's material script is written.
 TEST_F(MeshFinishing, MaterialScriptWithoutMesh) {
-    exportOptions().flags = (exportOptions().flags & ~ExportFlag::exportMeshes) | ExportFlag::perObjectMaterialFile;
+    exportOptions().flags =
+        (exportOptions().flags & ~ExportFlag::exportMeshes) | ExportFlag::perObjectMaterialFile;
     auto* stone = scene_.add<workbench::StandardMaterial>("Stone");
     CompileResult r = compile(meshNode("Box01", cubeMesh(false), stone));
     EXPECT_FALSE(std::filesystem::exists(r.path));

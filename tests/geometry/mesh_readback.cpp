@@ -36,8 +36,8 @@ Ogre::MeshPtr readMeshFile(const std::string& path, const std::string& name) {
         throw std::runtime_error("cannot open " + path);
     }
     Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(path, file.get(), false));
-    Ogre::MeshPtr mesh =
-        Ogre::MeshManager::getSingleton().createManual(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(
+        name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     KeepMaterialNames listener;
     Ogre::MeshSerializer serializer;
     serializer.setListener(&listener);

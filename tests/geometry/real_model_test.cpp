@@ -63,8 +63,8 @@ TEST_F(RealModel, SpiderKeepsItsShapeNormalsAndMaterials) {
         GTEST_SKIP() << kModel << " is not installed (assimp-testmodels)";
     }
     Assimp::Importer importer;
-    const aiScene* model = importer.ReadFile(
-        kModel, aiProcess_Triangulate | aiProcess_GenSmoothNormals | aiProcess_JoinIdenticalVertices);
+    const aiScene* model = importer.ReadFile(kModel, aiProcess_Triangulate | aiProcess_GenSmoothNormals |
+                                                         aiProcess_JoinIdenticalVertices);
     ASSERT_NE(model, nullptr) << importer.GetErrorString();
 
     auto* multi = scene_.add<workbench::MultiMaterial>("Spider");

@@ -12,6 +12,8 @@ public:
     std::vector<std::pair<Ogre::SceneNode*, INode*>> added;
     std::vector<INode*> removed;
 
-    void addSceneNode(Ogre::SceneNode* sceneNode, INode* node) override { added.emplace_back(sceneNode, node); }
+    void addSceneNode(Ogre::SceneNode* sceneNode, INode* node) override {
+        added.emplace_back(sceneNode, node);
+    }
     void removeSceneNode(INode* node) override { removed.push_back(node); }
 };

@@ -85,17 +85,21 @@ IOResult load(ILoad& l, Record& r) {
                 } else if (l.CurChunkID() == kPoints) {
                     while ((res = l.OpenChunk()) == IO_OK) {
                         float p[3];
-                        if ((res = l.Read(p, sizeof p)) != IO_OK) return res;
+                        if ((res = l.Read(p, sizeof p)) != IO_OK)
+                            return res;
                         r.points.insert(r.points.end(), p, p + 3);
                         l.CloseChunk();
                     }
-                    if (res == IO_ERROR) return res;
+                    if (res == IO_ERROR)
+                        return res;
                     res = IO_OK;
                 }
-                if (res != IO_OK) return res;
+                if (res != IO_OK)
+                    return res;
                 l.CloseChunk();
             }
-            if (res == IO_ERROR) return res;
+            if (res == IO_ERROR)
+                return res;
         }
         l.CloseChunk();
     }
@@ -176,7 +180,8 @@ TEST(Chunks, EveryTruncationIsRejected) {
 }
 
 void setLength(Bytes& b, size_t header, std::uint32_t length) {
-    for (int i = 0; i < 4; ++i) b[header + 2 + size_t(i)] = static_cast<unsigned char>(length >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[header + 2 + size_t(i)] = static_cast<unsigned char>(length >> (8 * i));
 }
 
 // One length field of a real stream corrupted: the header chunk sits at offset 6 in the record.
@@ -190,7 +195,8 @@ const std::vector<Corruption> kCorruptions = {
     {"about 4 GiB", 0xFFFFFFF0u, "chunk 0x0110 at offset 6 claims 4294967280 bytes"},
     {"past the record, inside the stream", 0, "in chunk 0x0100 at offset 0"},
     {"shorter than a header", 3, "chunk 0x0110 at offset 6 claims 3 bytes"},
-    {"too short for its data", 6 + 10, "reading a float of 4 bytes at offset 22: only 0 left in chunk 0x0110"},
+    {"too short for its data", 6 + 10,
+     "reading a float of 4 bytes at offset 22: only 0 left in chunk 0x0110"},
 };
 
 TEST(Chunks, CorruptLengthIsRejectedWithChunkAndOffset) {
@@ -239,7 +245,8 @@ TEST(Chunks, CountsAndStringsStayInsideTheirChunk) {
     ASSERT_EQ(IO_OK, n.OpenChunk());
     std::string str;
     EXPECT_EQ(IO_ERROR, n.ReadCString(str));
-    EXPECT_NE(std::string::npos, n.ErrorMessage().find("end of chunk 0x0201 at offset 0")) << n.ErrorMessage();
+    EXPECT_NE(std::string::npos, n.ErrorMessage().find("end of chunk 0x0201 at offset 0"))
+        << n.ErrorMessage();
 
     ILoad o(stream);
     ASSERT_EQ(IO_OK, o.OpenChunk());

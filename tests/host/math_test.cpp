@@ -14,9 +14,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kHalf = 0.70710678f;
 
 void expectPoint(const Point3& expected, const Point3& actual, float eps = 1e-5f) {
-    EXPECT_TRUE(expected.Equals(actual, eps)) << "expected (" << expected.x << ", " << expected.y << ", "
-                                              << expected.z << ") got (" << actual.x << ", " << actual.y
-                                              << ", " << actual.z << ")";
+    EXPECT_TRUE(expected.Equals(actual, eps))
+        << "expected (" << expected.x << ", " << expected.y << ", " << expected.z << ") got (" << actual.x
+        << ", " << actual.y << ", " << actual.z << ")";
 }
 
 void expectMatrix(const Matrix3& expected, const Matrix3& actual, float eps = 1e-5f) {
@@ -27,9 +27,9 @@ void expectMatrix(const Matrix3& expected, const Matrix3& actual, float eps = 1e
 }
 
 void expectQuat(const Quat& expected, const Quat& actual, float eps = 1e-5f) {
-    EXPECT_TRUE(expected.Equals(actual, eps)) << "expected (" << expected.x << ", " << expected.y << ", "
-                                              << expected.z << ", " << expected.w << ") got (" << actual.x
-                                              << ", " << actual.y << ", " << actual.z << ", " << actual.w << ")";
+    EXPECT_TRUE(expected.Equals(actual, eps))
+        << "expected (" << expected.x << ", " << expected.y << ", " << expected.z << ", " << expected.w
+        << ") got (" << actual.x << ", " << actual.y << ", " << actual.z << ", " << actual.w << ")";
 }
 
 // Exact host quaternions: +theta about a is (-a sin(theta/2), cos(theta/2)).
@@ -68,7 +68,8 @@ TEST(HostRotation, QuarterTurnsAboutEachAxis) {
 
 TEST(HostRotation, ZQuarterTurnHasTheDocumentedQuaternion) {
     Quat q(RotateZMatrix(kPi / 2));
-    if (q.w < 0) q = -q;
+    if (q.w < 0)
+        q = -q;
     EXPECT_NEAR(0.0f, q.x, 1e-6f);
     EXPECT_NEAR(0.0f, q.y, 1e-6f);
     EXPECT_NEAR(-0.707107f, q.z, 1e-6f);
@@ -227,10 +228,12 @@ TEST(HostDecomposition, DecomposeMatrixRebuildsScaleRotationTranslation) {
         DecomposeMatrix(m, pos, rot, scale);
         expectPoint(t, pos);
         expectMatrix(m, ScaleMatrix(scale) * rot.ToMatrix() * TransMatrix(pos), 1e-4f);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::fabs(c.scale[i]), std::fabs(scale[i]), 1e-4f);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(std::fabs(c.scale[i]), std::fabs(scale[i]), 1e-4f);
         bool mirrored = c.scale.x * c.scale.y * c.scale.z < 0;
         if (mirrored) {
-            expectPoint(-Point3(std::fabs(c.scale.x), std::fabs(c.scale.y), std::fabs(c.scale.z)), scale, 1e-4f);
+            expectPoint(-Point3(std::fabs(c.scale.x), std::fabs(c.scale.y), std::fabs(c.scale.z)), scale,
+                        1e-4f);
         } else {
             expectQuat(Quat(c.rotation), rot, 1e-5f);
         }
@@ -240,7 +243,8 @@ TEST(HostDecomposition, DecomposeMatrixRebuildsScaleRotationTranslation) {
 TEST(HostDecomposition, AffinePartsRebuildTheMatrix) {
     std::vector<Matrix3> matrices;
     for (const ScaledTransform& c : kScaledTransforms)
-        matrices.push_back(ScaleMatrix(c.scale) * Quat(c.rotation).ToMatrix() * TransMatrix(Point3(1.0f, 2.0f, 3.0f)));
+        matrices.push_back(ScaleMatrix(c.scale) * Quat(c.rotation).ToMatrix() *
+                           TransMatrix(Point3(1.0f, 2.0f, 3.0f)));
     // Shear: a stretch along a tilted frame.
     matrices.push_back(Matrix3(Point3(1.0f, 0.6f, 0.0f), Point3(0.0f, 1.0f, 0.0f), Point3(0.3f, -0.2f, 2.0f),
                                Point3(0.0f, 0.0f, -1.0f)));
@@ -256,7 +260,8 @@ TEST(HostDecomposition, AffinePartsRebuildTheMatrix) {
         EXPECT_GT(parts.k.y, 0.0f);
         EXPECT_GT(parts.k.z, 0.0f);
         Matrix3 u = parts.u.ToMatrix();
-        Matrix3 rebuilt = Inverse(u) * ScaleMatrix(parts.k * parts.f) * u * parts.q.ToMatrix() * TransMatrix(parts.t);
+        Matrix3 rebuilt =
+            Inverse(u) * ScaleMatrix(parts.k * parts.f) * u * parts.q.ToMatrix() * TransMatrix(parts.t);
         expectMatrix(m, rebuilt, 1e-4f);
 
         Matrix3 viaScaling;
@@ -266,13 +271,15 @@ TEST(HostDecomposition, AffinePartsRebuildTheMatrix) {
 }
 
 TEST(HostDecomposition, PlainAxisScaleHasNoStretchRotation) {
-    const std::vector<Point3> scales = {{1.0f, 2.0f, 3.0f}, {2.0f, 2.0f, 2.0f}, {1.0f, 3.0f, 1.0f}, {-2.0f, 1.0f, 1.0f}};
+    const std::vector<Point3> scales = {
+        {1.0f, 2.0f, 3.0f}, {2.0f, 2.0f, 2.0f}, {1.0f, 3.0f, 1.0f}, {-2.0f, 1.0f, 1.0f}};
     for (const Point3& s : scales) {
         AffineParts parts;
         decomp_affine(ScaleMatrix(s) * RotateZMatrix(0.5f) * RotateXMatrix(1.1f), &parts);
         expectQuat(Quat(), parts.u);
         expectPoint(Point3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)), parts.k);
-        if (parts.f > 0) expectQuat(QFromAngAxis(0.5f, Point3::ZAxis) * QFromAngAxis(1.1f, Point3::XAxis), parts.q);
+        if (parts.f > 0)
+            expectQuat(QFromAngAxis(0.5f, Point3::ZAxis) * QFromAngAxis(1.1f, Point3::XAxis), parts.q);
     }
 }
 

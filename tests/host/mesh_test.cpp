@@ -32,9 +32,9 @@ Mesh cube(const DWORD (&groups)[6]) {
 }
 
 void expectPoint(const Point3& expected, const Point3& actual, float eps = 1e-5f) {
-    EXPECT_TRUE(expected.Equals(actual, eps)) << "expected (" << expected.x << ", " << expected.y << ", "
-                                              << expected.z << ") got (" << actual.x << ", " << actual.y
-                                              << ", " << actual.z << ")";
+    EXPECT_TRUE(expected.Equals(actual, eps))
+        << "expected (" << expected.x << ", " << expected.y << ", " << expected.z << ") got (" << actual.x
+        << ", " << actual.y << ", " << actual.z << ")";
 }
 
 constexpr int kTopCorner = 7; // (1, 1, 1): on the top, back and right sides
@@ -42,7 +42,8 @@ constexpr int kTopCorner = 7; // (1, 1, 1): on the top, back and right sides
 TEST(MeshNormals, FaceNormalsAreUnitAndOutward) {
     Mesh m = cube({1, 1, 1, 1, 1, 1});
     m.buildNormals();
-    for (int f = 0; f < 12; ++f) expectPoint(kSideNormals[f / 2], m.getFaceNormal(f));
+    for (int f = 0; f < 12; ++f)
+        expectPoint(kSideNormals[f / 2], m.getFaceNormal(f));
 }
 
 // One group or six, and sides mixing several groups, as seen at the corner (1, 1, 1).
@@ -56,8 +57,7 @@ const float kR2 = 0.70710678f, kR3 = 0.57735027f;
 
 const std::vector<SmoothingCase> kSmoothingCases = {
     {"one group", {1, 1, 1, 1, 1, 1}, {{Point3(kR3, kR3, kR3), 1}}},
-    {"six groups", {1, 2, 4, 8, 16, 32},
-     {{Point3(0, 0, 1), 2}, {Point3(0, 1, 0), 8}, {Point3(1, 0, 0), 32}}},
+    {"six groups", {1, 2, 4, 8, 16, 32}, {{Point3(0, 0, 1), 2}, {Point3(0, 1, 0), 8}, {Point3(1, 0, 0), 32}}},
     {"top apart", {1, 2, 1, 1, 1, 1}, {{Point3(0, 0, 1), 2}, {Point3(kR2, kR2, 0.0f), 1}}},
     // Right shares a bit with back and back with top: the three smooth together.
     {"overlapping", {1, 2, 1, 3, 1, 1}, {{Point3(kR3, kR3, kR3), 3}}},
@@ -76,7 +76,8 @@ TEST(MeshNormals, RenderNormalsPerSmoothingSet) {
         for (const RNormal& want : c.cornerNormals) {
             bool found = false;
             for (int i = 0; i < rv.getNumNormals(); ++i) {
-                if (rv.getNormal(i).getSmGroup() != want.smGroup) continue;
+                if (rv.getNormal(i).getSmGroup() != want.smGroup)
+                    continue;
                 found = true;
                 expectPoint(want.normal, rv.getNormal(i).getNormal());
                 EXPECT_FALSE(rv.getNormal(i).isSpecified());
@@ -95,13 +96,18 @@ TEST(MeshNormals, CornerNormalsFollowTheFaceGroup) {
             Point3 p = m.getVert(int(m.getFace(f).v[c]));
             Point3 expected;
             switch (f / 2) {
-            case TOP: expected = kSideNormals[TOP]; break;   // group 0: the face normal
-            case RIGHT: expected = kSideNormals[RIGHT]; break; // alone in group 2
+            case TOP:
+                expected = kSideNormals[TOP];
+                break; // group 0: the face normal
+            case RIGHT:
+                expected = kSideNormals[RIGHT];
+                break; // alone in group 2
             default: {
                 // Group 1 joins bottom, front, back and left; top and right stay out.
                 Point3 sum;
                 for (int s : {BOTTOM, FRONT, BACK, LEFT})
-                    if (DotProd(kSideNormals[s], p) > 0) sum += kSideNormals[s];
+                    if (DotProd(kSideNormals[s], p) > 0)
+                        sum += kSideNormals[s];
                 expected = sum.Normalize();
             }
             }
@@ -123,7 +129,8 @@ TEST(MeshNormals, SpecifiedNormalsWinPerCorner) {
     Mesh m = cube({1, 1, 1, 1, 1, 1});
     m.specifiedNormals.normals = {Point3(0.0f, 0.0f, 2.0f), Point3(1.0f, 0.0f, 0.0f)};
     m.specifiedNormals.faces.resize(12);
-    for (TVFace& f : m.specifiedNormals.faces) f.setTVerts(99, 99, 99); // unspecified
+    for (TVFace& f : m.specifiedNormals.faces)
+        f.setTVerts(99, 99, 99); // unspecified
     m.specifiedNormals.faces[2 * TOP].setTVerts(0, 0, 0);
     m.specifiedNormals.faces[2 * TOP + 1].setTVerts(0, 0, 0);
     m.specifiedNormals.faces[2 * RIGHT].setTVerts(1, 1, 1);
@@ -137,12 +144,14 @@ TEST(MeshNormals, SpecifiedNormalsWinPerCorner) {
     // Unspecified corners smooth over the faces that are left: at (1, 1, 1) only the back side.
     const Face& back = m.getFace(2 * BACK);
     for (int c = 0; c < 3; ++c)
-        if (back.v[c] == kTopCorner) expectPoint(Point3(0, 1, 0), m.getCornerNormal(2 * BACK, c));
+        if (back.v[c] == kTopCorner)
+            expectPoint(Point3(0, 1, 0), m.getCornerNormal(2 * BACK, c));
 
     const RVertex& rv = m.getRVert(kTopCorner);
     ASSERT_EQ(3, rv.getNumNormals());
     int specified = 0;
-    for (int i = 0; i < 3; ++i) specified += rv.getNormal(i).isSpecified() ? 1 : 0;
+    for (int i = 0; i < 3; ++i)
+        specified += rv.getNormal(i).isSpecified() ? 1 : 0;
     EXPECT_EQ(2, specified);
 
     // The face count of specified normals follows the mesh.
@@ -189,7 +198,8 @@ TEST(MeshMaps, SupportAndFaceCounts) {
     EXPECT_EQ(100, m.getNumMaps());
 
     m.setNumFaces(20);
-    for (int mp : {MAP_ALPHA, MAP_SHADING, MAP_VERTEX_COLOR, 1, 2, 99}) EXPECT_EQ(20u, m.Map(mp).tf.size());
+    for (int mp : {MAP_ALPHA, MAP_SHADING, MAP_VERTEX_COLOR, 1, 2, 99})
+        EXPECT_EQ(20u, m.Map(mp).tf.size());
     EXPECT_EQ(0u, m.Map(3).tf.size());
 
     m.setMapSupport(99, false);

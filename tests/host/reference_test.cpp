@@ -87,12 +87,14 @@ TEST(References, MakersKeepTheirOrderThroughManyComingsAndGoings) {
     EXPECT_EQ(t.Dependents(), expected);
     t.NotifyDependents(FOREVER, PART_GEOM, REFMSG_CHANGE);
     for (std::size_t i = 0; i < makers.size(); ++i)
-        EXPECT_EQ(makers[i].messages.size(), (i >= 200 && (i - 200) % 3 != 0) || i == 7 ? 1u : 0u) << "maker " << i;
+        EXPECT_EQ(makers[i].messages.size(), (i >= 200 && (i - 200) % 3 != 0) || i == 7 ? 1u : 0u)
+            << "maker " << i;
 
     class Leaver : public Maker {
     public:
         Maker* next = nullptr;
-        RefResult NotifyRefChanged(const Interval& i, ReferenceTarget* target, PartID& part, RefMessage msg) override {
+        RefResult NotifyRefChanged(const Interval& i, ReferenceTarget* target, PartID& part,
+                                   RefMessage msg) override {
             next->DeleteAllRefs();
             return Maker::NotifyRefChanged(i, target, part, msg);
         }

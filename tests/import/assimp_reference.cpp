@@ -12,8 +12,9 @@ using workbench::import::worldTransform;
 
 AssimpModel::AssimpModel(const std::string& path) : importer_(std::make_unique<Assimp::Importer>()) {
     importer_->SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-    scene = importer_->ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
-                                          aiProcess_GenSmoothNormals | aiProcess_LimitBoneWeights);
+    scene = importer_->ReadFile(path, aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                          aiProcess_SortByPType | aiProcess_GenSmoothNormals |
+                                          aiProcess_LimitBoneWeights);
     double unit = 0;
     if (scene && scene->mMetaData && scene->mMetaData->Get("UnitScaleFactor", unit))
         unitScale = static_cast<float>(unit / 100.0);
@@ -38,7 +39,8 @@ std::vector<unsigned> AssimpModel::triangleMeshes(const aiNode& node) const {
     std::vector<unsigned> out;
     for (unsigned i = 0; i < node.mNumMeshes; ++i) {
         const aiMesh* m = scene->mMeshes[node.mMeshes[i]];
-        if ((m->mPrimitiveTypes & ~static_cast<unsigned>(aiPrimitiveType_NGONEncodingFlag)) == aiPrimitiveType_TRIANGLE)
+        if ((m->mPrimitiveTypes & ~static_cast<unsigned>(aiPrimitiveType_NGONEncodingFlag)) ==
+            aiPrimitiveType_TRIANGLE)
             out.push_back(node.mMeshes[i]);
     }
     return out;
@@ -66,8 +68,8 @@ std::vector<const aiNode*> AssimpModel::meshNodes() const {
     return out;
 }
 
-std::vector<Ogre::Vector3> AssimpModel::positions(const aiNode& node, const aiAnimation* animation, double ticks,
-                                                  bool weightedOnly) const {
+std::vector<Ogre::Vector3> AssimpModel::positions(const aiNode& node, const aiAnimation* animation,
+                                                  double ticks, bool weightedOnly) const {
     std::vector<Ogre::Vector3> out;
     const aiMatrix4x4 meshWorld = worldTransform(node, nullptr, 0);
     const bool animated = scene->mNumAnimations > 0;
@@ -81,7 +83,7 @@ std::vector<Ogre::Vector3> AssimpModel::positions(const aiNode& node, const aiAn
             if (!boneNode)
                 continue;
             // At frame 0 of an animated model the bones stand at their bind pose.
-            const aiMatrix4x4 boneWorld = animation ? worldTransform(*boneNode, animation, ticks)
+            const aiMatrix4x4 boneWorld = animation  ? worldTransform(*boneNode, animation, ticks)
                                           : animated ? meshWorld * aiMatrix4x4(bone->mOffsetMatrix).Inverse()
                                                      : worldTransform(*boneNode, nullptr, 0);
             const aiMatrix4x4 skin = boneWorld * bone->mOffsetMatrix;
@@ -94,7 +96,8 @@ std::vector<Ogre::Vector3> AssimpModel::positions(const aiNode& node, const aiAn
         const aiMatrix4x4 nodeNow = animation ? worldTransform(node, animation, ticks) : meshWorld;
         for (unsigned v = 0; v < m->mNumVertices; ++v)
             if (!(weightedOnly && m->mNumBones > 0 && total[v] <= 0))
-                out.push_back((total[v] > 0 ? sum[v] / total[v] : apply(nodeNow, m->mVertices[v])) * unitScale);
+                out.push_back((total[v] > 0 ? sum[v] / total[v] : apply(nodeNow, m->mVertices[v])) *
+                              unitScale);
     }
     return out;
 }

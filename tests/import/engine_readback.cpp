@@ -12,8 +12,8 @@ std::vector<Ogre::Vector3> submeshPositions(const Ogre::SubMesh& sub) {
     const auto* base = static_cast<const unsigned char*>(buf->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
     for (size_t v = 0; v < data->vertexCount; ++v) {
         const float* p = nullptr;
-        pos->baseVertexPointerToElement(const_cast<unsigned char*>(base + (data->vertexStart + v) * buf->getVertexSize()),
-                                        &p);
+        pos->baseVertexPointerToElement(
+            const_cast<unsigned char*>(base + (data->vertexStart + v) * buf->getVertexSize()), &p);
         out.emplace_back(p[0], p[1], p[2]);
     }
     buf->unlock();

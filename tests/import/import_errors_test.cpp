@@ -70,12 +70,17 @@ TEST(ImportErrors, WhatCannotBeCarriedOverIsSkippedAndReported) {
         EXPECT_TRUE(anyWarning(r, c.warning));
         int meshes = 0;
         for (workbench::SceneNode* n : r.scene->nodes())
-            meshes += n->EvalWorldState(0).obj && n->EvalWorldState(0).obj->SuperClassID() == GEOMOBJECT_CLASS_ID ? 1 : 0;
+            meshes +=
+                n->EvalWorldState(0).obj && n->EvalWorldState(0).obj->SuperClassID() == GEOMOBJECT_CLASS_ID
+                    ? 1
+                    : 0;
         EXPECT_EQ(meshes, c.meshNodes);
     }
-    Outcome cli = runWorkbench("import '" + kModels + "OBJ/testmixed.obj' -o '" + (out / "mixed.json").string() + "'");
+    Outcome cli =
+        runWorkbench("import '" + kModels + "OBJ/testmixed.obj' -o '" + (out / "mixed.json").string() + "'");
     EXPECT_EQ(cli.code, 0);
-    EXPECT_NE(cli.output.find("warning: " + kModels + "OBJ/testmixed.obj: mesh"), std::string::npos) << cli.output;
+    EXPECT_NE(cli.output.find("warning: " + kModels + "OBJ/testmixed.obj: mesh"), std::string::npos)
+        << cli.output;
     EXPECT_TRUE(fs::exists(out / "mixed.json"));
 }
 
@@ -117,7 +122,8 @@ TEST(ImportSettings, UnitsAndUpAxesReachHostAxes) {
     Point3 pos, scale;
     Quat rot;
     DecomposeMatrix(armature->GetNodeTM(0), pos, rot, scale);
-    EXPECT_TRUE(pos.Equals(Point3(-0.04024f, 3.07135f, 0.0f), 1e-4f)) << pos.x << " " << pos.y << " " << pos.z;
+    EXPECT_TRUE(pos.Equals(Point3(-0.04024f, 3.07135f, 0.0f), 1e-4f))
+        << pos.x << " " << pos.y << " " << pos.z;
     EXPECT_NEAR(scale.x, 100.0f, 1e-2f);
     // 3DS is Z up: Assimp's turn to Y up on its root folds back into the conversion, so nodes
     // keep their own frames.

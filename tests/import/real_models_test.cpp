@@ -29,9 +29,9 @@ const std::string kModels = "/usr/share/assimp/models/";
 
 struct ModelCase {
     const char* file;
-    bool skinned = false;   // bones: skeleton, weights and clips are checked
-    bool animated = false;  // node or bone animation: poses are checked at sampled frames
-    bool textured = false;  // some material names an image that exists
+    bool skinned = false;  // bones: skeleton, weights and clips are checked
+    bool animated = false; // node or bone animation: poses are checked at sampled frames
+    bool textured = false; // some material names an image that exists
 };
 
 const ModelCase kCases[] = {
@@ -112,8 +112,8 @@ protected:
         fs::remove_all(out);
         fs::create_directories(out);
         osm = out / "scene.osm";
-        const std::string cmd = std::string("'") + WORKBENCH_EXE + "' export '" + model + "' '" + osm.string() + "' > '" +
-                                (out / "run.txt").string() + "' 2>&1";
+        const std::string cmd = std::string("'") + WORKBENCH_EXE + "' export '" + model + "' '" +
+                                osm.string() + "' > '" + (out / "run.txt").string() + "' 2>&1";
         exitCode = std::system(cmd.c_str());
         scene = Ogre::Root::getSingleton().createSceneManager();
     }
@@ -139,13 +139,15 @@ protected:
         for (unsigned a = 0; a < ref.scene->mNumAnimations; ++a) {
             const aiAnimation* anim = ref.scene->mAnimations[a];
             const double tps = anim->mTicksPerSecond > 0 ? anim->mTicksPerSecond : 30.0;
-            const std::string clip = anim->mName.length ? anim->mName.C_Str() : "Animation" + std::to_string(a);
+            const std::string clip =
+                anim->mName.length ? anim->mName.C_Str() : "Animation" + std::to_string(a);
             Ogre::AnimationState* state = nullptr;
             for (Ogre::AnimationState* st : loaded.animationStates)
                 if (st->getAnimationName() == clip)
                     state = st;
             if (!state) {
-                EXPECT_EQ(workbench::import::channelFor(*anim, node), nullptr) << "no node animation " << clip;
+                EXPECT_EQ(workbench::import::channelFor(*anim, node), nullptr)
+                    << "no node animation " << clip;
                 continue;
             }
             const double seconds = std::min<double>(anim->mDuration / tps, state->getLength());
@@ -176,7 +178,8 @@ protected:
         scene->getRootSceneNode()->_update(true, true);
         auto expected = [&](const aiString& name, const aiVector3D& dir) {
             const aiNode* node = ref.scene->mRootNode->FindNode(name);
-            const aiNode* target = ref.scene->mRootNode->FindNode(aiString(std::string(name.C_Str()) + ".Target"));
+            const aiNode* target =
+                ref.scene->mRootNode->FindNode(aiString(std::string(name.C_Str()) + ".Target"));
             const aiMatrix4x4 world = workbench::import::worldTransform(*node, nullptr, 0);
             aiVector3D d;
             if (target) {
@@ -205,7 +208,8 @@ protected:
                 continue;
             for (Ogre::Light* light : loaded.lights)
                 if (light->getName() == names.at(node)) {
-                    EXPECT_GT(light->getDerivedDirection().dotProduct(expected(l.mName, l.mDirection)), 0.999f)
+                    EXPECT_GT(light->getDerivedDirection().dotProduct(expected(l.mName, l.mDirection)),
+                              0.999f)
                         << "light " << light->getName() << " shines along " << light->getDerivedDirection();
                 }
         }
@@ -266,7 +270,8 @@ TEST_P(RealModel, ExportReadsBackAsAssimpReadIt) {
                 const bool embedded = ref.scene->GetEmbeddedTexture(tex.C_Str()) != nullptr;
                 if (embedded || existsIgnoringCase(fs::path(model).parent_path(), base)) {
                     anyTexture = true;
-                    EXPECT_NE(lower(script).find("texture " + (embedded ? std::string() : lower(base))), std::string::npos)
+                    EXPECT_NE(lower(script).find("texture " + (embedded ? std::string() : lower(base))),
+                              std::string::npos)
                         << base;
                 }
             }
@@ -282,7 +287,9 @@ TEST_P(RealModel, ExportReadsBackAsAssimpReadIt) {
             << entity->getParentSceneNode()->_getDerivedOrientation() << ", "
             << entity->getParentSceneNode()->_getDerivedScale() << "; first vertex "
             << entityWorldPositions(*entity).front() << ", Assimp's " << expected.front() << "; parent "
-            << (entity->getParentSceneNode()->getParentSceneNode() ? entity->getParentSceneNode()->getParentSceneNode()->getName() : "");
+            << (entity->getParentSceneNode()->getParentSceneNode()
+                    ? entity->getParentSceneNode()->getParentSceneNode()->getName()
+                    : "");
 
         skeletons += entity->hasSkeleton() ? 1 : 0;
         if (c.animated && !c.skinned)
@@ -302,7 +309,8 @@ TEST_P(RealModel, ExportReadsBackAsAssimpReadIt) {
                 const aiAnimation* anim = ref.scene->mAnimations[a];
                 const double tps = anim->mTicksPerSecond > 0 ? anim->mTicksPerSecond : 30.0;
                 const double seconds = anim->mDuration / tps;
-                const std::string clip = anim->mName.length ? anim->mName.C_Str() : "Animation" + std::to_string(a);
+                const std::string clip =
+                    anim->mName.length ? anim->mName.C_Str() : "Animation" + std::to_string(a);
                 ASSERT_TRUE(sk->hasAnimation(clip)) << clip;
                 const Ogre::Animation* ea = sk->getAnimation(clip);
                 EXPECT_NEAR(ea->getLength(), seconds, 0.05 * seconds + 0.05) << ea->getName();
@@ -359,7 +367,8 @@ TEST_P(RealModel, HostEvaluatesTheImportedSceneAsAssimpDoes) {
         ASSERT_NE(h, nullptr) << names.at(node);
         const auto rest = ref.positions(*node, nullptr, 0);
         const float size = diagonal(rest);
-        EXPECT_LE(hausdorff(engineAxes(workbench::evaluateSkinnedVertices(h, 0)), rest), 1e-3f * size) << names.at(node);
+        EXPECT_LE(hausdorff(engineAxes(workbench::evaluateSkinnedVertices(h, 0)), rest), 1e-3f * size)
+            << names.at(node);
         for (unsigned a = 0; a < ref.scene->mNumAnimations; ++a) {
             const aiAnimation* anim = ref.scene->mAnimations[a];
             const double tps = anim->mTicksPerSecond > 0 ? anim->mTicksPerSecond : 30.0;
@@ -368,7 +377,8 @@ TEST_P(RealModel, HostEvaluatesTheImportedSceneAsAssimpDoes) {
             const int start = std::stoi(clip.substr(clip.find(',') + 1));
             for (double f : {0.0, 0.4, 1.0}) {
                 const double seconds = f * anim->mDuration / tps;
-                const TimeValue t = start * tpf + static_cast<TimeValue>(std::lround(seconds * host.frameRate() * tpf));
+                const TimeValue t =
+                    start * tpf + static_cast<TimeValue>(std::lround(seconds * host.frameRate() * tpf));
                 const auto want = ref.positions(*node, anim, seconds * tps);
                 EXPECT_LE(hausdorff(engineAxes(workbench::evaluateSkinnedVertices(h, t)), want), 1e-3f * size)
                     << names.at(node) << ", clip " << clip << " at " << seconds << " s";

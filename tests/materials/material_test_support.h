@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "common/plugin_ids.h"
-#include "support/viewport_stub.h"
 #include "host/scene/material.h"
 #include "support/read_file.h"
+#include "support/viewport_stub.h"
 
 namespace Ogre {
 class DefaultTextureManager;
@@ -76,7 +76,6 @@ public:
 private:
     std::filesystem::path path_;
 };
-
 
 // The live viewport as the material table sees it: it records every material handed over.
 class RecordingViewport : public ViewportStub {

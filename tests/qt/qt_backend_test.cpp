@@ -100,8 +100,7 @@ DialogTemplate smallTemplate() {
     return t;
 }
 
-template <class T>
-T* widgetOf(workbench::qt::QtBackend& backend, HWND dialog, int id) {
+template <class T> T* widgetOf(workbench::qt::QtBackend& backend, HWND dialog, int id) {
     return dynamic_cast<T*>(backend.WidgetOf(GetDlgItem(dialog, id)));
 }
 
@@ -122,8 +121,8 @@ TEST_F(QtBackendTest, ModalDialogTakesProgrammaticClicksAndEndsWithOk) {
         edit->setText("Run");
         emit edit->textEdited("Run"); // what typing sends
         QPoint empty(10, list->viewport()->height() - 3);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, empty, list->viewport()->mapToGlobal(empty), Qt::LeftButton,
-                        Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, empty, list->viewport()->mapToGlobal(empty),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list->viewport(), &dbl);
         widgetOf<QPushButton>(backend, seen.dialog, IDOK)->click();
     });
@@ -150,7 +149,9 @@ TEST_F(QtBackendTest, MessageBoxAnswersWithTheClickedButton) {
     EXPECT_EQ(MessageBox(nullptr, "Overwrite?", "Exporter Message", MB_YESNO | MB_ICONQUESTION), IDYES);
 }
 
-TEST_F(QtBackendTest, TheSessionIsTheActiveBackend) { EXPECT_EQ(ui::InstalledBackend(), &backend); }
+TEST_F(QtBackendTest, TheSessionIsTheActiveBackend) {
+    EXPECT_EQ(ui::InstalledBackend(), &backend);
+}
 
 TEST_F(QtBackendTest, AnAdoptedMainWidgetHoldsChildWindowsAndOutlivesTheKit) {
     QWidget mainWidget;
@@ -167,11 +168,14 @@ TEST_F(QtBackendTest, AnAdoptedMainWidgetHoldsChildWindowsAndOutlivesTheKit) {
 
 TEST_F(QtBackendTest, ChildWindowGetsMouseAndPostedMessagesInOrder) {
     std::vector<std::pair<UINT, LPARAM>> log;
-    HWND w = CreateChildWindow(nullptr, "view", 0, 0, 200, 100, [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (msg == WM_LBUTTONDOWN || msg == WM_USER + 1 || msg == WM_USER + 2)
-            log.emplace_back(msg, lp);
-        return DefWindowProc(h, msg, wp, lp);
-    }, nullptr);
+    HWND w = CreateChildWindow(
+        nullptr, "view", 0, 0, 200, 100,
+        [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (msg == WM_LBUTTONDOWN || msg == WM_USER + 1 || msg == WM_USER + 2)
+                log.emplace_back(msg, lp);
+            return DefWindowProc(h, msg, wp, lp);
+        },
+        nullptr);
     QWidget* widget = backend.WidgetOf(w);
     ASSERT_NE(widget, nullptr);
     EXPECT_NE(GetNativeWindowHandle(w), 0u);
@@ -191,7 +195,8 @@ TEST_F(QtBackendTest, ChildWindowGetsMouseAndPostedMessagesInOrder) {
     // Sampling a pixel reads the screen and does not make the window paint.
     QCoreApplication::processEvents();
     int paints = 0;
-    SetWindowProc(w, [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == WM_PAINT ? ++paints, 0 : 0; });
+    SetWindowProc(
+        w, [&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT { return msg == WM_PAINT ? ++paints, 0 : 0; });
     GetWindowPixel(w, {5, 5});
     EXPECT_EQ(paints, 0);
 }

@@ -15,8 +15,8 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 void expectNear(const Point3& a, const Point3& b) {
-    EXPECT_TRUE(a.Equals(b, 1e-4f)) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                    << ", " << b.z << ")";
+    EXPECT_TRUE(a.Equals(b, 1e-4f)) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
+                                    << b.y << ", " << b.z << ")";
 }
 
 // One bone at (2, 0, 0) turning +90 degrees about Z from tick 0 to tick 100, and a mesh node at
@@ -50,7 +50,9 @@ struct OneBone {
         skin->setWeights({{{0, 1.0f}}, {{0, 1.0f}}, {}});
         stack->addModifier(skin);
     }
-    const Mesh& worldMesh(TimeValue t) { return static_cast<TriObject*>(body->EvalWorldState(t).obj)->GetMesh(); }
+    const Mesh& worldMesh(TimeValue t) {
+        return static_cast<TriObject*>(body->EvalWorldState(t).obj)->GetMesh();
+    }
 };
 
 TEST(SkinBinding, WithoutStoredBindTheMeshIsBoundAtTimeZero) {

@@ -37,9 +37,11 @@ std::unique_ptr<workbench::Scene> hostScene(const fs::path& source, const fs::pa
 }
 
 // Whether the workbench exports `source` to `osm`, its messages kept in folder/stdout.txt.
-::testing::AssertionResult workbenchExports(const fs::path& source, const fs::path& osm, const fs::path& folder) {
-    const std::string command = std::string("\"") + WORKBENCH_EXE + "\" export \"" + source.string() + "\" \"" +
-                                osm.string() + "\" >\"" + (folder / "stdout.txt").string() + "\" 2>&1";
+::testing::AssertionResult workbenchExports(const fs::path& source, const fs::path& osm,
+                                            const fs::path& folder) {
+    const std::string command = std::string("\"") + WORKBENCH_EXE + "\" export \"" + source.string() +
+                                "\" \"" + osm.string() + "\" >\"" + (folder / "stdout.txt").string() +
+                                "\" 2>&1";
     const int status = std::system(command.c_str());
     if (status == 0)
         return ::testing::AssertionSuccess();
@@ -69,7 +71,8 @@ TEST_P(ExportedScene, RebuildsWhereTheHostPlacesIt) {
     for (Ogre::Entity* entity : loaded.entities) {
         SCOPED_TRACE(entity->getName());
         for (unsigned i = 0; i < entity->getNumSubEntities(); ++i)
-            EXPECT_NE(entity->getSubEntity(i)->getMaterialName(), "BaseWhite") << "the material script was not found";
+            EXPECT_NE(entity->getSubEntity(i)->getMaterialName(), "BaseWhite")
+                << "the material script was not found";
     }
     ASSERT_FALSE(loaded.nodes.empty());
     for (const auto& [name, node] : loaded.nodes) {
@@ -104,7 +107,8 @@ TEST_P(ExportedAnimation, PlaysBackWhereTheHostMoves) {
     const fs::path model = GetParam();
     if (!fs::exists(model))
         GTEST_SKIP() << model << " is not installed";
-    fs::path folder = fs::path(::testing::TempDir()) / ("scenefile_exported_animation_" + model.stem().string());
+    fs::path folder =
+        fs::path(::testing::TempDir()) / ("scenefile_exported_animation_" + model.stem().string());
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::unique_ptr<workbench::Scene> host = hostScene(model, folder);

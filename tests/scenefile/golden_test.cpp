@@ -29,7 +29,9 @@ struct GoldenCase {
     NodeAnimationSampler sampler;
 };
 
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Two clips for every node, whatever its motion: what the writer makes of the sampler's records.
 void twoClips(INode&, const AnimationClipList&, NodeAnimationList& out) {
@@ -53,8 +55,12 @@ public:
 };
 
 const GoldenCase kCases[] = {
-    {"settings_defaults", kAll, [](Scene&, SceneFileWriter& w) { w.writeSceneSettings(SceneSettings{}); }, {}},
-    {"settings_sky_dome", kAll,
+    {"settings_defaults",
+     kAll,
+     [](Scene&, SceneFileWriter& w) { w.writeSceneSettings(SceneSettings{}); },
+     {}},
+    {"settings_sky_dome",
+     kAll,
      [](Scene&, SceneFileWriter& w) {
          SceneSettings s;
          s.sceneManagerType = 2;
@@ -70,7 +76,8 @@ const GoldenCase kCases[] = {
          w.writeSceneSettings(s);
      },
      {}},
-    {"camera_with_target", kAll,
+    {"camera_with_target",
+     kAll,
      [](Scene& scene, SceneFileWriter& w) {
          auto* aim = place(scene, "Camera01.Target", target(scene), {0, 0, 0});
          auto* cam = place(scene, "Camera01", camera(scene, 0.785398f, true, true), {0, -10, 5});
@@ -80,7 +87,8 @@ const GoldenCase kCases[] = {
          w.writeEntity(aim, 0, "Camera01.Target", "Camera01.Target.mesh");
      },
      {}},
-    {"lights_before_entities", kAll,
+    {"lights_before_entities",
+     kAll,
      [](Scene& scene, SceneFileWriter& w) {
          auto* spot = place(scene, "Spot01", light(scene, SPOT_LGT, {0.5f, 0.25f, 1.0f}, 2.0f), {0, 0, 10},
                             hostRotation(90, {1, 0, 0}));
@@ -95,7 +103,8 @@ const GoldenCase kCases[] = {
          w.writeLight(glow, 0);
      },
      {}},
-    {"light_without_state", kAll,
+    {"light_without_state",
+     kAll,
      [](Scene& scene, SceneFileWriter& w) {
          auto* base = place(scene, "Base", mesh(scene), {0, 0, 0});
          w.writeEntity(base, 0, "Base", "Base.mesh");
@@ -105,12 +114,14 @@ const GoldenCase kCases[] = {
          w.writeLight(glow, 0);
      },
      {}},
-    {"entity_hierarchy_shadows", kAll | ExportFlag::exportHidden,
+    {"entity_hierarchy_shadows",
+     kAll | ExportFlag::exportHidden,
      [](Scene& scene, SceneFileWriter& w) {
          auto* parent = place(scene, "Base <1> & \"co\"", mesh(scene), {1, 2, 3}, hostRotation(90, {0, 0, 1}),
                               {2, 2, 2});
          w.writeEntity(parent, 0, "Base <1> & \"co\"", "Base <1> & \"co\".mesh");
-         auto* child = place(scene, "Arm", mesh(scene), {5, 2, 3}, hostRotation(90, {0, 0, 1}), {2, 4, 6}, parent);
+         auto* child =
+             place(scene, "Arm", mesh(scene), {5, 2, 3}, hostRotation(90, {0, 0, 1}), {2, 4, 6}, parent);
          child->setCastShadows(false);
          w.writeEntity(child, 0, "Arm", "Arm.mesh");
          auto* hidden = place(scene, "Hidden", mesh(scene), {0, 0, 0}, {}, {1, 1, 1}, child);
@@ -120,18 +131,23 @@ const GoldenCase kCases[] = {
      },
      {}},
     // A parent the file leaves out gives way to the nearest ancestor it holds, or the world.
-    {"skipped_parents", kAll,
+    {"skipped_parents",
+     kAll,
      [](Scene& scene, SceneFileWriter& w) {
          auto* base = place(scene, "Base", mesh(scene), {1, 2, 3});
          w.writeEntity(base, 0, "Base", "Base.mesh");
-         auto* helper = place(scene, "Helper", dummy(scene), {10, 0, 0}, hostRotation(90, {0, 0, 1}), {1, 1, 1}, base);
-         w.writeEntity(place(scene, "Child", mesh(scene), {1, 0, 0}, {}, {1, 1, 1}, helper), 0, "Child", "Child.mesh");
+         auto* helper =
+             place(scene, "Helper", dummy(scene), {10, 0, 0}, hostRotation(90, {0, 0, 1}), {1, 1, 1}, base);
+         w.writeEntity(place(scene, "Child", mesh(scene), {1, 0, 0}, {}, {1, 1, 1}, helper), 0, "Child",
+                       "Child.mesh");
          auto* topHelper = place(scene, "TopHelper", dummy(scene), {0, 0, 5});
-         auto* lamp = place(scene, "Lamp", light(scene, OMNI_LGT, {1, 1, 1}, 1.0f), {0, 1, 0}, {}, {1, 1, 1}, topHelper);
+         auto* lamp = place(scene, "Lamp", light(scene, OMNI_LGT, {1, 1, 1}, 1.0f), {0, 1, 0}, {}, {1, 1, 1},
+                            topHelper);
          w.writeLight(lamp, 0);
      },
      {}},
-    {"entity_filters", ExportFlag::exportEntities,
+    {"entity_filters",
+     ExportFlag::exportEntities,
      [](Scene& scene, SceneFileWriter& w) {
          auto* hidden = place(scene, "Hidden", mesh(scene), {0, 0, 0});
          hidden->setHidden(true);
@@ -140,7 +156,8 @@ const GoldenCase kCases[] = {
          w.writeEntity(place(scene, "Kept", mesh(scene), {0, 0, 0}), 0, "Kept", "Kept.mesh");
      },
      {}},
-    {"entities_off", ExportFlag::exportCameras,
+    {"entities_off",
+     ExportFlag::exportCameras,
      [](Scene& scene, SceneFileWriter& w) {
          w.writeEntity(place(scene, "Box01", mesh(scene), {0, 0, 0}), 0, "Box01", "Box01.mesh");
      },
@@ -188,6 +205,8 @@ TEST_P(SceneFileGolden, ReadsBackWithTheLoader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneFileGolden, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<GoldenCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<GoldenCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 } // namespace

@@ -39,10 +39,17 @@ const char* const kModels[] = {
 void writeSubtree(SceneFileWriter& writer, INode& node) {
     if (Object* object = node.EvalWorldState(0).obj) {
         switch (object->SuperClassID()) {
-        case GEOMOBJECT_CLASS_ID: writer.writeEntity(&node, 0, node.GetName(), node.GetName() + ".mesh"); break;
-        case CAMERA_CLASS_ID: writer.writeCamera(&node, 0); break;
-        case LIGHT_CLASS_ID: writer.writeLight(&node, 0); break;
-        default: break;
+        case GEOMOBJECT_CLASS_ID:
+            writer.writeEntity(&node, 0, node.GetName(), node.GetName() + ".mesh");
+            break;
+        case CAMERA_CLASS_ID:
+            writer.writeCamera(&node, 0);
+            break;
+        case LIGHT_CLASS_ID:
+            writer.writeLight(&node, 0);
+            break;
+        default:
+            break;
         }
     }
     for (int i = 0; i < node.NumberOfChildren(); ++i)
@@ -55,7 +62,8 @@ bool engineCanPlace(INode& node) {
     for (INode* n = &node; n && !n->IsRootNode(); n = n->GetParentNode()) {
         Matrix3 m = n->GetNodeTM(0);
         Point3 x = m.GetRow(0).Normalize(), y = m.GetRow(1).Normalize(), z = m.GetRow(2).Normalize();
-        if (std::fabs(DotProd(x, y)) > 1e-4f || std::fabs(DotProd(y, z)) > 1e-4f || std::fabs(DotProd(z, x)) > 1e-4f)
+        if (std::fabs(DotProd(x, y)) > 1e-4f || std::fabs(DotProd(y, z)) > 1e-4f ||
+            std::fabs(DotProd(z, x)) > 1e-4f)
             return false;
     }
     return true;
@@ -81,7 +89,8 @@ protected:
         return std::move(workbench::importModel(model.string(), options).scene);
     }
 
-    sceneloader::LoadedScene writeAndLoad(workbench::Scene& host, const fs::path& osm, NodeAnimationSampler sampler = {}) {
+    sceneloader::LoadedScene writeAndLoad(workbench::Scene& host, const fs::path& osm,
+                                          NodeAnimationSampler sampler = {}) {
         {
             SceneFileWriter writer(osm.string(), std::move(sampler));
             writeSubtree(writer, *host.root());
@@ -140,7 +149,8 @@ const char* const kAnimatedModels[] = {
 bool belowFreeCameraOrLight(INode& node, TimeValue t) {
     for (INode* n = node.GetParentNode(); n && !n->IsRootNode(); n = n->GetParentNode()) {
         Object* object = n->EvalWorldState(t).obj;
-        if (object && (object->SuperClassID() == CAMERA_CLASS_ID || object->SuperClassID() == LIGHT_CLASS_ID) &&
+        if (object &&
+            (object->SuperClassID() == CAMERA_CLASS_ID || object->SuperClassID() == LIGHT_CLASS_ID) &&
             !n->GetTarget())
             return true;
     }

@@ -50,21 +50,26 @@ struct HostScene {
 
     HostScene() {
         auto* base = place(scene, "Base", mesh(scene), {1, 2, 3}, hostRotation(30, {0, 0, 1}), {2, 2, 2});
-        auto* arm = place(scene, "Arm", mesh(scene), {2, 0, 1}, hostRotation(45, {1, 0, 0}), {0.5f, 0.5f, 0.5f}, base);
+        auto* arm = place(scene, "Arm", mesh(scene), {2, 0, 1}, hostRotation(45, {1, 0, 0}),
+                          {0.5f, 0.5f, 0.5f}, base);
         auto* stretched = place(scene, "Stretched", mesh(scene), {0, 1, 0}, {}, {1, 2, 3}, base);
         auto* tip = place(scene, "Tip", mesh(scene), {1, 1, 1}, {}, {1, 1, 1}, stretched);
         // A mirror: the decomposition puts the flip into a negative scale.
         auto* mirror = place(scene, "Mirror", mesh(scene), {0, 0, 2}, {}, {-1, 1, 1}, base);
-        auto* beyond = place(scene, "Beyond", mesh(scene), {1, 2, 0}, hostRotation(30, {0, 1, 0}), {1, 1, 1}, mirror);
+        auto* beyond =
+            place(scene, "Beyond", mesh(scene), {1, 2, 0}, hostRotation(30, {0, 1, 0}), {1, 1, 1}, mirror);
         // Nodes below helpers, which the file leaves out.
-        auto* helper = place(scene, "Helper", dummy(scene), {0, 2, 1}, hostRotation(90, {0, 0, 1}), {3, 3, 3}, arm);
-        auto* hanging = place(scene, "Hanging", mesh(scene), {1, 0, 0}, hostRotation(20, {1, 0, 0}), {1, 1, 1}, helper);
+        auto* helper =
+            place(scene, "Helper", dummy(scene), {0, 2, 1}, hostRotation(90, {0, 0, 1}), {3, 3, 3}, arm);
+        auto* hanging =
+            place(scene, "Hanging", mesh(scene), {1, 0, 0}, hostRotation(20, {1, 0, 0}), {1, 1, 1}, helper);
         auto* topHelper = place(scene, "TopHelper", dummy(scene), {-4, 0, 0}, hostRotation(45, {0, 1, 0}));
         auto* loose = place(scene, "Loose", mesh(scene), {0, 0, 3}, {}, {1, 1, 1}, topHelper);
         entities = {base, arm, stretched, tip, mirror, beyond, hanging, loose};
 
         Point3 tilted = Point3(1, 1, 0).Normalize();
-        auto* free = place(scene, "FreeCam", camera(scene, 0.9f, false), {0, 3, 0}, hostRotation(70, tilted), {1, 1, 1}, arm);
+        auto* free = place(scene, "FreeCam", camera(scene, 0.9f, false), {0, 3, 0}, hostRotation(70, tilted),
+                           {1, 1, 1}, arm);
         auto* aim = place(scene, "Aim", target(scene), {5, 5, 0});
         auto* aimed = place(scene, "AimedCam", camera(scene, 0.6f, true, true), {0, -10, 5});
         aimed->setTarget(aim);

@@ -22,17 +22,24 @@ inline Quat hostRotation(float degrees, const Point3& axis) {
 
 inline workbench::SceneNode* place(workbench::Scene& scene, const std::string& name, Object* object,
                                    const Point3& position, const Quat& rotation = {},
-                                   const Point3& scale = {1.0f, 1.0f, 1.0f}, workbench::SceneNode* parent = nullptr) {
+                                   const Point3& scale = {1.0f, 1.0f, 1.0f},
+                                   workbench::SceneNode* parent = nullptr) {
     workbench::SceneNode* node = scene.createNode(name, parent);
     workbench::Scene::keyframes(node)->setConstant(position, rotation, scale);
     node->setObject(object);
     return node;
 }
 
-inline Object* mesh(workbench::Scene& scene) { return scene.add<workbench::MeshObject>(); }
-inline Object* target(workbench::Scene& scene) { return scene.add<TargetObject>(); }
+inline Object* mesh(workbench::Scene& scene) {
+    return scene.add<workbench::MeshObject>();
+}
+inline Object* target(workbench::Scene& scene) {
+    return scene.add<TargetObject>();
+}
 // A helper: the export writes no element for it.
-inline Object* dummy(workbench::Scene& scene) { return scene.add<workbench::HelperObject>(); }
+inline Object* dummy(workbench::Scene& scene) {
+    return scene.add<workbench::HelperObject>();
+}
 
 inline Object* camera(workbench::Scene& scene, float fov, bool targeted, bool manualClip = false) {
     CameraState state;
@@ -43,7 +50,8 @@ inline Object* camera(workbench::Scene& scene, float fov, bool targeted, bool ma
     return scene.add<workbench::CameraObject>(state, targeted);
 }
 
-inline Object* light(workbench::Scene& scene, int type, const Color& colour, float multiplier, bool targeted = false) {
+inline Object* light(workbench::Scene& scene, int type, const Color& colour, float multiplier,
+                     bool targeted = false) {
     LightState state;
     state.type = type;
     state.color = colour;

@@ -19,7 +19,9 @@ inline Ogre::Vector3 hostWorldAxis(INode& node, TimeValue t, const Point3& hostA
     return toOgrePosition(node.GetNodeTM(t).VectorTransform(hostAxis)).normalisedCopy();
 }
 
-inline Ogre::Vector3 hostWorldPosition(INode& node, TimeValue t) { return toOgrePosition(node.GetNodeTM(t).GetTrans()); }
+inline Ogre::Vector3 hostWorldPosition(INode& node, TimeValue t) {
+    return toOgrePosition(node.GetNodeTM(t).GetTrans());
+}
 
 // Within 1e-4 of the expected value's size (at least 1): floats of scene-sized coordinates.
 // Thinned animation keys may differ by their tolerances (0.001): tests of them widen this.
@@ -43,7 +45,8 @@ inline void expectSamePlacement(INode& host, const Ogre::SceneNode& engine, Time
     const Ogre::Quaternion& q = engine._getDerivedOrientation();
     const Ogre::Vector3& scale = engine._getDerivedScale();
     for (const Ogre::Vector3& axis : {Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y, Ogre::Vector3::UNIT_Z})
-        EXPECT_TRUE(near((q * (scale * axis)).normalisedCopy(), hostWorldAxis(host, t, fromOgrePosition(axis))))
+        EXPECT_TRUE(
+            near((q * (scale * axis)).normalisedCopy(), hostWorldAxis(host, t, fromOgrePosition(axis))))
             << "axis " << axis;
 }
 
@@ -68,8 +71,8 @@ inline void expectSameBeam(INode& host, const Ogre::Light& light, TimeValue t) {
 // frame, fps frames a second) and calls check with the host time of each, derived transforms
 // current. Thinned keys stand within their tolerances, so the comparisons widen to them.
 template <class Check>
-void playAtFrames(Ogre::SceneManager& scene, Ogre::AnimationState& state, int start, int end, int tpf, int fps,
-                  Check check) {
+void playAtFrames(Ogre::SceneManager& scene, Ogre::AnimationState& state, int start, int end, int tpf,
+                  int fps, Check check) {
     state.setEnabled(true);
     nearTolerance() = 2e-3f;
     for (int step = 0; step <= 4; ++step) {

@@ -18,14 +18,16 @@ class SceneLoaderTest : public SceneManagerFixture {
 protected:
     void SetUp() override {
         SceneManagerFixture::SetUp();
-        folder = fs::path(::testing::TempDir()) / ("scene_loader_" + std::string(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder =
+            fs::path(::testing::TempDir()) /
+            ("scene_loader_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         writeTriangleMesh(folder.string(), "tri.mesh", "Test/Red", "tri.skeleton");
-        std::ofstream(folder / "test.material") << "material Test/Red\n{\n technique\n {\n  pass\n  {\n"
-                                                   "   diffuse 1 0 0\n  }\n }\n}\n"
-                                                   "material Test/Sky\n{\n technique\n {\n  pass\n  {\n  }\n }\n}\n";
+        std::ofstream(folder / "test.material")
+            << "material Test/Red\n{\n technique\n {\n  pass\n  {\n"
+               "   diffuse 1 0 0\n  }\n }\n}\n"
+               "material Test/Sky\n{\n technique\n {\n  pass\n  {\n  }\n }\n}\n";
         fs::copy_file(fs::path(TEST_DATA_DIR) / "sceneloader/features.osm", folder / "features.osm");
     }
 
@@ -100,7 +102,8 @@ TEST_F(SceneLoaderTest, AnimationKeysAreTheNodesLocalTransforms) {
 
 // The game may not have the sky's material: the scene loads without a sky.
 TEST_F(SceneLoaderTest, MissingSkyMaterialIsAWarning) {
-    sceneloader::SceneDescription description = sceneloader::readSceneDescription((folder / "features.osm").string());
+    sceneloader::SceneDescription description =
+        sceneloader::readSceneDescription((folder / "features.osm").string());
     description.sky->material = "Test/Absent";
     sceneloader::LoadedScene loaded = sceneloader::buildScene(description, *scene);
     ASSERT_EQ(loaded.warnings.size(), 1u);
@@ -121,7 +124,8 @@ TEST_F(SceneLoaderTest, MeshesCanBeSkipped) {
     fs::remove(folder / "tri.mesh");
     sceneloader::LoadOptions options;
     options.loadMeshes = false;
-    sceneloader::LoadedScene loaded = sceneloader::loadScene((folder / "features.osm").string(), *scene, options);
+    sceneloader::LoadedScene loaded =
+        sceneloader::loadScene((folder / "features.osm").string(), *scene, options);
     EXPECT_TRUE(loaded.entities.empty());
     EXPECT_EQ(loaded.nodes.size(), 3u);
 }
@@ -172,16 +176,19 @@ TEST_F(SceneLoaderTest, ParentsMissingFromTheFileAreWarnedAbout) {
 
 // Host cameras may clip at 0; the engine cannot, so the camera keeps the engine's default.
 TEST_F(SceneLoaderTest, ClipDistancesTheEngineCannotTakeAreWarnedAbout) {
-    const std::string xml = "<tl_scene><cameras>\n<camera name=\"A\" FOV=\"1\">\n<clipPlane NEAR=\"0\" FAR=\"500\" />"
-                            "</camera>\n<camera name=\"B\" FOV=\"1\">\n<clipPlane NEAR=\"5\" FAR=\"2\" /></camera>\n"
-                            "</cameras></tl_scene>";
+    const std::string xml =
+        "<tl_scene><cameras>\n<camera name=\"A\" FOV=\"1\">\n<clipPlane NEAR=\"0\" FAR=\"500\" />"
+        "</camera>\n<camera name=\"B\" FOV=\"1\">\n<clipPlane NEAR=\"5\" FAR=\"2\" /></camera>\n"
+        "</cameras></tl_scene>";
     sceneloader::LoadedScene loaded =
         sceneloader::buildScene(sceneloader::parseSceneDescription(xml, "clip.osm"), *scene);
     ASSERT_EQ(loaded.warnings.size(), 2u);
-    EXPECT_EQ(loaded.warnings[0], "clip.osm:3: camera \"A\": near clip distance 0 is not above 0; the default near "
-                                  "clip is kept");
-    EXPECT_EQ(loaded.warnings[1], "clip.osm:5: camera \"B\": far clip distance 2 is not beyond the near one; the "
-                                  "default far clip is kept");
+    EXPECT_EQ(loaded.warnings[0],
+              "clip.osm:3: camera \"A\": near clip distance 0 is not above 0; the default near "
+              "clip is kept");
+    EXPECT_EQ(loaded.warnings[1],
+              "clip.osm:5: camera \"B\": far clip distance 2 is not beyond the near one; the "
+              "default far clip is kept");
     EXPECT_GT(scene->getCamera("A")->getNearClipDistance(), 0.0f);
     EXPECT_FLOAT_EQ(scene->getCamera("A")->getFarClipDistance(), 500.0f);
     EXPECT_FLOAT_EQ(scene->getCamera("B")->getNearClipDistance(), 5.0f);
@@ -190,7 +197,8 @@ TEST_F(SceneLoaderTest, ClipDistancesTheEngineCannotTakeAreWarnedAbout) {
 TEST_F(SceneLoaderTest, TopNodesGoBelowTheGivenNode) {
     sceneloader::LoadOptions options;
     options.rootNode = scene->getRootSceneNode()->createChildSceneNode("Level", {0, 100, 0});
-    sceneloader::LoadedScene loaded = sceneloader::loadScene((folder / "features.osm").string(), *scene, options);
+    sceneloader::LoadedScene loaded =
+        sceneloader::loadScene((folder / "features.osm").string(), *scene, options);
     scene->getRootSceneNode()->_update(true, false);
     EXPECT_EQ(loaded.nodes.at("Box")->getParentSceneNode(), options.rootNode);
     EXPECT_TRUE(loaded.nodes.at("Box")->_getDerivedPosition().positionEquals({1, 102, 3}));
@@ -204,10 +212,11 @@ class InlineScene : public SceneManagerFixture {};
 
 // A camera and a light may aim at one target: it is one node, placed where it first appears.
 TEST_F(InlineScene, SharedTargetIsOneNode) {
-    const std::string xml =
-        "<tl_scene><cameras><camera name=\"Cam\" FOV=\"1\"><target name=\"Aim\"><position x=\"1\" y=\"2\" z=\"3\" />"
-        "</target></camera></cameras><lights><light name=\"Lamp\"><target name=\"Aim\"><position x=\"1\" y=\"2\" "
-        "z=\"3\" /></target></light></lights></tl_scene>";
+    const std::string xml = "<tl_scene><cameras><camera name=\"Cam\" FOV=\"1\"><target "
+                            "name=\"Aim\"><position x=\"1\" y=\"2\" z=\"3\" />"
+                            "</target></camera></cameras><lights><light name=\"Lamp\"><target "
+                            "name=\"Aim\"><position x=\"1\" y=\"2\" "
+                            "z=\"3\" /></target></light></lights></tl_scene>";
     sceneloader::LoadedScene loaded =
         sceneloader::buildScene(sceneloader::parseSceneDescription(xml, "inline.osm"), *scene);
     EXPECT_EQ(loaded.nodes.size(), 3u);

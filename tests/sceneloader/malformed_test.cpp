@@ -26,8 +26,8 @@ struct MalformedCase {
 };
 
 std::string entity(const std::string& attributes, const std::string& body = {}) {
-    return "<tl_scene>\n<entities>\n<entity " + attributes + (body.empty() ? " />" : ">\n" + body + "</entity>") +
-           "\n</entities>\n</tl_scene>\n";
+    return "<tl_scene>\n<entities>\n<entity " + attributes +
+           (body.empty() ? " />" : ">\n" + body + "</entity>") + "\n</entities>\n</tl_scene>\n";
 }
 
 std::string repeated(const std::string& s, int times) {
@@ -40,7 +40,8 @@ std::string repeated(const std::string& s, int times) {
 const std::string kBox = "name=\"Box\" filename=\"box.mesh\"";
 
 std::string animation(const std::string& attributes, const std::string& keys = {}) {
-    return entity(kBox, "<animations>\n<animation " + attributes + ">\n" + keys + "</animation>\n</animations>\n");
+    return entity(kBox,
+                  "<animations>\n<animation " + attributes + ">\n" + keys + "</animation>\n</animations>\n");
 }
 
 const MalformedCase kCases[] = {
@@ -71,32 +72,36 @@ const MalformedCase kCases[] = {
      "attribute \"CastShadows\" must be \"yes\" or \"no\""},
     {"negative animation length", animation("name=\"a\" loop=\"false\" length=\"-1\""), 5,
      "tl_scene/entities[1]/entity[1]/animations/animation[1]", "animation length is negative"},
-    {"negative key time",
-     animation("name=\"a\" loop=\"false\" length=\"1\"", "<keyframe time=\"-0.5\" />\n"), 6,
-     "tl_scene/entities[1]/entity[1]/animations/animation[1]/keyframe[1]", "keyframe time is negative"},
+    {"negative key time", animation("name=\"a\" loop=\"false\" length=\"1\"", "<keyframe time=\"-0.5\" />\n"),
+     6, "tl_scene/entities[1]/entity[1]/animations/animation[1]/keyframe[1]", "keyframe time is negative"},
     {"bad key rotation",
      animation("name=\"a\" loop=\"false\" length=\"1\"",
                "<keyframe time=\"0\">\n<rotation w=\"0\" x=\"0\" y=\"0\" z=\"0\" />\n</keyframe>\n"),
      7, "tl_scene/entities[1]/entity[1]/animations/animation[1]/keyframe[1]/rotation", "no direction"},
-    {"unknown light type", "<tl_scene>\n<lights>\n<light name=\"L\" type=\"laser\" />\n</lights>\n</tl_scene>", 3,
+    {"unknown light type",
+     "<tl_scene>\n<lights>\n<light name=\"L\" type=\"laser\" />\n</lights>\n</tl_scene>", 3,
      "tl_scene/lights[1]/light[1]", "unknown light type \"laser\""},
-    {"spot light without cone", "<tl_scene>\n<lights>\n<light name=\"L\" type=\"spot\" />\n</lights>\n</tl_scene>",
-     3, "tl_scene/lights[1]/light[1]", "attribute \"hotspot\" is missing"},
-    {"field of view too wide", "<tl_scene>\n<cameras>\n<camera name=\"C\" FOV=\"3.5\" />\n</cameras>\n</tl_scene>",
-     3, "tl_scene/cameras[1]/camera[1]", "field of view"},
+    {"spot light without cone",
+     "<tl_scene>\n<lights>\n<light name=\"L\" type=\"spot\" />\n</lights>\n</tl_scene>", 3,
+     "tl_scene/lights[1]/light[1]", "attribute \"hotspot\" is missing"},
+    {"field of view too wide",
+     "<tl_scene>\n<cameras>\n<camera name=\"C\" FOV=\"3.5\" />\n</cameras>\n</tl_scene>", 3,
+     "tl_scene/cameras[1]/camera[1]", "field of view"},
     {"target without name",
-     "<tl_scene>\n<cameras>\n<camera name=\"C\" FOV=\"1\">\n<target />\n</camera>\n</cameras>\n</tl_scene>", 4,
-     "tl_scene/cameras[1]/camera[1]/target", "attribute \"name\" is missing"},
-    {"fractional integer", "<tl_scene>\n<sceneManager type=\"1.5\" />\n</tl_scene>", 2, "tl_scene/sceneManager",
-     "attribute \"type\" is not an integer: \"1.5\""},
-    {"zero shadow texture size", "<tl_scene>\n<shadowTechnique type=\"3\" tex_size=\"0\" tex_count=\"1\" />\n</tl_scene>",
-     2, "tl_scene/shadowTechnique", "shadow texture size and count must be at least 1"},
+     "<tl_scene>\n<cameras>\n<camera name=\"C\" FOV=\"1\">\n<target />\n</camera>\n</cameras>\n</tl_scene>",
+     4, "tl_scene/cameras[1]/camera[1]/target", "attribute \"name\" is missing"},
+    {"fractional integer", "<tl_scene>\n<sceneManager type=\"1.5\" />\n</tl_scene>", 2,
+     "tl_scene/sceneManager", "attribute \"type\" is not an integer: \"1.5\""},
+    {"zero shadow texture size",
+     "<tl_scene>\n<shadowTechnique type=\"3\" tex_size=\"0\" tex_count=\"1\" />\n</tl_scene>", 2,
+     "tl_scene/shadowTechnique", "shadow texture size and count must be at least 1"},
     {"unknown sky type", "<tl_scene>\n<skyTechnique type=\"7\" />\n</tl_scene>", 2, "tl_scene/skyTechnique",
      "sky type 7 is not 1 (plane), 2 (box) or 3 (dome)"},
     {"sky with no segments", "<tl_scene>\n<skyTechnique type=\"1\" xSegments=\"0\" />\n</tl_scene>", 2,
      "tl_scene/skyTechnique", "sky segments must be 1 to 256"},
-    {"sky of a million segments", "<tl_scene>\n<skyTechnique type=\"3\" ySegments=\"1000000\" />\n</tl_scene>", 2,
-     "tl_scene/skyTechnique", "sky segments must be 1 to 256"},
+    {"sky of a million segments",
+     "<tl_scene>\n<skyTechnique type=\"3\" ySegments=\"1000000\" />\n</tl_scene>", 2, "tl_scene/skyTechnique",
+     "sky segments must be 1 to 256"},
     {"name used twice",
      "<tl_scene>\n<entities>\n<entity name=\"A\" filename=\"a.mesh\" />\n</entities>\n<lights>\n"
      "<light name=\"A\" />\n</lights>\n</tl_scene>",
@@ -107,10 +112,13 @@ const MalformedCase kCases[] = {
      3, "", "form a cycle"},
     {"own parent", entity("name=\"A\" parent=\"A\" filename=\"a.mesh\""), 3, "", "form a cycle"},
     // TinyXML would recurse once per level, until the stack runs out.
-    {"nested too deep", "<tl_scene>" + repeated("<a>", 100000) + "</tl_scene>", 0, "", "nested deeper than 256 levels"},
+    {"nested too deep", "<tl_scene>" + repeated("<a>", 100000) + "</tl_scene>", 0, "",
+     "nested deeper than 256 levels"},
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string caseName(const ::testing::TestParamInfo<MalformedCase>& param) {
     return caseNameOf(param.param.name);
@@ -151,9 +159,15 @@ void damage(std::string& text, std::mt19937& random) {
     std::size_t at = pick(text.size());
     std::size_t span = std::min<std::size_t>(1 + pick(24), text.size() - at);
     switch (pick(3)) {
-    case 0: text.erase(at, span); break;
-    case 1: text.insert(at, text.substr(at, span)); break;
-    default: text[at] = alphabet[pick(alphabet.size())]; break;
+    case 0:
+        text.erase(at, span);
+        break;
+    case 1:
+        text.insert(at, text.substr(at, span));
+        break;
+    default:
+        text[at] = alphabet[pick(alphabet.size())];
+        break;
     }
 }
 

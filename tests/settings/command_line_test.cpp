@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "workbench/document/scene_document.h"
 #include "support/read_file.h"
+#include "workbench/document/scene_document.h"
 
 namespace settings_test {
 namespace {

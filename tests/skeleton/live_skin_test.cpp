@@ -91,7 +91,8 @@ TEST_F(LiveSkin, PlacedAtTheWorldPositionWithTheViewportClip) {
         const std::vector<Ogre::Vector3> engineSide = skin(*skeleton, vertices);
         const std::vector<Ogre::Vector3> hostSide = hostSkinned(*body, frame * tpf(), vertices, {3, 1, 2});
         for (std::size_t i = 0; i < vertices.size(); ++i)
-            EXPECT_TRUE(near(placement * engineSide[i], hostSide[i])) << "vertex " << i << " at frame " << frame;
+            EXPECT_TRUE(near(placement * engineSide[i], hostSide[i]))
+                << "vertex " << i << " at frame " << frame;
     }
 }
 

@@ -66,7 +66,8 @@ TEST_P(RealSkinnedModel, SkinMatchesTheHost) {
         auto compare = [&](const std::string& clip, int start, int frame) {
             pose(*skeleton, clip, static_cast<float>(frame - start) / fps);
             const std::vector<Ogre::Vector3> engineSide = skin(*skeleton, vertices);
-            const std::vector<Ogre::Vector3> hostSide = hostSkinned(*node, frame * tpf(), vertices, compiled.anchor);
+            const std::vector<Ogre::Vector3> hostSide =
+                hostSkinned(*node, frame * tpf(), vertices, compiled.anchor);
             int wrong = 0;
             for (std::size_t i = 0; i < vertices.size(); ++i)
                 if (!near(engineSide[i] + compiled.anchor, hostSide[i], 2e-3f) && ++wrong <= 3)

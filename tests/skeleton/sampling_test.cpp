@@ -70,7 +70,8 @@ TEST_P(SkeletalClips, KeysAtTheSampledFrames) {
         EXPECT_TRUE(last->getRotation().equals(first->getRotation(), Ogre::Radian(1e-5f)));
         EXPECT_TRUE(last->getTranslate().positionEquals(first->getTranslate(), 1e-5f));
     }
-    EXPECT_NE(logText().find(" == Animations == (1)\r\n  " + c.clip.name + "\r\n"), std::string::npos) << logText();
+    EXPECT_NE(logText().find(" == Animations == (1)\r\n  " + c.clip.name + "\r\n"), std::string::npos)
+        << logText();
 }
 
 std::vector<int> frames(int from, int to, int step) {
@@ -82,13 +83,22 @@ std::vector<int> frames(int from, int to, int step) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SkeletalClips,
-    ::testing::Values(ClipCase{"EveryFrame", {"run", 0, 30, false, 0, false, 0}, 1, frames(0, 30, 1), false, 1.0f},
-                      ClipCase{"LoopedStepTwo", {"cycle", 0, 30, true, 0, false, 0}, 2, frames(0, 30, 2), true,
-                               1.0f + 2.0f / 30.0f},
-                      ClipCase{"StepThreeEndsAtTheLastSample", {"short", 0, 10, false, 0, false, 0}, 3,
-                               {0, 3, 6, 9}, false, 0.3f},
-                      ClipCase{"LaterStart", {"late", 10, 20, false, 0, false, 0}, 2, frames(10, 20, 2), false,
-                               1.0f / 3.0f}),
+    ::testing::Values(
+        ClipCase{"EveryFrame", {"run", 0, 30, false, 0, false, 0}, 1, frames(0, 30, 1), false, 1.0f},
+        ClipCase{"LoopedStepTwo",
+                 {"cycle", 0, 30, true, 0, false, 0},
+                 2,
+                 frames(0, 30, 2),
+                 true,
+                 1.0f + 2.0f / 30.0f},
+        ClipCase{"StepThreeEndsAtTheLastSample",
+                 {"short", 0, 10, false, 0, false, 0},
+                 3,
+                 {0, 3, 6, 9},
+                 false,
+                 0.3f},
+        ClipCase{
+            "LaterStart", {"late", 10, 20, false, 0, false, 0}, 2, frames(10, 20, 2), false, 1.0f / 3.0f}),
     [](const ::testing::TestParamInfo<ClipCase>& param) { return std::string(param.param.name); });
 
 // A looped clip whose bone comes to rest before the clip ends holds that rest until the loop
@@ -142,7 +152,8 @@ TEST_F(NodeClips, SkipRulesOffsetsAndHolds) {
     keys->addPositionKey(30 * tpf(), {10, 0, 5});
 
     NodeAnimationList out;
-    sampleNodeAnimations(*box, {{"backwards", 20, 10, false, 0, false, 0}, {"late", 0, 30, true, 15, false, 0}}, out);
+    sampleNodeAnimations(
+        *box, {{"backwards", 20, 10, false, 0, false, 0}, {"late", 0, 30, true, 15, false, 0}}, out);
     ASSERT_EQ(out.size(), 1u);
     const NodeAnimation& late = out[0];
     EXPECT_EQ(late.name, "late");
@@ -200,7 +211,8 @@ namespace {
 
 // A bone creeping 0.0002 a frame: every key passes the frame test, so only thinning can drop
 // keys, and "_KEY_" decides how many.
-class Thinning : public SkinExportTest, public ::testing::WithParamInterface<std::pair<const char*, std::size_t>> {};
+class Thinning : public SkinExportTest,
+                 public ::testing::WithParamInterface<std::pair<const char*, std::size_t>> {};
 
 TEST_P(Thinning, TranslationToleranceFromTheNode) {
     SceneNode* creeper = node("Creeper", nullptr, {0, 0, 1});
@@ -219,7 +231,8 @@ TEST_P(Thinning, TranslationToleranceFromTheNode) {
     ASSERT_EQ(track->getNumKeyFrames(), GetParam().second);
     // The ends stay where they were sampled.
     EXPECT_NEAR(track->getNodeKeyFrame(0)->getTime(), 0.0f, 1e-6f);
-    const Ogre::TransformKeyFrame* last = track->getNodeKeyFrame(static_cast<unsigned short>(GetParam().second - 1));
+    const Ogre::TransformKeyFrame* last =
+        track->getNodeKeyFrame(static_cast<unsigned short>(GetParam().second - 1));
     EXPECT_NEAR(last->getTime(), 1.0f, 1e-5f);
     EXPECT_NEAR(last->getTranslate().x, 0.006f, 1e-6f);
 }

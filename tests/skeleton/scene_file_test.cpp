@@ -51,8 +51,9 @@ TEST_F(SkinnedSceneFile, SkinnedVerticesLandWhereTheHostPutsThem) {
     for (int i = 0; i < 6; ++i)
         weights.push_back({{0, 1.0f - 0.15f * static_cast<float>(i)}, {1, 0.15f * static_cast<float>(i)}});
     skinModifier->setWeights(weights);
-    SceneNode* body = skinnedNode("Body", strip(6, 0.75f), {skinModifier}, {5, 4, -2},
-                                  hostRotation(65, Point3(1.0f, -2.0f, 0.5f).Normalize()), {1.5f, 0.5f, 2.0f});
+    SceneNode* body =
+        skinnedNode("Body", strip(6, 0.75f), {skinModifier}, {5, 4, -2},
+                    hostRotation(65, Point3(1.0f, -2.0f, 0.5f).Normalize()), {1.5f, 0.5f, 2.0f});
     animationClips() = {{"swing", 0, 20, false, 0, false, 0}};
 
     const std::string sceneFile = folder() + "/scene.osm";
@@ -76,7 +77,8 @@ TEST_F(SkinnedSceneFile, SkinnedVerticesLandWhereTheHostPutsThem) {
         const std::vector<Ogre::Vector3> engineSide = skin(*skeleton, vertices);
         const std::vector<Ogre::Vector3> hostSide = hostSkinned(*body, frame * tpf(), vertices, anchor);
         for (std::size_t i = 0; i < vertices.size(); ++i)
-            EXPECT_TRUE(near(placement * engineSide[i], hostSide[i])) << "vertex " << i << " at frame " << frame;
+            EXPECT_TRUE(near(placement * engineSide[i], hostSide[i]))
+                << "vertex " << i << " at frame " << frame;
     }
 }
 

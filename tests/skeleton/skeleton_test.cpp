@@ -18,7 +18,9 @@ using namespace skeleton_test;
 using workbench::Scene;
 using workbench::SceneNode;
 
-Ogre::Vector3 engine(const Point3& p) { return {p.x, p.z, -p.y}; }
+Ogre::Vector3 engine(const Point3& p) {
+    return {p.x, p.z, -p.y};
+}
 
 // The bones' world placement against the host's at t: position (the skeleton sits at `anchor`)
 // and where each unit axis goes.
@@ -34,7 +36,8 @@ void expectBonesMatchHost(Ogre::Skeleton& skeleton, Scene& scene, const Ogre::Ve
             Ogre::Vector3 unit = Ogre::Vector3::ZERO;
             unit[axis] = 1;
             const Point3 hostAxis = world.VectorTransform(Point3(unit.x, -unit.z, unit.y));
-            EXPECT_TRUE(near(bone->_getDerivedOrientation() * (bone->_getDerivedScale() * unit), engine(hostAxis)));
+            EXPECT_TRUE(
+                near(bone->_getDerivedOrientation() * (bone->_getDerivedScale() * unit), engine(hostAxis)));
         }
     }
 }
@@ -135,11 +138,13 @@ protected:
             skin->setBones({hip, thigh, calf});
             std::vector<std::vector<workbench::SkinInfluence>> weights;
             for (int i = 0; i < 8; ++i)
-                weights.push_back({{1, 0.25f + 0.05f * static_cast<float>(i)}, {2, 0.75f - 0.05f * static_cast<float>(i)}});
+                weights.push_back(
+                    {{1, 0.25f + 0.05f * static_cast<float>(i)}, {2, 0.75f - 0.05f * static_cast<float>(i)}});
             skin->setWeights(weights);
             stack.push_back(skin);
         }
-        return skinnedNode("Body", m, stack, {-1, 3, 2}, hostRotation(40, Point3(1, 2, 3).Normalize()), {2, 2, 2});
+        return skinnedNode("Body", m, stack, {-1, 3, 2}, hostRotation(40, Point3(1, 2, 3).Normalize()),
+                           {2, 2, 2});
     }
 };
 

@@ -17,7 +17,9 @@ namespace skeleton_test {
 
 namespace fs = std::filesystem;
 
-Quat hostRotation(float degrees, const Point3& axis) { return QFromAngAxis(degrees * 3.14159265f / 180.0f, axis); }
+Quat hostRotation(float degrees, const Point3& axis) {
+    return QFromAngAxis(degrees * 3.14159265f / 180.0f, axis);
+}
 
 void SkinExportTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -50,7 +52,8 @@ void SkinExportTest::SetUp() {
     ec.materialSerializer = materialSerializer_.get();
 
     exportOptions() = ExportOptions();
-    exportOptions().flags = ExportFlag::sceneDefaults | ExportFlag::fileExportRunning | ExportFlag::exportAnimations;
+    exportOptions().flags =
+        ExportFlag::sceneDefaults | ExportFlag::fileExportRunning | ExportFlag::exportAnimations;
     materialConverterFlags() = ConverterFlag::exportMaterials;
     animationClips().clear();
     log_ = std::make_unique<ExportLog>((dir / "Tallow.log").string());
@@ -76,7 +79,8 @@ void SkinExportTest::TearDown() {
 }
 
 workbench::SceneNode* SkinExportTest::node(const std::string& name, workbench::SceneNode* parent,
-                                           const Point3& position, const Quat& rotation, const Point3& scale) {
+                                           const Point3& position, const Quat& rotation,
+                                           const Point3& scale) {
     workbench::SceneNode* n = scene().createNode(name, parent);
     workbench::Scene::keyframes(n)->setConstant(position, rotation, scale);
     return n;
@@ -102,7 +106,8 @@ Compiled SkinExportTest::compile(workbench::SceneNode* skinned) {
     Mesh mesh = static_cast<TriObject*>(skinned->EvalWorldState(0).obj)->GetMesh();
     mesh.buildNormals();
     mesh.buildBoundingBox();
-    MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, skinned, 0, log_.get(), false);
+    MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, skinned, 0, log_.get(),
+                          false);
     compiler.addDefaultMaterial(names.meshName + "_material", 0);
     feedMesh(compiler, mesh);
     result.weights = compiler.boneWeights();
@@ -123,7 +128,8 @@ Ogre::MeshPtr SkinExportTest::readMesh(const std::string& path) {
     }
     Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&file, false));
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual(
-        "read" + std::to_string(meshes_.size()) + ":" + path, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+        "read" + std::to_string(meshes_.size()) + ":" + path,
+        Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     meshSerializer_->importMesh(stream, mesh.get());
     meshes_.push_back(mesh);
     return mesh;
@@ -147,13 +153,17 @@ std::vector<SkinnedVertex> meshVertices(const Ogre::MeshPtr& mesh) {
     std::vector<SkinnedVertex> out;
     for (Ogre::SubMesh* sub : mesh->getSubMeshes()) {
         Ogre::VertexData* data = sub->useSharedVertices ? mesh->sharedVertexData : sub->vertexData;
-        const Ogre::VertexElement* element = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
-        Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(element->getSource());
-        const auto* bytes = static_cast<const unsigned char*>(buffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
+        const Ogre::VertexElement* element =
+            data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+        Ogre::HardwareVertexBufferSharedPtr buffer =
+            data->vertexBufferBinding->getBuffer(element->getSource());
+        const auto* bytes =
+            static_cast<const unsigned char*>(buffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
         const std::size_t first = out.size();
         for (std::size_t i = 0; i < data->vertexCount; ++i) {
             float* p = nullptr;
-            element->baseVertexPointerToElement(const_cast<unsigned char*>(bytes) + i * buffer->getVertexSize(), &p);
+            element->baseVertexPointerToElement(
+                const_cast<unsigned char*>(bytes) + i * buffer->getVertexSize(), &p);
             out.push_back({Ogre::Vector3(p[0], p[1], p[2]), {}});
         }
         buffer->unlock();

@@ -29,9 +29,9 @@ Quat hostRotation(float degrees, const Point3& axis);
 struct Compiled {
     std::string meshPath;
     std::string skeletonPath;
-    std::vector<std::string> boneTable;             // node names in handle order
-    std::vector<std::vector<BoneWeight>> weights;   // per host vertex
-    Ogre::Vector3 anchor;                           // the node's world position, engine axes
+    std::vector<std::string> boneTable;           // node names in handle order
+    std::vector<std::vector<BoneWeight>> weights; // per host vertex
+    Ogre::Vector3 anchor;                         // the node's world position, engine axes
 };
 
 // A vertex as the engine draws it: entity-space position and its written bone assignments.
@@ -53,9 +53,9 @@ protected:
     workbench::SceneNode* node(const std::string& name, workbench::SceneNode* parent, const Point3& position,
                                const Quat& rotation = Quat(), const Point3& scale = {1, 1, 1});
     // A node holding `mesh` through a modifier stack of `modifiers` (top first).
-    workbench::SceneNode* skinnedNode(const std::string& name, const Mesh& mesh, std::vector<Modifier*> modifiers,
-                                      const Point3& position = {}, const Quat& rotation = Quat(),
-                                      const Point3& scale = {1, 1, 1});
+    workbench::SceneNode* skinnedNode(const std::string& name, const Mesh& mesh,
+                                      std::vector<Modifier*> modifiers, const Point3& position = {},
+                                      const Quat& rotation = Quat(), const Point3& scale = {1, 1, 1});
     // Compiles and writes the node's mesh and skeleton as the export's walk does.
     Compiled compile(workbench::SceneNode* skinned);
 
@@ -90,7 +90,8 @@ std::vector<Ogre::Vector3> skin(Ogre::Skeleton& skeleton, const std::vector<Skin
 std::vector<Ogre::Vector3> hostSkinned(INode& node, TimeValue t, const std::vector<SkinnedVertex>& vertices,
                                        const Ogre::Vector3& anchor);
 
-::testing::AssertionResult near(const Ogre::Vector3& actual, const Ogre::Vector3& expected, float tolerance = 1e-3f);
+::testing::AssertionResult near(const Ogre::Vector3& actual, const Ogre::Vector3& expected,
+                                float tolerance = 1e-3f);
 
 // A box-like strip of `count` vertices along host X, at x = 0, step, 2 step, ...; each triangle
 // uses three consecutive vertices.

@@ -16,8 +16,8 @@ struct SkinCase {
     const char* name;
     std::vector<workbench::SkinInfluence> influences; // of vertex 0; vertices 1 and 2 follow bone 0
     std::vector<std::pair<unsigned short, float>> expected;
-    std::size_t bones;     // bones in the skeleton
-    const char* logged;    // a line the log must hold, or null for no removal line
+    std::size_t bones;  // bones in the skeleton
+    const char* logged; // a line the log must hold, or null for no removal line
 };
 
 class SkinWeights : public SkinExportTest, public ::testing::WithParamInterface<SkinCase> {};
@@ -71,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "Removing boneweight 0.05 (to ensure max 4 weight per vertex)\r\n"},
         SkinCase{"BelowThresholdNeverEnters", {{1, 0.009f}, {0, 0.5f}}, {{0, 1.0f}}, 1, nullptr},
         SkinCase{"AllBelowThresholdGiveNoAssignment", {{1, 0.009f}, {2, 0.005f}}, {}, 1, nullptr},
-        SkinCase{"EmptyBoneEntrySkipped", {{0, 0.25f}, {7, 0.5f}, {2, 0.25f}}, {{0, 0.5f}, {1, 0.5f}}, 2, nullptr}),
+        SkinCase{"EmptyBoneEntrySkipped",
+                 {{0, 0.25f}, {7, 0.5f}, {2, 0.25f}},
+                 {{0, 0.5f}, {1, 0.5f}},
+                 2,
+                 nullptr}),
     [](const ::testing::TestParamInfo<SkinCase>& param) { return std::string(param.param.name); });
 
 class PhysiqueWeights : public SkinExportTest {};

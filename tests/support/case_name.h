@@ -16,7 +16,6 @@ inline std::string caseNameOf(std::string text) {
 }
 
 // A case whose parameter is a file path is named by the file's stem.
-template <class Path>
-std::string fileStemCaseName(const ::testing::TestParamInfo<Path>& info) {
+template <class Path> std::string fileStemCaseName(const ::testing::TestParamInfo<Path>& info) {
     return caseNameOf(std::filesystem::path(info.param).stem().string());
 }

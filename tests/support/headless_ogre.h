@@ -1,7 +1,8 @@
 #pragma once
 // An OGRE engine without a render system for tests that build scenes: a root (which brings the
 // script compiler and the archive factories), an initialised material manager, and default
-// hardware buffer and texture managers (materials with texture units load through the latter). One per test process: register HeadlessOgreEnvironment once with
+// hardware buffer and texture managers (materials with texture units load through the latter). One per test
+// process: register HeadlessOgreEnvironment once with
 // ::testing::AddGlobalTestEnvironment; tests then create the scene managers they need.
 
 #include <memory>

@@ -9,8 +9,8 @@
 
 // Writes folder/meshFile with one triangle using `material`; with a non-empty skeletonFile also
 // folder/skeletonFile, which the mesh links by that bare name.
-inline void writeTriangleMesh(const std::string& folder, const std::string& meshFile, const std::string& material,
-                              const std::string& skeletonFile = {}) {
+inline void writeTriangleMesh(const std::string& folder, const std::string& meshFile,
+                              const std::string& material, const std::string& skeletonFile = {}) {
     const std::string group = "tiny_mesh";
     if (!Ogre::ResourceGroupManager::getSingleton().resourceGroupExists(group))
         Ogre::ResourceGroupManager::getSingleton().createResourceGroup(group);
@@ -27,8 +27,9 @@ inline void writeTriangleMesh(const std::string& folder, const std::string& mesh
     sub->vertexData = new Ogre::VertexData();
     sub->vertexData->vertexCount = 3;
     sub->vertexData->vertexDeclaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
-    Ogre::HardwareVertexBufferSharedPtr vertices = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-        3 * sizeof(float), 3, Ogre::HardwareBuffer::HBU_STATIC);
+    Ogre::HardwareVertexBufferSharedPtr vertices =
+        Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(3 * sizeof(float), 3,
+                                                                       Ogre::HardwareBuffer::HBU_STATIC);
     const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     vertices->writeData(0, sizeof(positions), positions);
     sub->vertexData->vertexBufferBinding->setBinding(0, vertices);

@@ -76,11 +76,14 @@ TEST(ChildWindows, PostedMessagesArriveInOrderAtThePumpThenPaints) {
     EXPECT_EQ(PumpMessages(), 0); // painting validated the window
 
     // A message posted by a handler during the pump is delivered by the same pump.
-    HWND c = CreateChildWindow(nullptr, "c", 0, 0, 10, 10, [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (msg == WM_USER + 1)
-            PostMessage(h, WM_USER + 2, 0, 0);
-        return chained.handler()(h, msg, wp, lp);
-    }, nullptr);
+    HWND c = CreateChildWindow(
+        nullptr, "c", 0, 0, 10, 10,
+        [&](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (msg == WM_USER + 1)
+                PostMessage(h, WM_USER + 2, 0, 0);
+            return chained.handler()(h, msg, wp, lp);
+        },
+        nullptr);
     chained.messages.clear();
     PostMessage(c, WM_USER + 1, 0, 0);
     PumpMessages();

@@ -15,7 +15,8 @@ namespace {
 
 using namespace ui::headless;
 
-constexpr int kList = 1, kCombo = 2, kListBox = 3, kEdit = 4, kSwatch = 5, kRadioA = 6, kRadioB = 7, kRadioC = 8;
+constexpr int kList = 1, kCombo = 2, kListBox = 3, kEdit = 4, kSwatch = 5, kRadioA = 6, kRadioB = 7,
+              kRadioC = 8;
 
 // A modeless dialog whose procedure logs the commands and notifications it receives.
 struct Panel {
@@ -29,23 +30,29 @@ struct Panel {
         t.resourceId = 104;
         t.cx = 200;
         t.cy = 100;
-        t.controls = {{kList, ControlKind::ListView, "", x, y, 100, 50},
-                      {kCombo, ControlKind::ComboBox, "", 0, 0, 50, 12, true, false, true, ControlStyle::Editable},
-                      {kListBox, ControlKind::ListBox, "", 0, 0, 50, 30},
-                      {kEdit, ControlKind::Edit, "", 0, 0, 50, 12},
-                      {kSwatch, ControlKind::ColorSwatch, "", 0, 0, 20, 12},
-                      {kRadioA, ControlKind::RadioButton, "a", 0, 0, 20, 10, true, true, true, ControlStyle::GroupStart},
-                      {kRadioB, ControlKind::RadioButton, "b", 0, 0, 20, 10},
-                      {kRadioC, ControlKind::RadioButton, "c", 0, 0, 20, 10, true, true, true, ControlStyle::GroupStart}};
-        dlg = CreateDialogParam(t, nullptr, [this](HWND, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
-            if (msg == WM_COMMAND)
-                commands.emplace_back(LOWORD(wp), HIWORD(wp));
-            if (msg == WM_NOTIFY)
-                notifies.emplace_back(static_cast<int>(wp), reinterpret_cast<NMHDR*>(lp)->code);
-            if (msg == CC_COLOR_CHANGE)
-                colours.push_back(reinterpret_cast<IColorSwatch*>(lp)->GetColor());
-            return 1;
-        }, 0);
+        t.controls = {
+            {kList, ControlKind::ListView, "", x, y, 100, 50},
+            {kCombo, ControlKind::ComboBox, "", 0, 0, 50, 12, true, false, true, ControlStyle::Editable},
+            {kListBox, ControlKind::ListBox, "", 0, 0, 50, 30},
+            {kEdit, ControlKind::Edit, "", 0, 0, 50, 12},
+            {kSwatch, ControlKind::ColorSwatch, "", 0, 0, 20, 12},
+            {kRadioA, ControlKind::RadioButton, "a", 0, 0, 20, 10, true, true, true,
+             ControlStyle::GroupStart},
+            {kRadioB, ControlKind::RadioButton, "b", 0, 0, 20, 10},
+            {kRadioC, ControlKind::RadioButton, "c", 0, 0, 20, 10, true, true, true,
+             ControlStyle::GroupStart}};
+        dlg = CreateDialogParam(
+            t, nullptr,
+            [this](HWND, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+                if (msg == WM_COMMAND)
+                    commands.emplace_back(LOWORD(wp), HIWORD(wp));
+                if (msg == WM_NOTIFY)
+                    notifies.emplace_back(static_cast<int>(wp), reinterpret_cast<NMHDR*>(lp)->code);
+                if (msg == CC_COLOR_CHANGE)
+                    colours.push_back(reinterpret_cast<IColorSwatch*>(lp)->GetColor());
+                return 1;
+            },
+            0);
     }
     ~Panel() { DestroyWindow(dlg); }
     Panel(const Panel&) = delete;
@@ -116,8 +123,14 @@ TEST(EditNumbers, DecimalTextOnlyAndInRange) {
         BOOL ok;
     };
     const Case cases[] = {
-        {"42", 0, 42, 1},  {" 7 ", 0, 7, 1},  {"-3", 1, static_cast<UINT>(-3), 1}, {"-3", 0, 0, 0},
-        {"4x", 0, 0, 0},   {"", 0, 0, 0},     {"4294967295", 0, 4294967295u, 1},  {"4294967296", 0, 0, 0},
+        {"42", 0, 42, 1},
+        {" 7 ", 0, 7, 1},
+        {"-3", 1, static_cast<UINT>(-3), 1},
+        {"-3", 0, 0, 0},
+        {"4x", 0, 0, 0},
+        {"", 0, 0, 0},
+        {"4294967295", 0, 4294967295u, 1},
+        {"4294967296", 0, 0, 0},
         {"2147483648", 1, 0, 0},
     };
     for (const Case& c : cases) {
@@ -229,7 +242,8 @@ TEST(Focus, MovesWithKillAndSetFocusMessages) {
     SetFocus(a);
     EXPECT_EQ(SetFocus(b), a);
     EXPECT_EQ(GetFocus(), b);
-    EXPECT_EQ(log, (std::vector<std::pair<HWND, UINT>>{{a, WM_SETFOCUS}, {a, WM_KILLFOCUS}, {b, WM_SETFOCUS}}));
+    EXPECT_EQ(log,
+              (std::vector<std::pair<HWND, UINT>>{{a, WM_SETFOCUS}, {a, WM_KILLFOCUS}, {b, WM_SETFOCUS}}));
     DestroyWindow(b);
     EXPECT_EQ(GetFocus(), nullptr);
 }

@@ -89,7 +89,8 @@ INT_PTR optionsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (info->hdr.code == NM_DBLCLK && info->hdr.idFrom == kClips) {
             seen->doubleClicks.push_back(info->iItem);
             if (info->iItem < 0)
-                ListView_InsertItem(info->hdr.hwndFrom, ListView_GetItemCount(info->hdr.hwndFrom), "New Animation");
+                ListView_InsertItem(info->hdr.hwndFrom, ListView_GetItemCount(info->hdr.hwndFrom),
+                                    "New Animation");
         }
         return 1;
     }
@@ -102,7 +103,9 @@ INT_PTR optionsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 class DialogScriptTest : public ::testing::Test {
 protected:
-    INT_PTR run() { return DialogBoxParam(optionsTemplate(), nullptr, optionsProc, reinterpret_cast<LPARAM>(&seen)); }
+    INT_PTR run() {
+        return DialogBoxParam(optionsTemplate(), nullptr, optionsProc, reinterpret_cast<LPARAM>(&seen));
+    }
     const DialogRecord& last() { return headless->Dialogs().back(); }
 
     ScopedHeadless headless;
@@ -110,9 +113,9 @@ protected:
 };
 
 TEST_F(DialogScriptTest, QueuedActionsRunInOrderAndOkEndsWithItsValue) {
-    headless->QueueDialog(101, {{Click(kAnimations), Click(kSceneManager), Type(kName, "Run Cycle"),
-                                 Spin(kLevelSpin, 7), DoubleClick(kClips, 1), DoubleClick(kClips, -1),
-                                 Press(IDOK)}});
+    headless->QueueDialog(
+        101, {{Click(kAnimations), Click(kSceneManager), Type(kName, "Run Cycle"), Spin(kLevelSpin, 7),
+               DoubleClick(kClips, 1), DoubleClick(kClips, -1), Press(IDOK)}});
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(seen.initParam, reinterpret_cast<LPARAM>(&seen));
     EXPECT_EQ(seen.doubleClicks, (std::vector<int>{1, -1}));
@@ -182,8 +185,8 @@ TEST_F(DialogScriptTest, ActionsTheArtistCouldNotDoAreRefusedAndRecorded) {
 }
 
 TEST_F(DialogScriptTest, TypingIntoALinkedEditMovesTheSpinnerAndTextIsCutToTheLimit) {
-    headless->QueueDialog({{Type(kLevelEdit, "2"), Type(kLevelEdit, "two"), Type(kName, std::string(120, 'a')),
-                            Press(IDOK)}});
+    headless->QueueDialog(
+        {{Type(kLevelEdit, "2"), Type(kLevelEdit, "two"), Type(kName, std::string(120, 'a')), Press(IDOK)}});
     run();
     const DialogRecord& r = last();
     EXPECT_EQ(seen.spinnerValues, (std::vector<int>{2, 2}));
@@ -201,7 +204,9 @@ TEST_F(DialogScriptTest, ScriptsGoToTheirResourceIdBeforeTheOrderedQueue) {
     EXPECT_EQ(headless->DialogsWithId(101).size(), 2u);
 }
 
-INT_PTR stubbornProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_CLOSE || msg == WM_COMMAND; }
+INT_PTR stubbornProc(HWND, UINT msg, WPARAM, LPARAM) {
+    return msg == WM_CLOSE || msg == WM_COMMAND;
+}
 
 TEST_F(DialogScriptTest, AProcedureThatNeverEndsIsEndedWithZeroAndMarked) {
     DialogTemplate t = optionsTemplate();

@@ -16,8 +16,12 @@ using namespace ui::headless;
 TEST(MessageBoxes, DefaultAnswersNeverGoOn) {
     ScopedHeadless headless;
     const std::pair<UINT, int> cases[] = {
-        {MB_OK, IDOK},           {MB_OK | MB_ICONERROR, IDOK},   {MB_OKCANCEL, IDCANCEL},
-        {MB_YESNO, IDNO},        {MB_YESNOCANCEL, IDCANCEL},     {MB_RETRYCANCEL, IDCANCEL},
+        {MB_OK, IDOK},
+        {MB_OK | MB_ICONERROR, IDOK},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNO, IDNO},
+        {MB_YESNOCANCEL, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
         {MB_ABORTRETRYIGNORE, IDABORT},
     };
     for (auto [type, answer] : cases)
@@ -31,7 +35,8 @@ TEST(MessageBoxes, RecordsOwnerTextCaptionAndQueuedAnswers) {
     headless->QueueMessageBoxAnswer(IDYES);
     headless->QueueMessageBoxAnswer(IDYES); // not a button of an MB_OK box
     EXPECT_EQ(MessageBox(owner, "Overwrite?", "Exporter Message", MB_YESNO | MB_ICONQUESTION), IDYES);
-    EXPECT_EQ(MessageBox(nullptr, "Error while exporting scene\n\nPlease report", "Exporter Message", MB_OK), IDOK);
+    EXPECT_EQ(MessageBox(nullptr, "Error while exporting scene\n\nPlease report", "Exporter Message", MB_OK),
+              IDOK);
 
     const auto& boxes = headless->MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);

@@ -35,35 +35,39 @@ struct Editor {
         t.cy = 178;
         t.controls = {{kGrid, ControlKind::ListBox, "", 7, 39, 248, 115, true, false, true,
                        ControlStyle::OwnerDraw | ControlStyle::VScroll}};
-        dlg = CreateDialogParam(t, nullptr, [this](HWND d, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
-            if (msg == WM_INITDIALOG) {
-                HWND grid = GetDlgItem(d, kGrid);
-                PropertyList_Attach(grid);
-                PropertyRow heading;
-                heading.kind = PropertyRowKind::Heading;
-                heading.name = "Parameters";
-                PropertyList_AddRow(grid, heading);
-                PropertyList_AddRow(grid, valuesRow("diffuse", {1.5, 0.5, 0.2, 2.0}));
-                PropertyList_AddRow(grid, valuesRow("shininess", {8}));
-                PropertyList_AddRow(grid, valuesRow("weights", {}, false));
+        dlg = CreateDialogParam(
+            t, nullptr,
+            [this](HWND d, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
+                if (msg == WM_INITDIALOG) {
+                    HWND grid = GetDlgItem(d, kGrid);
+                    PropertyList_Attach(grid);
+                    PropertyRow heading;
+                    heading.kind = PropertyRowKind::Heading;
+                    heading.name = "Parameters";
+                    PropertyList_AddRow(grid, heading);
+                    PropertyList_AddRow(grid, valuesRow("diffuse", {1.5, 0.5, 0.2, 2.0}));
+                    PropertyList_AddRow(grid, valuesRow("shininess", {8}));
+                    PropertyList_AddRow(grid, valuesRow("weights", {}, false));
+                    return 1;
+                }
+                if (msg != WM_NOTIFY)
+                    return 0;
+                auto* n = reinterpret_cast<NMPROPERTYLIST*>(lp);
+                if (n->hdr.code == PLN_COMMIT)
+                    commits.emplace_back(n->row, PropertyList_GetRow(n->hdr.hwndFrom, n->row).values);
+                if (n->hdr.code == NM_CLICK || n->hdr.code == NM_DBLCLK)
+                    clicks.push_back(n->hdr.code);
+                if (n->hdr.code == NM_CLICK && n->pt.x > 18 &&
+                    n->pt.x < 18 + GetSystemMetrics(SM_CXMENUCHECK)) {
+                    PropertyRow choice;
+                    choice.kind = PropertyRowKind::Choice;
+                    choice.name = PropertyList_GetRow(n->hdr.hwndFrom, n->row).name;
+                    choice.choices = {"WORLD_MATRIX", "VIEW_MATRIX"};
+                    PropertyList_SetRow(n->hdr.hwndFrom, n->row, choice);
+                }
                 return 1;
-            }
-            if (msg != WM_NOTIFY)
-                return 0;
-            auto* n = reinterpret_cast<NMPROPERTYLIST*>(lp);
-            if (n->hdr.code == PLN_COMMIT)
-                commits.emplace_back(n->row, PropertyList_GetRow(n->hdr.hwndFrom, n->row).values);
-            if (n->hdr.code == NM_CLICK || n->hdr.code == NM_DBLCLK)
-                clicks.push_back(n->hdr.code);
-            if (n->hdr.code == NM_CLICK && n->pt.x > 18 && n->pt.x < 18 + GetSystemMetrics(SM_CXMENUCHECK)) {
-                PropertyRow choice;
-                choice.kind = PropertyRowKind::Choice;
-                choice.name = PropertyList_GetRow(n->hdr.hwndFrom, n->row).name;
-                choice.choices = {"WORLD_MATRIX", "VIEW_MATRIX"};
-                PropertyList_SetRow(n->hdr.hwndFrom, n->row, choice);
-            }
-            return 1;
-        }, 0);
+            },
+            0);
     }
     ~Editor() { DestroyWindow(dlg); }
     Editor(const Editor&) = delete;
@@ -117,7 +121,7 @@ TEST(PropertyList, OpenEditsAreDroppedOrCommittedWhenTheyEnd) {
 TEST(PropertyList, ClicksCarryThePointSoTheDialogCanConvertRows) {
     ScopedHeadless headless;
     Editor e;
-    Perform(e.dlg, ClickRow(kGrid, 2, {18, 5}));  // on the edge: nothing
+    Perform(e.dlg, ClickRow(kGrid, 2, {18, 5})); // on the edge: nothing
     Perform(e.dlg, ClickRow(kGrid, 2, {25, 5}, true));
     EXPECT_EQ(PropertyList_GetRow(e.grid(), 2).kind, PropertyRowKind::Values);
     Perform(e.dlg, ClickRow(kGrid, 2, {25, 5}));

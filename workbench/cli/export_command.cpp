@@ -47,7 +47,8 @@ ExportCommandResult runExportCommand(Interface& ip, const std::string& path, con
         return result;
     result.exporterFound = true;
     ExpInterface scene;
-    result.doExportResult = exporter->DoExport(path, &scene, &ip, false, selectedOnly ? SCENE_EXPORT_SELECTED : 0);
+    result.doExportResult =
+        exporter->DoExport(path, &scene, &ip, false, selectedOnly ? SCENE_EXPORT_SELECTED : 0);
     return result;
 }
 

@@ -121,8 +121,8 @@ int runExportCli(const ExportArguments& args) {
         failed = true;
     failed = failed || run.doExportResult == 0;
     if (!failed)
-        std::cout << describe(
-                         summarizeExport(core.scene(), args.selected, outputFolder, fileClockStart, took.count()))
+        std::cout << describe(summarizeExport(core.scene(), args.selected, outputFolder, fileClockStart,
+                                              took.count()))
                   << "\n";
     return failed ? EXIT_EXPORT_FAILED : 0;
 }

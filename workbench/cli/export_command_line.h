@@ -10,9 +10,9 @@
 namespace workbench {
 
 struct ExportArguments {
-    std::string scene;     // the scene document to load, or a model to import
-    std::string output;    // the .osm file to write
-    bool selected = false; // export the selection only
+    std::string scene;          // the scene document to load, or a model to import
+    std::string output;         // the .osm file to write
+    bool selected = false;      // export the selection only
     ExportDialogChoices dialog; // what to set in the export options dialog before Export
     bool saveScene = false;     // write the scene document back, with the settings Export stored
 };

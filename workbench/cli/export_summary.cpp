@@ -24,8 +24,8 @@ int materialDefinitions(const fs::path& file) {
 
 } // namespace
 
-ExportSummary summarizeExport(Scene& scene, bool selectedOnly, const fs::path& folder, fs::file_time_type since,
-                              double seconds) {
+ExportSummary summarizeExport(Scene& scene, bool selectedOnly, const fs::path& folder,
+                              fs::file_time_type since, double seconds) {
     ExportSummary s;
     s.seconds = seconds;
     for (SceneNode* node : scene.nodes()) {
@@ -57,9 +57,9 @@ ExportSummary summarizeExport(Scene& scene, bool selectedOnly, const fs::path& f
 
 std::string describe(const ExportSummary& s) {
     std::ostringstream out;
-    out << "Exported " << s.objects << " objects, " << s.meshes << " meshes, " << s.triangles << " triangles, "
-        << s.materials << " materials, " << s.files << " files in " << std::fixed << std::setprecision(3)
-        << s.seconds << " s";
+    out << "Exported " << s.objects << " objects, " << s.meshes << " meshes, " << s.triangles
+        << " triangles, " << s.materials << " materials, " << s.files << " files in " << std::fixed
+        << std::setprecision(3) << s.seconds << " s";
     return out.str();
 }
 

@@ -11,12 +11,12 @@
 namespace workbench {
 
 struct ExportSummary {
-    int objects = 0;        // geometry, camera and light nodes offered to the export
+    int objects = 0;         // geometry, camera and light nodes offered to the export
     long long triangles = 0; // faces of their triangle meshes, instances counted each time
-    int files = 0;          // files of the output folder written since the run started
-    int meshes = 0;         // of them, .mesh files
-    int materials = 0;      // material definitions in the .material files written
-    double seconds = 0.0;   // the export call, from the host's call to its return
+    int files = 0;           // files of the output folder written since the run started
+    int meshes = 0;          // of them, .mesh files
+    int materials = 0;       // material definitions in the .material files written
+    double seconds = 0.0;    // the export call, from the host's call to its return
 };
 
 // `since` is the time the export started; files older than it are not the run's.

@@ -43,8 +43,9 @@ int runImport(const ImportArguments& args) {
 
 void registerImportCommand(CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ImportArguments>();
-    CLI::App* cmd = app.add_subcommand("import", "Import a model (FBX, glTF, COLLADA, 3DS, ASE, X, SMD, OBJ, ...) "
-                                                 "into a scene document");
+    CLI::App* cmd =
+        app.add_subcommand("import", "Import a model (FBX, glTF, COLLADA, 3DS, ASE, X, SMD, OBJ, ...) "
+                                     "into a scene document");
     cmd->add_option("MODEL", args->model, "The model file, any format Assimp reads")->required();
     cmd->add_option("-o,--output", args->output, "The scene document to write (.json)")->required();
     cmd->callback([args, &exitCode] { exitCode = runImport(*args); });

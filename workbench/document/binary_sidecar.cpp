@@ -34,7 +34,9 @@ std::string binaryFileFor(const std::string& documentPath) {
     return fs::path(documentPath).replace_extension(".bin").string();
 }
 
-std::string temporaryFileFor(const std::string& path) { return path + ".tmp" + std::to_string(getpid()); }
+std::string temporaryFileFor(const std::string& path) {
+    return path + ".tmp" + std::to_string(getpid());
+}
 
 void replaceWithTemporary(const std::string& temporary, const std::string& path, bool written,
                           const std::string& what) {
@@ -70,7 +72,8 @@ nlohmann::json SidecarWriter::add(std::vector<std::uint32_t> words, std::size_t 
     toFileOrder(words.data(), words.size());
     const std::size_t bytes = words.size() * 4;
     out_.write(reinterpret_cast<const char*>(words.data()), static_cast<std::streamsize>(bytes));
-    nlohmann::json ref = {{"binary", fs::path(finalPath_).filename().string()}, {"offset", offset_}, {"count", count}};
+    nlohmann::json ref = {
+        {"binary", fs::path(finalPath_).filename().string()}, {"offset", offset_}, {"count", count}};
     offset_ += bytes;
     return ref;
 }
@@ -109,9 +112,9 @@ BinaryArray openBinaryArray(const Cursor& c, std::size_t wordsPerItem) {
         c["binary"].fail("cannot read the binary file " + path.string() + ": " + ec.message());
     const std::uint64_t bytes = items * wordsPerItem * 4;
     if (offset > size || bytes > size - offset)
-        c["count"].fail(std::to_string(items) + " items of " + std::to_string(wordsPerItem * 4) + " bytes at offset " +
-                        std::to_string(offset) + " run past the end of " + name + " (" + std::to_string(size) +
-                        " bytes)");
+        c["count"].fail(std::to_string(items) + " items of " + std::to_string(wordsPerItem * 4) +
+                        " bytes at offset " + std::to_string(offset) + " run past the end of " + name + " (" +
+                        std::to_string(size) + " bytes)");
 
     BinaryArray array{path, std::ifstream(path, std::ios::binary), items};
     array.in.seekg(static_cast<std::streamoff>(offset));
@@ -135,8 +138,9 @@ void detail::readBinaryInto(const Cursor& c, std::size_t wordsPerItem,
     readWords(c, array, storage(items), items * wordsPerItem);
 }
 
-void readBinaryBlocks(const Cursor& c, std::size_t wordsPerItem, const std::function<void(std::size_t count)>& start,
-                      const std::function<void(const std::uint32_t* words, std::size_t first, std::size_t count)>& take) {
+void readBinaryBlocks(
+    const Cursor& c, std::size_t wordsPerItem, const std::function<void(std::size_t count)>& start,
+    const std::function<void(const std::uint32_t* words, std::size_t first, std::size_t count)>& take) {
     constexpr std::size_t kBlockItems = 16384;
     BinaryArray array = openBinaryArray(c, wordsPerItem);
     const auto items = static_cast<std::size_t>(array.items);

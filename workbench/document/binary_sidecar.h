@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -51,20 +51,22 @@ private:
 };
 
 // A binary reference is an object where the plain form has an array.
-inline bool isBinaryReference(const Cursor& c) { return c.json().is_object(); }
+inline bool isBinaryReference(const Cursor& c) {
+    return c.json().is_object();
+}
 
 // The binary array `c` refers to, wordsPerItem words per item, block by block: start gets the
 // item count, then take each block's words with the index of its first item, in order, so that
 // a big array that is converted item by item is never held twice. The reference is checked
 // against the file's size before anything is called; faults fail at `c` with the binary file
 // named.
-void readBinaryBlocks(const Cursor& c, std::size_t wordsPerItem, const std::function<void(std::size_t count)>& start,
-                      const std::function<void(const std::uint32_t* words, std::size_t first, std::size_t count)>& take);
+void readBinaryBlocks(
+    const Cursor& c, std::size_t wordsPerItem, const std::function<void(std::size_t count)>& start,
+    const std::function<void(const std::uint32_t* words, std::size_t first, std::size_t count)>& take);
 
 // The same straight into `items`, whose element must be wordsPerItem 32-bit words with nothing
 // between them (a point of three floats, a corner triple), so that nothing is copied twice.
-template <typename T>
-void readBinaryItems(const Cursor& c, std::size_t wordsPerItem, std::vector<T>& items);
+template <typename T> void readBinaryItems(const Cursor& c, std::size_t wordsPerItem, std::vector<T>& items);
 
 namespace detail {
 // Checks the reference, then reads its words into storage(count).
@@ -72,8 +74,7 @@ void readBinaryInto(const Cursor& c, std::size_t wordsPerItem,
                     const std::function<std::uint32_t*(std::size_t count)>& storage);
 } // namespace detail
 
-template <typename T>
-void readBinaryItems(const Cursor& c, std::size_t wordsPerItem, std::vector<T>& items) {
+template <typename T> void readBinaryItems(const Cursor& c, std::size_t wordsPerItem, std::vector<T>& items) {
     static_assert(std::is_trivially_copyable<T>::value, "items are read as raw words");
     if (sizeof(T) != wordsPerItem * 4)
         c.fail("an item of this array is not " + std::to_string(wordsPerItem) + " words");

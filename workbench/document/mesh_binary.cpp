@@ -9,7 +9,9 @@ namespace workbench {
 
 namespace {
 
-std::string itemName(const char* what, size_t i) { return std::string(what) + " " + std::to_string(i) + ": "; }
+std::string itemName(const char* what, size_t i) {
+    return std::string(what) + " " + std::to_string(i) + ": ";
+}
 
 } // namespace
 

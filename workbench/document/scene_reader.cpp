@@ -39,8 +39,8 @@ public:
         : root_(doc, file), hooks_(hooks), scene_(std::make_unique<Scene>()) {}
 
     std::unique_ptr<Scene> read() {
-        root_.allowOnly({"format", "version", "time", "bitmap_paths", "textures", "materials", "modifiers", "objects",
-                         "nodes", "root", "plugins"});
+        root_.allowOnly({"format", "version", "time", "bitmap_paths", "textures", "materials", "modifiers",
+                         "objects", "nodes", "root", "plugins"});
         if (root_["format"].string() != kFormatName)
             root_["format"].fail(std::string("expected \"") + kFormatName + "\"");
         root_["version"].integer(kFormatVersion, kFormatVersion);
@@ -60,7 +60,8 @@ public:
         checkMaterialCycles();
         forEach("nodes", [&](const Cursor& c) { createNode(c); });
         forEach("modifiers", [&](const Cursor& c) { createModifier(c); });
-        forEach("objects", [&](const Cursor& c) { objects_.emplace(uniqueId(c, objects_), createObject(c)); });
+        forEach("objects",
+                [&](const Cursor& c) { objects_.emplace(uniqueId(c, objects_), createObject(c)); });
         forEach("objects", [&](const Cursor& c) { linkObject(c, objects_.at(c["id"].string())); });
         checkObjectCycles();
         forEachIndexed("nodes", [&](const Cursor& c, size_t i) { fillNode(c, nodes_[i]); });
@@ -82,8 +83,7 @@ private:
             fn(list[i], i);
     }
 
-    template <typename Map>
-    std::string uniqueId(const Cursor& c, const Map& existing) {
+    template <typename Map> std::string uniqueId(const Cursor& c, const Map& existing) {
         const std::string id = c["id"].string();
         if (id.empty())
             c["id"].fail("an id must not be empty");
@@ -157,8 +157,7 @@ private:
     }
 
     // A plug-in's live object (or a placeholder) of the kind `T` for the data at c.
-    template <typename T, typename Placeholder>
-    T* pluginObject(const Cursor& c) {
+    template <typename T, typename Placeholder> T* pluginObject(const Cursor& c) {
         PluginData data = readPluginData(c["plugin"]);
         if (hooks_ && hooks_->create) {
             std::unique_ptr<ReferenceTarget> made;
@@ -260,8 +259,9 @@ private:
         Mtl* m = materials_.at(c["id"].string());
         const std::string kind = c["kind"].string();
         if (kind == "standard") {
-            c.allowOnly({"id", "kind", "name", "ambient", "diffuse", "specular", "shininess", "shininess_strength",
-                         "self_illumination", "self_illumination_color", "opacity", "two_sided", "maps"});
+            c.allowOnly({"id", "kind", "name", "ambient", "diffuse", "specular", "shininess",
+                         "shininess_strength", "self_illumination", "self_illumination_color", "opacity",
+                         "two_sided", "maps"});
             auto* s = static_cast<StandardMaterial*>(m);
             if (c.has("ambient"))
                 s->ambient = c["ambient"].color();
@@ -289,8 +289,8 @@ private:
                     const Cursor slot = maps[it.key().c_str()];
                     const int index = slotIndex(slot, it.key());
                     slot.allowOnly({"texture", "amount", "enabled"});
-                    s->setTexmap(index, lookup(slot["texture"], textures_, "texture"), slot.real("amount", 1.0f),
-                                 slot.boolean("enabled", true));
+                    s->setTexmap(index, lookup(slot["texture"], textures_, "texture"),
+                                 slot.real("amount", 1.0f), slot.boolean("enabled", true));
                 }
             }
         } else if (kind == "multi") {
@@ -408,8 +408,9 @@ private:
                     if (rows.isNull())
                         continue;
                     rows.expectSize(4);
-                    skin->setBindTransform(static_cast<int>(b), Matrix3(rows[size_t(0)].point3(), rows[size_t(1)].point3(),
-                                                                        rows[size_t(2)].point3(), rows[size_t(3)].point3()));
+                    skin->setBindTransform(static_cast<int>(b),
+                                           Matrix3(rows[size_t(0)].point3(), rows[size_t(1)].point3(),
+                                                   rows[size_t(2)].point3(), rows[size_t(3)].point3()));
                 }
             }
             modifiers_[id] = skin;
@@ -467,7 +468,8 @@ private:
             return p;
         }
         if (kind == "camera") {
-            c.allowOnly({"id", "kind", "fov", "orthographic", "target_distance", "manual_clip", "near", "far", "targeted"});
+            c.allowOnly({"id", "kind", "fov", "orthographic", "target_distance", "manual_clip", "near", "far",
+                         "targeted"});
             CameraState s;
             s.fov = c.has("fov") ? c["fov"].real(1e-4, 3.14159) : s.fov;
             s.isOrtho = c.boolean("orthographic", false);
@@ -517,7 +519,8 @@ private:
             c.allowOnly({"id", "kind", "plugin"});
             return pluginObject<Object, PluginObject>(c);
         }
-        c["kind"].fail("unknown object kind \"" + kind + "\" (mesh, primitive, camera, light, target, helper, modified, plugin)");
+        c["kind"].fail("unknown object kind \"" + kind +
+                       "\" (mesh, primitive, camera, light, target, helper, modified, plugin)");
     }
 
     // Second pass: modifier stacks may name objects defined after them.
@@ -571,9 +574,9 @@ private:
     }
 
     void fillNode(const Cursor& c, SceneNode* node) {
-        c.allowOnly({"name", "parent", "object", "material", "controller", "position", "rotation", "scale", "keys",
-                     "offset", "hidden", "selected", "cast_shadows", "receive_shadows", "unlit", "target",
-                     "user_properties"});
+        c.allowOnly({"name", "parent", "object", "material", "controller", "position", "rotation", "scale",
+                     "keys", "offset", "hidden", "selected", "cast_shadows", "receive_shadows", "unlit",
+                     "target", "user_properties"});
         if (c.has("controller")) {
             const int kind = enumValue(c["controller"], kControllerKinds);
             if (kind != 0)
@@ -587,14 +590,17 @@ private:
             const Cursor keys = c["keys"];
             keys.allowOnly({"position", "rotation", "scale"});
             if (keys.has("position"))
-                readKeys<Point3>(keys["position"], [](const Cursor& v) { return v.point3(); },
-                                 [&](TimeValue t, const Point3& p) { k->addPositionKey(t, p); });
+                readKeys<Point3>(
+                    keys["position"], [](const Cursor& v) { return v.point3(); },
+                    [&](TimeValue t, const Point3& p) { k->addPositionKey(t, p); });
             if (keys.has("rotation"))
-                readKeys<Quat>(keys["rotation"], [](const Cursor& v) { return v.quat(); },
-                               [&](TimeValue t, const Quat& q) { k->addRotationKey(t, q); });
+                readKeys<Quat>(
+                    keys["rotation"], [](const Cursor& v) { return v.quat(); },
+                    [&](TimeValue t, const Quat& q) { k->addRotationKey(t, q); });
             if (keys.has("scale"))
-                readKeys<Point3>(keys["scale"], [](const Cursor& v) { return v.point3(); },
-                                 [&](TimeValue t, const Point3& s) { k->addScaleKey(t, s); });
+                readKeys<Point3>(
+                    keys["scale"], [](const Cursor& v) { return v.point3(); },
+                    [&](TimeValue t, const Point3& s) { k->addScaleKey(t, s); });
         }
         if (c.has("offset")) {
             const Cursor o = c["offset"];
@@ -672,8 +678,7 @@ private:
         }
     }
 
-    template <size_t N>
-    int enumValue(const Cursor& c, const EnumName (&table)[N]) {
+    template <size_t N> int enumValue(const Cursor& c, const EnumName (&table)[N]) {
         const std::string s = c.string();
         std::string known;
         for (const EnumName& e : table) {

@@ -30,21 +30,25 @@ using nlohmann::json;
 
 namespace {
 
-template <size_t N>
-const char* nameOf(const EnumName (&table)[N], int value) {
+template <size_t N> const char* nameOf(const EnumName (&table)[N], int value) {
     for (const EnumName& e : table)
         if (e.value == value)
             return e.name;
     return nullptr;
 }
 
-json color(const Color& c) { return json::array({number(c.r), number(c.g), number(c.b)}); }
-json quat(const Quat& q) { return json::array({number(q.x), number(q.y), number(q.z), number(q.w)}); }
-json classId(const Class_ID& id) { return json::array({id.PartA(), id.PartB()}); }
+json color(const Color& c) {
+    return json::array({number(c.r), number(c.g), number(c.b)});
+}
+json quat(const Quat& q) {
+    return json::array({number(q.x), number(q.y), number(q.z), number(q.w)});
+}
+json classId(const Class_ID& id) {
+    return json::array({id.PartA(), id.PartB()});
+}
 
 // A table of ids for one kind of thing, in the order the things are first met.
-template <typename T>
-class IdTable {
+template <typename T> class IdTable {
 public:
     // The id of t, made from `base` when t is new; `isNew` says so.
     std::string id(T* t, const std::string& base, bool* isNew = nullptr) {
@@ -201,8 +205,9 @@ private:
             j["kind"] = "bitmap";
             j["name"] = bm->GetName();
             j["file"] = bm->fileName();
-            j["alpha_source"] = nameOf(kAlphaSources, bm->GetAlphaSource()) ? nameOf(kAlphaSources, bm->GetAlphaSource())
-                                                                             : "file";
+            j["alpha_source"] = nameOf(kAlphaSources, bm->GetAlphaSource())
+                                    ? nameOf(kAlphaSources, bm->GetAlphaSource())
+                                    : "file";
             const UVGenerator& g = bm->uvGen();
             json flags = json::array();
             for (const EnumName& f : kTilingFlags)
@@ -227,7 +232,6 @@ private:
         const std::string id = textureId(t);
         return writtenIds_.count("texture:" + id) ? json(id) : json(nullptr);
     }
-
 
     json materialRef(Mtl* m) {
         if (!m)
@@ -326,9 +330,9 @@ private:
             for (int b = 0; b < skin->GetNumBones(); ++b) {
                 const Matrix3* bind = skin->bindTransform(b);
                 anyBind = anyBind || bind;
-                binds.push_back(bind ? json::array({point(bind->GetRow(0)), point(bind->GetRow(1)), point(bind->GetRow(2)),
-                                                 point(bind->GetRow(3))})
-                                  : json());
+                binds.push_back(bind ? json::array({point(bind->GetRow(0)), point(bind->GetRow(1)),
+                                                    point(bind->GetRow(2)), point(bind->GetRow(3))})
+                                     : json());
             }
             if (anyBind)
                 j["bind"] = std::move(binds);
@@ -404,9 +408,14 @@ private:
             CameraState s;
             Interval valid;
             cam->EvalCameraState(0, valid, &s);
-            j = {{"kind", "camera"},           {"fov", number(s.fov)},          {"orthographic", s.isOrtho},
-                 {"target_distance", number(s.tdist)}, {"manual_clip", s.manualClip}, {"near", number(s.hither)},
-                 {"far", number(s.yon)},       {"targeted", cam->IsTargeted()}};
+            j = {{"kind", "camera"},
+                 {"fov", number(s.fov)},
+                 {"orthographic", s.isOrtho},
+                 {"target_distance", number(s.tdist)},
+                 {"manual_clip", s.manualClip},
+                 {"near", number(s.hither)},
+                 {"far", number(s.yon)},
+                 {"targeted", cam->IsTargeted()}};
         } else if (auto* light = dynamic_cast<GenLight*>(o)) {
             LightState s;
             Interval valid;
@@ -433,8 +442,7 @@ private:
         return j;
     }
 
-    template <typename V, typename F>
-    json keys(const std::vector<Key<V>>& list, F value) {
+    template <typename V, typename F> json keys(const std::vector<Key<V>>& list, F value) {
         json out = json::array();
         for (const auto& k : list)
             out.push_back({{"tick", k.time}, {"value", value(k.value)}});
@@ -465,8 +473,8 @@ private:
                 j["keys"] = std::move(kj);
         }
         const ScaleValue os = n->GetObjOffsetScale();
-        if (n->GetObjOffsetPos() != Point3() || !(n->GetObjOffsetRot() == Quat()) || os.s != Point3(1.0f, 1.0f, 1.0f) ||
-            !(os.q == Quat()))
+        if (n->GetObjOffsetPos() != Point3() || !(n->GetObjOffsetRot() == Quat()) ||
+            os.s != Point3(1.0f, 1.0f, 1.0f) || !(os.q == Quat()))
             j["offset"] = {{"position", point(n->GetObjOffsetPos())},
                            {"rotation", quat(n->GetObjOffsetRot())},
                            {"scale", point(os.s)},
@@ -517,9 +525,9 @@ private:
     SidecarWriter* sidecar_;
     json out_ = json::object();
     std::map<std::string, json> lists_{{"textures", json::array()},
-                                      {"materials", json::array()},
-                                      {"modifiers", json::array()},
-                                      {"objects", json::array()}};
+                                       {"materials", json::array()},
+                                       {"modifiers", json::array()},
+                                       {"objects", json::array()}};
     // Textures and modifiers that made it into their lists (kinds the format cannot hold do not).
     std::set<std::string> writtenIds_;
     std::vector<SceneNode*> order_;

@@ -107,7 +107,8 @@ private:
         gatherBinds(*ctx_.ai.mRootNode, bindWorld);
         std::map<const aiNode*, aiMatrix4x4> frame0World;
         for (const auto& [node, world] : bindWorld) {
-            aiMatrix4x4 parentWorld = node->mParent ? frameZeroWorld(*node->mParent, bindWorld) : aiMatrix4x4();
+            aiMatrix4x4 parentWorld =
+                node->mParent ? frameZeroWorld(*node->mParent, bindWorld) : aiMatrix4x4();
             aiMatrix4x4 local = parentWorld.Inverse() * world;
             if (!equal(local, ctx_.restLocal(*node)))
                 bindLocal_[node] = local;
@@ -176,7 +177,8 @@ private:
     TimeValue tickOf(const ClipLayout& clip, double keyTime) const {
         const double seconds = keyTime / clip.ticksPerSecond;
         const double frames = seconds * ctx_.scene.frameRate();
-        TimeValue t = static_cast<TimeValue>(std::llround(clip.startFrame * static_cast<double>(tpf_) + frames * tpf_));
+        TimeValue t =
+            static_cast<TimeValue>(std::llround(clip.startFrame * static_cast<double>(tpf_) + frames * tpf_));
         return std::clamp(t, clip.startFrame * tpf_, clip.endFrame * tpf_);
     }
 
@@ -204,21 +206,25 @@ private:
             aiVector3D ownScale, ownPosition;
             aiQuaternion ownRotation;
             ctx_.restLocal(node).Decompose(ownScale, ownRotation, ownPosition);
-            track(clip, ch->mPositionKeys, ch->mNumPositionKeys, hostPosition(node, ownPosition),
-                  [&](const aiVector3D& v) { return hostPosition(node, v); },
-                  [&](TimeValue t, const Point3& v) { k->addPositionKey(t, v); });
-            track(clip, ch->mRotationKeys, ch->mNumRotationKeys, hostRotation(node, ownRotation),
-                  [&](const aiQuaternion& q) { return hostRotation(node, q); },
-                  [&](TimeValue t, const Quat& q) { k->addRotationKey(t, q); });
-            track(clip, ch->mScalingKeys, ch->mNumScalingKeys, ctx_.axes.scale(ownScale),
-                  [&](const aiVector3D& v) { return ctx_.axes.scale(v); },
-                  [&](TimeValue t, const Point3& v) { k->addScaleKey(t, v); });
+            track(
+                clip, ch->mPositionKeys, ch->mNumPositionKeys, hostPosition(node, ownPosition),
+                [&](const aiVector3D& v) { return hostPosition(node, v); },
+                [&](TimeValue t, const Point3& v) { k->addPositionKey(t, v); });
+            track(
+                clip, ch->mRotationKeys, ch->mNumRotationKeys, hostRotation(node, ownRotation),
+                [&](const aiQuaternion& q) { return hostRotation(node, q); },
+                [&](TimeValue t, const Quat& q) { k->addRotationKey(t, q); });
+            track(
+                clip, ch->mScalingKeys, ch->mNumScalingKeys, ctx_.axes.scale(ownScale),
+                [&](const aiVector3D& v) { return ctx_.axes.scale(v); },
+                [&](TimeValue t, const Point3& v) { k->addScaleKey(t, v); });
         }
     }
 
     // One track of one clip, held at its end values up to the clip's bounds.
     template <typename Key, typename V, typename Convert, typename Add>
-    void track(const ClipLayout& clip, const Key* keys, unsigned count, const V& rest, Convert convert, Add add) {
+    void track(const ClipLayout& clip, const Key* keys, unsigned count, const V& rest, Convert convert,
+               Add add) {
         const TimeValue s = clip.startFrame * tpf_, e = clip.endFrame * tpf_;
         if (count == 0) {
             add(s, rest);
@@ -253,8 +259,8 @@ private:
         for (unsigned a = 0; a < ctx_.ai.mNumAnimations; ++a) {
             const ClipLayout& clip = ctx_.clips[a];
             for (int f = clip.startFrame; f <= clip.endFrame; ++f) {
-                const double ticks = (f - clip.startFrame) / static_cast<double>(ctx_.scene.frameRate()) *
-                                     clip.ticksPerSecond;
+                const double ticks =
+                    (f - clip.startFrame) / static_cast<double>(ctx_.scene.frameRate()) * clip.ticksPerSecond;
                 keyAt(f * tpf_, ctx_.ai.mAnimations[a], ticks);
             }
         }
@@ -271,8 +277,9 @@ void storeClips(ImportContext& ctx) {
     root->SetUserPropString("_TL_ANIMS", std::to_string(ctx.clips.size()));
     for (size_t i = 0; i < ctx.clips.size(); ++i) {
         const ClipLayout& c = ctx.clips[i];
-        root->SetUserPropString("_TL_ANIM" + std::to_string(i), c.name + "," + std::to_string(c.startFrame) + "," +
-                                                                    std::to_string(c.endFrame) + ",false,0,false,0");
+        root->SetUserPropString("_TL_ANIM" + std::to_string(i), c.name + "," + std::to_string(c.startFrame) +
+                                                                    "," + std::to_string(c.endFrame) +
+                                                                    ",false,0,false,0");
     }
 }
 

@@ -38,7 +38,9 @@ bool readReal(const aiScene& scene, const char* key, double& out) {
     return false;
 }
 
-float signOf(int s) { return s < 0 ? -1.0f : 1.0f; }
+float signOf(int s) {
+    return s < 0 ? -1.0f : 1.0f;
+}
 
 } // namespace
 
@@ -52,11 +54,12 @@ AxisConversion AxisConversion::fromScene(const aiScene& scene, std::vector<std::
     readInt(scene, "FrontAxisSign", frontSign);
     readInt(scene, "CoordAxis", coord);
     readInt(scene, "CoordAxisSign", coordSign);
-    const bool distinct = up >= 0 && up < 3 && front >= 0 && front < 3 && coord >= 0 && coord < 3 && up != front &&
-                          up != coord && front != coord;
+    const bool distinct = up >= 0 && up < 3 && front >= 0 && front < 3 && coord >= 0 && coord < 3 &&
+                          up != front && up != coord && front != coord;
     if (hasUp && !distinct) {
-        warnings.push_back("the axis metadata (UpAxis " + std::to_string(up) + ", FrontAxis " + std::to_string(front) +
-                           ", CoordAxis " + std::to_string(coord) + ") names no basis; Y up is assumed");
+        warnings.push_back("the axis metadata (UpAxis " + std::to_string(up) + ", FrontAxis " +
+                           std::to_string(front) + ", CoordAxis " + std::to_string(coord) +
+                           ") names no basis; Y up is assumed");
         up = 1, upSign = 1, front = 2, frontSign = 1, coord = 0, coordSign = 1;
     }
     c.perm_[coord] = 0;
@@ -70,7 +73,8 @@ AxisConversion AxisConversion::fromScene(const aiScene& scene, std::vector<std::
         if (std::isfinite(unit) && unit > 0)
             c.scale_ = static_cast<float>(unit / 100.0);
         else
-            warnings.push_back("the unit scale factor " + std::to_string(unit) + " is unusable; 1 is assumed");
+            warnings.push_back("the unit scale factor " + std::to_string(unit) +
+                               " is unusable; 1 is assumed");
     }
     c.updateDeterminant();
     return c;
@@ -88,8 +92,10 @@ void AxisConversion::updateDeterminant() {
 }
 
 bool AxisConversion::foldRootTransform(const aiMatrix4x4& root) {
-    const float m[3][3] = {{root.a1, root.a2, root.a3}, {root.b1, root.b2, root.b3}, {root.c1, root.c2, root.c3}};
-    if (root.a4 != 0 || root.b4 != 0 || root.c4 != 0 || root.d1 != 0 || root.d2 != 0 || root.d3 != 0 || root.d4 != 1)
+    const float m[3][3] = {
+        {root.a1, root.a2, root.a3}, {root.b1, root.b2, root.b3}, {root.c1, root.c2, root.c3}};
+    if (root.a4 != 0 || root.b4 != 0 || root.c4 != 0 || root.d1 != 0 || root.d2 != 0 || root.d3 != 0 ||
+        root.d4 != 1)
         return false;
     // Column j of m is the image of file axis j in the root's parent space.
     int perm[3];
@@ -139,7 +145,9 @@ Point3 AxisConversion::direction(const aiVector3D& d) const {
     return out;
 }
 
-Point3 AxisConversion::point(const aiVector3D& p) const { return direction(p) * scale_; }
+Point3 AxisConversion::point(const aiVector3D& p) const {
+    return direction(p) * scale_;
+}
 
 Point3 AxisConversion::scale(const aiVector3D& s) const {
     Point3 out;

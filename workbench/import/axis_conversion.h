@@ -33,10 +33,10 @@ public:
 
     // A transform of the file (column vectors) as a host transform (row vectors) in host axes.
     Matrix3 transform(const aiMatrix4x4& m) const;
-    Point3 point(const aiVector3D& p) const;   // axes and scale
+    Point3 point(const aiVector3D& p) const;     // axes and scale
     Point3 direction(const aiVector3D& d) const; // axes only
     Quat rotation(const aiQuaternion& q) const;
-    Point3 scale(const aiVector3D& s) const;   // factors follow their axes
+    Point3 scale(const aiVector3D& s) const; // factors follow their axes
     bool mirrored() const { return det_ < 0; }
     float unitScale() const { return scale_; }
 

@@ -35,7 +35,8 @@ bool frameOf(Point3 look, Point3 up, Quat& out) {
 }
 
 bool directional(const aiLight& l) {
-    return l.mType == aiLightSource_DIRECTIONAL || l.mType == aiLightSource_SPOT || l.mType == aiLightSource_AREA;
+    return l.mType == aiLightSource_DIRECTIONAL || l.mType == aiLightSource_SPOT ||
+           l.mType == aiLightSource_AREA;
 }
 
 const aiNode* targetOf(const ImportContext& ctx, const aiString& name) {
@@ -71,7 +72,8 @@ void aim(ImportContext& ctx, const aiNode* node, const aiNode* target) {
 }
 
 // The host node a camera or light sits on; without one it is skipped with a warning.
-SceneNode* hostOf(ImportContext& ctx, const aiNode* node, const aiString& name, const char* kind, unsigned i) {
+SceneNode* hostOf(ImportContext& ctx, const aiNode* node, const aiString& name, const char* kind,
+                  unsigned i) {
     SceneNode* host = ctx.hostNode(node);
     if (!host)
         ctx.warn(std::string(kind) + " " + displayName(name, kind, i) + " names no node; it is skipped");
@@ -85,7 +87,8 @@ void prepareObjectFrames(ImportContext& ctx) {
         const aiCamera& c = *ctx.ai.mCameras[i];
         const aiNode* node = ctx.findNode(c.mName);
         Quat q;
-        if (node && !targetOf(ctx, c.mName) && frameOf(ctx.axes.direction(c.mLookAt), ctx.axes.direction(c.mUp), q))
+        if (node && !targetOf(ctx, c.mName) &&
+            frameOf(ctx.axes.direction(c.mLookAt), ctx.axes.direction(c.mUp), q))
             ctx.objectFrames[node] = q;
     }
     for (unsigned i = 0; i < ctx.ai.mNumLights; ++i) {

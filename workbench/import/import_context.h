@@ -34,7 +34,7 @@ struct ImportContext {
     // Host rotation that turns the host camera or light frame into the node's object frame.
     std::map<const aiNode*, Quat> objectFrames;
     std::vector<ClipLayout> clips;
-    std::map<unsigned, Mtl*> materials;                     // by Assimp material index
+    std::map<unsigned, Mtl*> materials;                      // by Assimp material index
     std::map<const aiTexture*, std::string> writtenTextures; // embedded texture -> file name
 
     void warn(const std::string& what) { warnings.push_back(file + ": " + what); }

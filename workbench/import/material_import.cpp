@@ -36,8 +36,8 @@ float real(const aiMaterial& m, const char* key, unsigned type, unsigned index, 
 // File names made from texture names stay inside the texture folder.
 std::string safeFileName(std::string name) {
     for (char& ch : name)
-        if (ch == '/' || ch == '\\' || ch == ':' || ch == '*' || ch == '?' || ch == '"' || ch == '<' || ch == '>' ||
-            ch == '|' || static_cast<unsigned char>(ch) < 32)
+        if (ch == '/' || ch == '\\' || ch == ':' || ch == '*' || ch == '?' || ch == '"' || ch == '<' ||
+            ch == '>' || ch == '|' || static_cast<unsigned char>(ch) < 32)
             ch = '_';
     return name.empty() || name == "." || name == ".." ? "texture" : name;
 }
@@ -101,14 +101,16 @@ private:
         if (am.Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS)
             m->twoSided = twoSided != 0;
         const std::string what = "material \"" + m->GetName() + "\"";
-        bitmap(am, m, aiTextureType_DIFFUSE, ID_DI, what) || bitmap(am, m, aiTextureType_BASE_COLOR, ID_DI, what);
+        bitmap(am, m, aiTextureType_DIFFUSE, ID_DI, what) ||
+            bitmap(am, m, aiTextureType_BASE_COLOR, ID_DI, what);
         bitmap(am, m, aiTextureType_EMISSIVE, ID_SI, what);
         bitmap(am, m, aiTextureType_OPACITY, ID_OP, what);
         return m;
     }
 
     // True when the material has a texture of that type (found or not).
-    bool bitmap(const aiMaterial& am, StandardMaterial* m, aiTextureType type, int slot, const std::string& what) {
+    bool bitmap(const aiMaterial& am, StandardMaterial* m, aiTextureType type, int slot,
+                const std::string& what) {
         if (am.GetTextureCount(type) == 0)
             return false;
         aiString path;
@@ -181,7 +183,8 @@ private:
         if (it != written_.end())
             return it->second;
         const bool compressed = tex.mHeight == 0;
-        std::string base = tex.mFilename.length ? fs::path(tex.mFilename.C_Str()).stem().string() : std::string();
+        std::string base =
+            tex.mFilename.length ? fs::path(tex.mFilename.C_Str()).stem().string() : std::string();
         if (base.empty())
             base = fs::path(ctx_.file).stem().string() + "_texture" + std::to_string(written_.size());
         std::string ext = compressed ? std::string(tex.achFormatHint) : "tga";

@@ -30,14 +30,16 @@ std::vector<unsigned> triangleMeshes(ImportContext& ctx, const aiNode& node) {
         const unsigned index = node.mMeshes[i];
         const aiMesh* mesh = ctx.ai.mMeshes[index];
         // Triangulated polygons still carry the n-gon encoding flag.
-        const unsigned kinds = mesh->mPrimitiveTypes & ~static_cast<unsigned>(aiPrimitiveType_NGONEncodingFlag);
+        const unsigned kinds =
+            mesh->mPrimitiveTypes & ~static_cast<unsigned>(aiPrimitiveType_NGONEncodingFlag);
         if (kinds == aiPrimitiveType_TRIANGLE && mesh->mNumFaces > 0) {
             out.push_back(index);
             continue;
         }
         ctx.warn("mesh " + displayName(mesh->mName, "mesh", index) + " of node " +
                  displayName(node.mName, "node", 0) + " skipped: its " + std::to_string(mesh->mNumFaces) +
-                 " faces are " + primitiveKind(mesh->mPrimitiveTypes) + ", which have no place in a triangle mesh");
+                 " faces are " + primitiveKind(mesh->mPrimitiveTypes) +
+                 ", which have no place in a triangle mesh");
     }
     return out;
 }
@@ -101,7 +103,8 @@ private:
                 const int v = v0 + static_cast<int>(i);
                 mesh_.setVert(v, ctx_.axes.point(m->mVertices[i]));
                 if (m->HasNormals())
-                    mesh_.specifiedNormals.normals[static_cast<size_t>(v)] = ctx_.axes.direction(m->mNormals[i]).Normalize();
+                    mesh_.specifiedNormals.normals[static_cast<size_t>(v)] =
+                        ctx_.axes.direction(m->mNormals[i]).Normalize();
                 for (int ch = 1; ch <= uvSets; ++ch) {
                     const aiVector3D* uv = m->mTextureCoords[ch - 1];
                     mesh_.mapVerts(ch)[v] = uv ? UVVert(uv[i].x, uv[i].y, 0.0f) : UVVert(0.0f, 0.0f, 0.0f);
@@ -171,7 +174,8 @@ private:
                     const aiVertexWeight& vw = bone->mWeights[w];
                     if (vw.mVertexId >= m->mNumVertices)
                         continue;
-                    weights[static_cast<size_t>(vertexBase_[id]) + vw.mVertexId].push_back({entry, vw.mWeight});
+                    weights[static_cast<size_t>(vertexBase_[id]) + vw.mVertexId].push_back(
+                        {entry, vw.mWeight});
                 }
             }
         }
@@ -199,7 +203,8 @@ private:
             return importMaterial(ctx_, ctx_.ai.mMeshes[meshes_[0]]->mMaterialIndex);
         auto* multi = ctx_.scene.add<MultiMaterial>(ctx_.hostNode(&node_)->GetName());
         for (size_t id = 0; id < meshes_.size(); ++id)
-            multi->setSubMtl(static_cast<int>(id), importMaterial(ctx_, ctx_.ai.mMeshes[meshes_[id]]->mMaterialIndex));
+            multi->setSubMtl(static_cast<int>(id),
+                             importMaterial(ctx_, ctx_.ai.mMeshes[meshes_[id]]->mMaterialIndex));
         return multi;
     }
 

@@ -108,8 +108,8 @@ void importNodes(ImportContext& ctx) {
     NodeNames names;
     const aiNode& root = *ctx.ai.mRootNode;
     // A bare root (no transform, nothing on it) is the scene root itself.
-    const bool bare = ctx.restLocal(root).IsIdentity() && root.mNumMeshes == 0 && !namesObject(ctx.ai, root) &&
-                      !animatedOrBone(ctx.ai, root);
+    const bool bare = ctx.restLocal(root).IsIdentity() && root.mNumMeshes == 0 &&
+                      !namesObject(ctx.ai, root) && !animatedOrBone(ctx.ai, root);
     if (!bare) {
         addNode(ctx, names, root, nullptr);
         return;
@@ -120,9 +120,9 @@ void importNodes(ImportContext& ctx) {
 
 namespace {
 
-constexpr unsigned kPostProcess = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_SortByPType |
-                                  aiProcess_GenSmoothNormals | aiProcess_LimitBoneWeights |
-                                  aiProcess_ValidateDataStructure;
+constexpr unsigned kPostProcess = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
+                                  aiProcess_SortByPType | aiProcess_GenSmoothNormals |
+                                  aiProcess_LimitBoneWeights | aiProcess_ValidateDataStructure;
 
 } // namespace
 
@@ -143,9 +143,19 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     ImportResult result;
     result.scene = std::make_unique<Scene>();
     const std::string folder = fs::absolute(path, ec).parent_path().string();
-    import::ImportContext ctx{*ai, *result.scene, path, folder,
-                              options.textureFolder.empty() ? folder : options.textureFolder, {}, false,
-                              result.warnings, {}, {}, {}, {}, {}};
+    import::ImportContext ctx{*ai,
+                              *result.scene,
+                              path,
+                              folder,
+                              options.textureFolder.empty() ? folder : options.textureFolder,
+                              {},
+                              false,
+                              result.warnings,
+                              {},
+                              {},
+                              {},
+                              {},
+                              {}};
     if (ai->mFlags & AI_SCENE_FLAGS_INCOMPLETE)
         ctx.warn("the file is incomplete (Assimp marked it so); what it holds is imported");
     std::vector<std::string> axisWarnings;

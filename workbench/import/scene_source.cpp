@@ -15,13 +15,15 @@ bool isSceneDocument(const std::string& path) {
     return ext == ".json";
 }
 
-std::unique_ptr<Scene> openScene(const std::string& path, const std::string& textureFolder, std::ostream& warnings) {
+std::unique_ptr<Scene> openScene(const std::string& path, const std::string& textureFolder,
+                                 std::ostream& warnings) {
     if (isSceneDocument(path))
         return loadSceneWithPlugins(path, warnings);
     return importScene(path, textureFolder, warnings);
 }
 
-std::unique_ptr<Scene> importScene(const std::string& path, const std::string& textureFolder, std::ostream& warnings) {
+std::unique_ptr<Scene> importScene(const std::string& path, const std::string& textureFolder,
+                                   std::ostream& warnings) {
     ImportOptions options;
     options.textureFolder = textureFolder;
     ImportResult result = importModel(path, options);

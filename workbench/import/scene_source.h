@@ -16,8 +16,10 @@ bool isSceneDocument(const std::string& path);
 // Loads or imports `path`. Import and plug-in warnings go to `warnings`, one a line; embedded textures of an
 // imported model are written into `textureFolder`. Throws DocumentError for a bad document and
 // ImportError for a model Assimp cannot read.
-std::unique_ptr<Scene> openScene(const std::string& path, const std::string& textureFolder, std::ostream& warnings);
+std::unique_ptr<Scene> openScene(const std::string& path, const std::string& textureFolder,
+                                 std::ostream& warnings);
 // The import half of openScene, for commands that take only models: throws ImportError.
-std::unique_ptr<Scene> importScene(const std::string& path, const std::string& textureFolder, std::ostream& warnings);
+std::unique_ptr<Scene> importScene(const std::string& path, const std::string& textureFolder,
+                                   std::ostream& warnings);
 
 } // namespace workbench

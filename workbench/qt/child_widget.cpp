@@ -35,7 +35,8 @@ void ChildWidget::resizeEvent(QResizeEvent*) {
     if (w->rect.right - w->rect.left == width() && w->rect.bottom - w->rect.top == height())
         return;
     w->rect = {x(), y(), x() + width(), y() + height()};
-    SendMessage(window_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<unsigned>(width()), static_cast<unsigned>(height())));
+    SendMessage(window_, WM_SIZE, SIZE_RESTORED,
+                MAKELPARAM(static_cast<unsigned>(width()), static_cast<unsigned>(height())));
 }
 
 void ChildWidget::mouse(QMouseEvent* e, UINT left, UINT right, UINT middle) {
@@ -51,9 +52,13 @@ void ChildWidget::mousePressEvent(QMouseEvent* e) {
     mouse(e, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN);
 }
 
-void ChildWidget::mouseReleaseEvent(QMouseEvent* e) { mouse(e, WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP); }
+void ChildWidget::mouseReleaseEvent(QMouseEvent* e) {
+    mouse(e, WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP);
+}
 
-void ChildWidget::mouseDoubleClickEvent(QMouseEvent* e) { mouse(e, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK); }
+void ChildWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    mouse(e, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK);
+}
 
 void ChildWidget::mouseMoveEvent(QMouseEvent* e) {
     QPoint p = e->position().toPoint();

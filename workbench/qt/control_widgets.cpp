@@ -26,16 +26,23 @@
 namespace workbench::qt {
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Multi-line edits hold lines ended by "\r\n" like the logs they show; Qt wants "\n".
-QString plainText(const std::string& s) { return q(s).replace("\r\n", "\n"); }
+QString plainText(const std::string& s) {
+    return q(s).replace("\r\n", "\n");
+}
 
 Qt::Alignment alignmentOf(ui::ColumnAlign a) {
     switch (a) {
-    case ui::ColumnAlign::Right: return Qt::AlignRight | Qt::AlignVCenter;
-    case ui::ColumnAlign::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case ui::ColumnAlign::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case ui::ColumnAlign::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -67,7 +74,9 @@ std::string rowValueText(const PropertyRow& r) {
     };
     switch (r.kind) {
     case PropertyRowKind::Choice:
-        text = r.selected >= 0 && static_cast<std::size_t>(r.selected) < r.choices.size() ? r.choices[static_cast<std::size_t>(r.selected)] : "";
+        text = r.selected >= 0 && static_cast<std::size_t>(r.selected) < r.choices.size()
+                   ? r.choices[static_cast<std::size_t>(r.selected)]
+                   : "";
         return text + "  " + QString::number(r.extra).toStdString();
     case PropertyRowKind::Values:
     case PropertyRowKind::Colour:
@@ -122,11 +131,13 @@ private:
             QStringList items;
             for (const auto& c : value.choices)
                 items << q(c);
-            QString chosen = QInputDialog::getItem(this, q(value.name), q(value.name), items, value.selected, false, &ok);
+            QString chosen =
+                QInputDialog::getItem(this, q(value.name), q(value.name), items, value.selected, false, &ok);
             if (!ok)
                 return;
             value.selected = static_cast<int>(items.indexOf(chosen));
-            value.extra = QInputDialog::getDouble(this, q(value.name), "Extra", value.extra, -1e9, 1e9, 4, &ok);
+            value.extra =
+                QInputDialog::getDouble(this, q(value.name), "Extra", value.extra, -1e9, 1e9, 4, &ok);
         } else if (value.kind == PropertyRowKind::Values || value.kind == PropertyRowKind::Colour) {
             QString text = QInputDialog::getText(this, q(value.name), q(value.name), QLineEdit::Normal,
                                                  q(rowValueText(value)), &ok);
@@ -230,7 +241,8 @@ void fillProperties(const ui::Window& c, PropertyListWidget* tree) {
 }
 
 void showColour(QWidget* button, COLORREF c) {
-    button->setStyleSheet(QString("background-color: rgb(%1, %2, %3)").arg(GetRValue(c)).arg(GetGValue(c)).arg(GetBValue(c)));
+    button->setStyleSheet(
+        QString("background-color: rgb(%1, %2, %3)").arg(GetRValue(c)).arg(GetGValue(c)).arg(GetBValue(c)));
 }
 
 } // namespace
@@ -238,7 +250,8 @@ void showColour(QWidget* button, COLORREF c) {
 KitDialog::KitDialog(HWND dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {}
 
 void KitDialog::accept() {
-    SendMessage(dialog_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog_, IDOK)));
+    SendMessage(dialog_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog_, IDOK)));
 }
 
 void KitDialog::reject() {
@@ -276,8 +289,9 @@ QWidget* CreateControlWidget(const ui::Window& c, QWidget* dialog) {
     }
     case ControlKind::CheckBox:
     case ControlKind::RadioButton: {
-        QAbstractButton* b = c.control == ControlKind::CheckBox ? static_cast<QAbstractButton*>(new QCheckBox(q(c.text), dialog))
-                                                                : new QRadioButton(q(c.text), dialog);
+        QAbstractButton* b = c.control == ControlKind::CheckBox
+                                 ? static_cast<QAbstractButton*>(new QCheckBox(q(c.text), dialog))
+                                 : new QRadioButton(q(c.text), dialog);
         b->setAutoExclusive(false);
         b->setChecked(c.checked);
         // The kit toggles the model; the widget then shows the model again.
@@ -300,7 +314,8 @@ QWidget* CreateControlWidget(const ui::Window& c, QWidget* dialog) {
         if (c.style & ControlStyle::MultiLine) {
             auto* e = new QPlainTextEdit(plainText(c.text), dialog);
             e->setReadOnly(c.style & ControlStyle::ReadOnly);
-            e->setLineWrapMode(c.style & ControlStyle::HScroll ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            e->setLineWrapMode(c.style & ControlStyle::HScroll ? QPlainTextEdit::NoWrap
+                                                               : QPlainTextEdit::WidgetWidth);
             QObject::connect(e, &QPlainTextEdit::textChanged, e, [h, e] {
                 if (!e->isReadOnly())
                     ui::ArtistType(h, e->toPlainText().replace("\n", "\r\n").toStdString());
@@ -312,7 +327,8 @@ QWidget* CreateControlWidget(const ui::Window& c, QWidget* dialog) {
             if (c.maxChars > 0)
                 e->setMaxLength(c.maxChars);
             if (c.control == ControlKind::Edit)
-                QObject::connect(e, &QLineEdit::textEdited, e, [h](const QString& t) { ui::ArtistType(h, t.toStdString()); });
+                QObject::connect(e, &QLineEdit::textEdited, e,
+                                 [h](const QString& t) { ui::ArtistType(h, t.toStdString()); });
             else // numbers reach a linked spinner when the artist is done typing
                 QObject::connect(e, &QLineEdit::editingFinished, e, [h, e] {
                     if (e->isModified())
@@ -340,7 +356,8 @@ QWidget* CreateControlWidget(const ui::Window& c, QWidget* dialog) {
     }
     case ControlKind::ListBox: {
         auto* list = new QListWidget(dialog);
-        QObject::connect(list, &QListWidget::itemClicked, list, [h, list](QListWidgetItem* i) { ui::ArtistSelect(h, list->row(i)); });
+        QObject::connect(list, &QListWidget::itemClicked, list,
+                         [h, list](QListWidgetItem* i) { ui::ArtistSelect(h, list->row(i)); });
         QObject::connect(list, &QListWidget::itemDoubleClicked, list,
                          [h, list](QListWidgetItem* i) { ui::ArtistDoubleClick(h, list->row(i)); });
         widget = list;
@@ -353,9 +370,11 @@ QWidget* CreateControlWidget(const ui::Window& c, QWidget* dialog) {
             ui::Window* w = ui::FromHandle(h);
             if (!w)
                 return;
-            QColor picked = QColorDialog::getColor(QColor(GetRValue(w->colour), GetGValue(w->colour), GetBValue(w->colour)), b);
+            QColor picked = QColorDialog::getColor(
+                QColor(GetRValue(w->colour), GetGValue(w->colour), GetBValue(w->colour)), b);
             if (picked.isValid())
-                ui::ArtistPickColour(h, RGB(static_cast<unsigned>(picked.red()), static_cast<unsigned>(picked.green()),
+                ui::ArtistPickColour(h, RGB(static_cast<unsigned>(picked.red()),
+                                            static_cast<unsigned>(picked.green()),
                                             static_cast<unsigned>(picked.blue())));
         });
         widget = b;

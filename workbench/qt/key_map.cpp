@@ -15,25 +15,43 @@ int VirtualKeyOf(int key) {
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return VK_F1 + (key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_Shift: return VK_SHIFT;
-    case Qt::Key_Control: return VK_CONTROL;
-    case Qt::Key_Alt: return VK_MENU;
-    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Tab: return VK_TAB;
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    default: return 0;
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_Tab:
+        return VK_TAB;
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    default:
+        return 0;
     }
 }
 
@@ -52,7 +70,9 @@ WPARAM MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) 
     return flags;
 }
 
-KeyTracker::KeyTracker() { QCoreApplication::instance()->installEventFilter(this); }
+KeyTracker::KeyTracker() {
+    QCoreApplication::instance()->installEventFilter(this);
+}
 
 KeyTracker::~KeyTracker() {
     if (QCoreApplication::instance())
@@ -72,10 +92,14 @@ SHORT KeyTracker::State(int virtualKey) const {
     Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
     auto down = [](bool d) { return static_cast<SHORT>(d ? 0x8000 : 0); };
     switch (virtualKey) {
-    case VK_SHIFT: return down(mods & Qt::ShiftModifier);
-    case VK_CONTROL: return down(mods & Qt::ControlModifier);
-    case VK_MENU: return down(mods & Qt::AltModifier);
-    default: break;
+    case VK_SHIFT:
+        return down(mods & Qt::ShiftModifier);
+    case VK_CONTROL:
+        return down(mods & Qt::ControlModifier);
+    case VK_MENU:
+        return down(mods & Qt::AltModifier);
+    default:
+        break;
     }
     auto it = state_.find(virtualKey);
     return it == state_.end() ? 0 : it->second;

@@ -20,12 +20,15 @@
 namespace workbench::qt {
 namespace {
 
-QRect rectOf(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+QRect rectOf(const RECT& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
 
 QString filterText(const std::vector<FileFilter>& filters) {
     QStringList parts;
     for (const auto& [description, patterns] : filters)
-        parts << QString::fromStdString(description) + " (" + QString::fromStdString(patterns).replace(';', ' ') + ")";
+        parts << QString::fromStdString(description) + " (" +
+                     QString::fromStdString(patterns).replace(';', ' ') + ")";
     return parts.join(";;");
 }
 
@@ -227,15 +230,24 @@ int QtBackend::ShowMessageBox(HWND owner, const std::string& text, const std::st
     box.setText(QString::fromStdString(text));
     box.setWindowTitle(QString::fromStdString(caption));
     switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     const std::pair<int, QMessageBox::StandardButton> known[] = {
-        {IDOK, QMessageBox::Ok},       {IDCANCEL, QMessageBox::Cancel}, {IDYES, QMessageBox::Yes},
-        {IDNO, QMessageBox::No},       {IDABORT, QMessageBox::Abort},   {IDRETRY, QMessageBox::Retry},
+        {IDOK, QMessageBox::Ok},         {IDCANCEL, QMessageBox::Cancel}, {IDYES, QMessageBox::Yes},
+        {IDNO, QMessageBox::No},         {IDABORT, QMessageBox::Abort},   {IDRETRY, QMessageBox::Retry},
         {IDIGNORE, QMessageBox::Ignore},
     };
     std::vector<int> answers = MessageBoxButtons(type);
@@ -257,7 +269,8 @@ std::vector<std::string> QtBackend::ChooseFiles(const FileDialogRequest& request
     QString title = QString::fromStdString(request.title);
     QString start = QString::fromStdString(request.initialDir);
     if (!request.initialName.empty())
-        start = start.isEmpty() ? QString::fromStdString(request.initialName) : start + "/" + QString::fromStdString(request.initialName);
+        start = start.isEmpty() ? QString::fromStdString(request.initialName)
+                                : start + "/" + QString::fromStdString(request.initialName);
     QString filter = filterText(request.filters);
     QString selected;
     QStringList parts = filter.split(";;");
@@ -275,7 +288,8 @@ std::vector<std::string> QtBackend::ChooseFiles(const FileDialogRequest& request
             chosen.push_back(name.toStdString());
         }
     } else if (request.multiSelect) {
-        for (const QString& name : QFileDialog::getOpenFileNames(owner, title, start, filter, &selected, options))
+        for (const QString& name :
+             QFileDialog::getOpenFileNames(owner, title, start, filter, &selected, options))
             chosen.push_back(name.toStdString());
     } else {
         QString name = QFileDialog::getOpenFileName(owner, title, start, filter, &selected, options);
@@ -285,7 +299,9 @@ std::vector<std::string> QtBackend::ChooseFiles(const FileDialogRequest& request
     return chosen;
 }
 
-SHORT QtBackend::KeyState(int virtualKey) { return keys_->State(virtualKey); }
+SHORT QtBackend::KeyState(int virtualKey) {
+    return keys_->State(virtualKey);
+}
 
 POINT QtBackend::DialogBaseUnits(const DialogFont& font) {
     QFont f(QString::fromStdString(font.face), font.points > 0 ? font.points : 8);
@@ -315,7 +331,8 @@ std::optional<COLORREF> QtBackend::PixelAt(HWND window, POINT client) {
     if (image.isNull())
         return std::nullopt;
     QColor c = image.pixelColor(0, 0);
-    return RGB(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()), static_cast<unsigned>(c.blue()));
+    return RGB(static_cast<unsigned>(c.red()), static_cast<unsigned>(c.green()),
+               static_cast<unsigned>(c.blue()));
 }
 
 int QtBackend::SystemMetric(int which) {
@@ -332,7 +349,8 @@ int QtBackend::SystemMetric(int which) {
         return style->pixelMetric(QStyle::PM_SmallIconSize);
     case SM_CXMENUCHECK:
     case SM_CYMENUCHECK:
-        return style->pixelMetric(which == SM_CXMENUCHECK ? QStyle::PM_IndicatorWidth : QStyle::PM_IndicatorHeight);
+        return style->pixelMetric(which == SM_CXMENUCHECK ? QStyle::PM_IndicatorWidth
+                                                          : QStyle::PM_IndicatorHeight);
     default:
         return 0;
     }

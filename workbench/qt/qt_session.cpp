@@ -4,7 +4,9 @@
 
 namespace workbench::qt {
 
-QtSession::QtSession(int& argc, char** argv) : app_(argc, argv) { ui::SetBackend(&backend_); }
+QtSession::QtSession(int& argc, char** argv) : app_(argc, argv) {
+    ui::SetBackend(&backend_);
+}
 
 QtSession::~QtSession() {
     for (HWND h : ui::AllWindows())

@@ -4,7 +4,9 @@
 
 namespace workbench {
 
-DerivedObject::DerivedObject(Object* base) { setBase(base); }
+DerivedObject::DerivedObject(Object* base) {
+    setBase(base);
+}
 
 Modifier* DerivedObject::GetModifier(int index) {
     if (index < 0 || index >= NumModifiers())
@@ -12,7 +14,9 @@ Modifier* DerivedObject::GetModifier(int index) {
     return modifiers_[static_cast<size_t>(index)];
 }
 
-ObjectState DerivedObject::Eval(TimeValue t) { return base_ ? base_->Eval(t) : ObjectState(); }
+ObjectState DerivedObject::Eval(TimeValue t) {
+    return base_ ? base_->Eval(t) : ObjectState();
+}
 
 ObjectState DerivedObject::evalFor(INode* node, TimeValue t) {
     ObjectState below = Eval(t);
@@ -58,7 +62,8 @@ void DerivedObject::SetReference(int i, ReferenceTarget* target) {
         modifiers_[static_cast<size_t>(i - 1)] = dynamic_cast<Modifier*>(target);
 }
 
-RefResult DerivedObject::NotifyRefChanged(const Interval& changeInt, ReferenceTarget*, PartID& part, RefMessage message) {
+RefResult DerivedObject::NotifyRefChanged(const Interval& changeInt, ReferenceTarget*, PartID& part,
+                                          RefMessage message) {
     if (message == REFMSG_CHANGE)
         NotifyDependents(changeInt, part, REFMSG_CHANGE);
     return RefResult::SUCCEED;

@@ -19,7 +19,9 @@ void SceneNode::SetName(const std::string& name) {
     NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_NAMECHANGE);
 }
 
-INode* SceneNode::GetParentNode() { return parent_; }
+INode* SceneNode::GetParentNode() {
+    return parent_;
+}
 
 INode* SceneNode::GetChildNode(int i) {
     if (i < 0 || i >= NumberOfChildren())
@@ -27,7 +29,9 @@ INode* SceneNode::GetChildNode(int i) {
     return children_[static_cast<size_t>(i)];
 }
 
-bool SceneNode::IsHidden(DWORD, bool) { return hidden_; }
+bool SceneNode::IsHidden(DWORD, bool) {
+    return hidden_;
+}
 
 namespace {
 // Aims being worked out: inside one, a target cycle answers differently, so no cached transform
@@ -77,7 +81,9 @@ Matrix3 SceneNode::lookAt(const Matrix3& ownWorld, TimeValue t) {
     return Matrix3(x, y, z, pos);
 }
 
-Matrix3 SceneNode::GetParentTM(TimeValue t) { return parent_ ? parent_->GetNodeTM(t) : Matrix3(); }
+Matrix3 SceneNode::GetParentTM(TimeValue t) {
+    return parent_ ? parent_->GetNodeTM(t) : Matrix3();
+}
 
 Matrix3 SceneNode::GetObjectTM(TimeValue t, Interval* valid) {
     Matrix3 offset;
@@ -100,12 +106,24 @@ void SceneNode::SetMtl(Mtl* m) {
     NotifyDependents(FOREVER, PART_MTL, REFMSG_NODE_MATERIAL_CHANGED);
 }
 
-bool SceneNode::GetUserPropString(const std::string& key, std::string& value) { return userProps_.getString(key, value); }
-bool SceneNode::GetUserPropInt(const std::string& key, int& value) { return userProps_.getInt(key, value); }
-bool SceneNode::GetUserPropFloat(const std::string& key, float& value) { return userProps_.getFloat(key, value); }
-void SceneNode::SetUserPropString(const std::string& key, const std::string& value) { userProps_.setString(key, value); }
-void SceneNode::SetUserPropInt(const std::string& key, int value) { userProps_.setInt(key, value); }
-bool SceneNode::UserPropExists(const std::string& key) { return userProps_.exists(key); }
+bool SceneNode::GetUserPropString(const std::string& key, std::string& value) {
+    return userProps_.getString(key, value);
+}
+bool SceneNode::GetUserPropInt(const std::string& key, int& value) {
+    return userProps_.getInt(key, value);
+}
+bool SceneNode::GetUserPropFloat(const std::string& key, float& value) {
+    return userProps_.getFloat(key, value);
+}
+void SceneNode::SetUserPropString(const std::string& key, const std::string& value) {
+    userProps_.setString(key, value);
+}
+void SceneNode::SetUserPropInt(const std::string& key, int value) {
+    userProps_.setInt(key, value);
+}
+bool SceneNode::UserPropExists(const std::string& key) {
+    return userProps_.exists(key);
+}
 
 ReferenceTarget* SceneNode::GetReference(int i) {
     switch (i) {
@@ -142,7 +160,8 @@ void SceneNode::SetReference(int i, ReferenceTarget* target) {
         pluginRefs_.erase(i);
 }
 
-RefResult SceneNode::NotifyRefChanged(const Interval& changeInt, ReferenceTarget*, PartID& part, RefMessage message) {
+RefResult SceneNode::NotifyRefChanged(const Interval& changeInt, ReferenceTarget*, PartID& part,
+                                      RefMessage message) {
     // What the node holds is part of the node for whoever watches it.
     if (message == REFMSG_CHANGE)
         NotifyDependents(changeInt, part, REFMSG_CHANGE);
@@ -199,6 +218,8 @@ void SceneNode::setObjectOffset(const Point3& pos, const Quat& rot, const ScaleV
     changed(PART_TM);
 }
 
-void SceneNode::changed(PartID part) { NotifyDependents(FOREVER, part, REFMSG_CHANGE); }
+void SceneNode::changed(PartID part) {
+    NotifyDependents(FOREVER, part, REFMSG_CHANGE);
+}
 
 } // namespace workbench

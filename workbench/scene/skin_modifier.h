@@ -21,7 +21,7 @@
 namespace workbench {
 
 struct SkinInfluence {
-    int bone = 0;       // index into the bone list
+    int bone = 0; // index into the bone list
     float weight = 0.0f;
 };
 

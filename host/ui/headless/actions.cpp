@@ -19,7 +19,8 @@ std::string Action::Describe() const {
         return "spin " + std::to_string(id) + " to " + buf;
     }
     case Kind::DoubleClick:
-        return "double-click " + std::to_string(id) + (index < 0 ? " on empty space" : " row " + std::to_string(index));
+        return "double-click " + std::to_string(id) +
+               (index < 0 ? " on empty space" : " row " + std::to_string(index));
     case Kind::Select:
         return "select item " + std::to_string(index) + " of " + std::to_string(id);
     case Kind::PickColour:
@@ -29,7 +30,8 @@ std::string Action::Describe() const {
     case Kind::Press:
         return "press " + std::to_string(id);
     case Kind::EditRow:
-        return std::string(flag ? "edit" : "start editing") + " row " + std::to_string(index) + " of " + std::to_string(id);
+        return std::string(flag ? "edit" : "start editing") + " row " + std::to_string(index) + " of " +
+               std::to_string(id);
     case Kind::SetCheck:
         return (flag ? "check " : "uncheck ") + std::to_string(id);
     case Kind::ClickRow:
@@ -48,9 +50,15 @@ Action make(Action::Kind kind, int id) {
 }
 } // namespace
 
-Action Click(int id) { return make(Action::Kind::Click, id); }
-Action Close() { return make(Action::Kind::Close, 0); }
-Action Press(int id) { return make(Action::Kind::Press, id); }
+Action Click(int id) {
+    return make(Action::Kind::Click, id);
+}
+Action Close() {
+    return make(Action::Kind::Close, 0);
+}
+Action Press(int id) {
+    return make(Action::Kind::Press, id);
+}
 
 Action SetCheck(int id, bool checked) {
     Action a = make(Action::Kind::SetCheck, id);

@@ -11,16 +11,28 @@
 namespace ui::headless {
 
 struct HOST_API Action {
-    enum class Kind { Click, Type, Spin, DoubleClick, Select, PickColour, Close, Press, EditRow, ClickRow, SetCheck };
+    enum class Kind {
+        Click,
+        Type,
+        Spin,
+        DoubleClick,
+        Select,
+        PickColour,
+        Close,
+        Press,
+        EditRow,
+        ClickRow,
+        SetCheck
+    };
     Kind kind = Kind::Click;
-    int id = 0;            // the control (Press: the command id)
-    std::string text;      // Type
-    double value = 0;      // Spin
-    int index = 0;         // DoubleClick: row, -1 for empty space; Select: item; EditRow, ClickRow: row
-    COLORREF colour = 0;   // PickColour
-    PropertyRow property;  // EditRow: the edited value
-    bool flag = false;     // EditRow: commit; ClickRow: double click; SetCheck: checked
-    POINT pt;              // ClickRow
+    int id = 0;           // the control (Press: the command id)
+    std::string text;     // Type
+    double value = 0;     // Spin
+    int index = 0;        // DoubleClick: row, -1 for empty space; Select: item; EditRow, ClickRow: row
+    COLORREF colour = 0;  // PickColour
+    PropertyRow property; // EditRow: the edited value
+    bool flag = false;    // EditRow: commit; ClickRow: double click; SetCheck: checked
+    POINT pt;             // ClickRow
 
     // "click 1004", "type 1019 \"Run\"", ... for records and failure messages.
     std::string Describe() const;

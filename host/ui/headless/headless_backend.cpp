@@ -13,11 +13,17 @@ namespace ui::headless {
 HeadlessBackend::HeadlessBackend() = default;
 HeadlessBackend::~HeadlessBackend() = default;
 
-void HeadlessBackend::QueueDialog(int resourceId, DialogScript script) { byId_[resourceId].push_back(std::move(script)); }
+void HeadlessBackend::QueueDialog(int resourceId, DialogScript script) {
+    byId_[resourceId].push_back(std::move(script));
+}
 
-void HeadlessBackend::QueueDialog(DialogScript script) { inOrder_.push_back(std::move(script)); }
+void HeadlessBackend::QueueDialog(DialogScript script) {
+    inOrder_.push_back(std::move(script));
+}
 
-void HeadlessBackend::SetDefaultFinalCommand(std::optional<int> command) { defaultFinal_ = command; }
+void HeadlessBackend::SetDefaultFinalCommand(std::optional<int> command) {
+    defaultFinal_ = command;
+}
 
 std::size_t HeadlessBackend::PendingScripts() const {
     std::size_t n = inOrder_.size();
@@ -83,7 +89,9 @@ void HeadlessBackend::RunModal(HWND dialog) {
         // Without a final command the artist closes the dialog: its close box, or Escape
         // (IDCANCEL) when it has none.
         Window* w = FromHandle(dialog);
-        Action last = script.finalCommand ? Press(*script.finalCommand) : w->closeBox ? Close() : Press(IDCANCEL);
+        Action last = script.finalCommand ? Press(*script.finalCommand)
+                      : w->closeBox       ? Close()
+                                          : Press(IDCANCEL);
         if (std::string why = Perform(dialog, last); !why.empty())
             refuse(last, why);
         PumpMessages();
@@ -121,9 +129,12 @@ int HeadlessBackend::DefaultAnswer(UINT type) {
     }
 }
 
-void HeadlessBackend::QueueMessageBoxAnswer(int answer) { boxAnswers_.push_back(answer); }
+void HeadlessBackend::QueueMessageBoxAnswer(int answer) {
+    boxAnswers_.push_back(answer);
+}
 
-int HeadlessBackend::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+int HeadlessBackend::ShowMessageBox(HWND owner, const std::string& text, const std::string& caption,
+                                    UINT type) {
     MessageBoxRecord r{owner, text, caption, type, DefaultAnswer(type), false};
     if (!boxAnswers_.empty()) {
         int queued = boxAnswers_.front();
@@ -138,7 +149,9 @@ int HeadlessBackend::ShowMessageBox(HWND owner, const std::string& text, const s
     return r.answer;
 }
 
-void HeadlessBackend::QueueFileAnswer(std::vector<std::string> paths) { fileAnswers_.push_back(std::move(paths)); }
+void HeadlessBackend::QueueFileAnswer(std::vector<std::string> paths) {
+    fileAnswers_.push_back(std::move(paths));
+}
 
 std::vector<std::string> HeadlessBackend::ChooseFiles(const FileDialogRequest& request) {
     fileDialogs_.push_back(request);
@@ -168,7 +181,8 @@ SHORT HeadlessBackend::KeyState(int virtualKey) {
 POINT HeadlessBackend::DialogBaseUnits(const DialogFont& font) {
     // The classic 8-point dialog font measures 6 by 13 pixels; other sizes scale with it.
     int points = font.points > 0 ? font.points : 8;
-    return {static_cast<int>(std::lround(6.0 * points / 8)), static_cast<int>(std::lround(13.0 * points / 8))};
+    return {static_cast<int>(std::lround(6.0 * points / 8)),
+            static_cast<int>(std::lround(13.0 * points / 8))};
 }
 
 void HeadlessBackend::SetWindowColour(HWND window, std::optional<COLORREF> colour) {
@@ -202,7 +216,9 @@ int HeadlessBackend::SystemMetric(int which) {
     }
 }
 
-ScopedHeadless::ScopedHeadless() : previous_(InstalledBackend()), before_(AllWindows()) { SetBackend(&backend_); }
+ScopedHeadless::ScopedHeadless() : previous_(InstalledBackend()), before_(AllWindows()) {
+    SetBackend(&backend_);
+}
 
 ScopedHeadless::~ScopedHeadless() {
     for (HWND h : AllWindows())

@@ -40,8 +40,8 @@ struct DialogRecord {
     int resourceId = 0;
     HWND owner = nullptr;
     INT_PTR result = 0;
-    bool ended = false;      // EndDialog was called (or the dialog was destroyed)
-    bool forcedEnd = false;  // the procedure ignored the final command and the close box
+    bool ended = false;               // EndDialog was called (or the dialog was destroyed)
+    bool forcedEnd = false;           // the procedure ignored the final command and the close box
     std::vector<std::string> refused; // actions that could not be carried out, with the reason
     DialogSnapshot final;             // the controls when the dialog ended
 };

@@ -19,10 +19,10 @@ struct ControlSnapshot {
     std::vector<ListColumn> columns;            // list views
     std::vector<std::vector<std::string>> rows; // list views: cells; combo and list boxes: one each
     int selection = -1;
-    double spinnerValue = 0;                    // spinners
+    double spinnerValue = 0; // spinners
     bool spinnerInteger = true;
     double spinnerMin = 0, spinnerMax = 0;
-    COLORREF colour = 0;                        // colour swatches
+    COLORREF colour = 0; // colour swatches
 };
 
 struct HOST_API DialogSnapshot {
