@@ -2,6 +2,7 @@
 // elements, then "entities", "cameras" and "lights" containers in any order.
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -209,7 +210,11 @@ void checkNames(const SceneDescription& scene) {
 }
 
 // The element nesting of a document, from its tags alone. TinyXML parses nested elements
-// recursively, so a deep enough nest would exhaust the stack before any check ran.
+// recursively, so a deep enough nest would exhaust the stack before any check ran. The scan
+// follows TinyXML's reading of each kind of tag, and where the two could differ it counts
+// deeper, never shallower: a closing tag outside any element is skipped by TinyXML, so it
+// cannot take the depth below zero, and quotes hide a '>' only inside an element's own tag,
+// because TinyXML ends any other markup at its first '>'.
 int nestingDepth(const std::string& xml) {
     int depth = 0, deepest = 0;
     std::size_t i = 0;
@@ -217,18 +222,21 @@ int nestingDepth(const std::string& xml) {
         std::size_t found = xml.find(end, i);
         i = found == std::string::npos ? xml.size() : found + std::strlen(end);
     };
+    // TinyXML takes every byte past ASCII for a letter.
+    auto startsElement = [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return std::isalpha(byte) || c == '_' || byte >= 127;
+    };
     while ((i = xml.find('<', i)) != std::string::npos) {
         if (xml.compare(i, 4, "<!--") == 0) {
             skipPast("-->");
         } else if (xml.compare(i, 9, "<![CDATA[") == 0) {
             skipPast("]]>");
-        } else if (xml.compare(i, 2, "<?") == 0 || xml.compare(i, 2, "<!") == 0) {
-            skipPast(">");
         } else if (xml.compare(i, 2, "</") == 0) {
-            --depth;
+            depth = std::max(0, depth - 1);
             skipPast(">");
-        } else {
-            // An opening tag: find its end outside quoted attribute values.
+        } else if (i + 1 < xml.size() && startsElement(xml[i + 1])) {
+            // An element's opening tag: find its end outside quoted attribute values.
             char quote = 0, last = 0;
             for (++i; i < xml.size() && (quote || xml[i] != '>'); ++i) {
                 if (quote && xml[i] == quote)
@@ -239,6 +247,10 @@ int nestingDepth(const std::string& xml) {
             }
             if (last != '/')
                 deepest = std::max(deepest, ++depth);
+        } else {
+            // A declaration, a document type or anything else TinyXML keeps as unknown.
+            ++i;
+            skipPast(">");
         }
     }
     return deepest;

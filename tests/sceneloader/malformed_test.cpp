@@ -114,6 +114,13 @@ const MalformedCase kCases[] = {
     // TinyXML would recurse once per level, until the stack runs out.
     {"nested too deep", "<tl_scene>" + repeated("<a>", 100000) + "</tl_scene>", 0, "",
      "nested deeper than 256 levels"},
+    // TinyXML skips a closing tag outside any element: it must not buy depth for the nest after it.
+    {"stray closing tags before a deep nest",
+     repeated("</a>", 50000) + "<tl_scene>" + repeated("<a>", 50000) + "</tl_scene>", 0, "",
+     "nested deeper than 256 levels"},
+    // TinyXML ends an unknown tag at its first '>', quote or not.
+    {"deep nest after a quote in an unknown tag",
+     "<tl_scene><1 \">" + repeated("<a>", 50000) + "\"></tl_scene>", 0, "", "nested deeper than 256 levels"},
 };
 
 void PrintTo(const MalformedCase& c, std::ostream* os) {
