@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -28,12 +29,15 @@ Ogre::Vector3 readVector(const XmlElement& e) {
     return {e.real("x"), e.real("y"), e.real("z")};
 }
 
+// Normalised in double: the squares of float components near their limit overflow a float, and
+// the rotation would come out as zeros or NaN.
 Ogre::Quaternion readRotation(const XmlElement& e) {
-    Ogre::Quaternion q(e.real("w"), e.real("x"), e.real("y"), e.real("z"));
-    Ogre::Real length = q.normalise();
-    if (!(length > 1e-6f))
+    double w = e.real("w"), x = e.real("x"), y = e.real("y"), z = e.real("z");
+    double length = std::sqrt(w * w + x * x + y * y + z * z);
+    if (!(length > 1e-6))
         e.fail("rotation has no direction (length " + std::to_string(length) + ")");
-    return q;
+    return Ogre::Quaternion(static_cast<Ogre::Real>(w / length), static_cast<Ogre::Real>(x / length),
+                            static_cast<Ogre::Real>(y / length), static_cast<Ogre::Real>(z / length));
 }
 
 Transform readTransform(const XmlElement& owner) {
