@@ -91,6 +91,17 @@ TEST(SceneTransforms, AddingAKeyAtAnExistingTimeReplacesIt) {
     expectNear(c.positionAt(5), {2, 0, 0});
 }
 
+// The span of these keys, 2^31 ticks, does not fit an int.
+TEST(SceneTransforms, KeysAtTheEndsOfTheTimeRangeInterpolate) {
+    KeyframeController c;
+    c.addPositionKey(-(1 << 30), {0, 0, 0});
+    c.addPositionKey(1 << 30, {10, 0, 0});
+    expectNear(c.positionAt(0), {5, 0, 0});
+    c.addRotationKey(-(1 << 30), Quat());
+    c.addRotationKey(1 << 30, QFromAngAxis(kPi / 2, Point3(0, 0, 1)));
+    EXPECT_TRUE(c.rotationAt(0).Equals(QFromAngAxis(kPi / 4, Point3(0, 0, 1)), 1e-4f));
+}
+
 TEST(SceneTransforms, TargetedNodeLooksAtItsTarget) {
     Scene scene;
     SceneNode* cam = scene.createNode("cam");
