@@ -1,10 +1,12 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
 #include <system_error>
-#include <unistd.h>
 
 #include "host/plugin/class_desc.h"
 #include "host/plugin/class_directory.h"
@@ -136,10 +138,18 @@ void registerInfoCommand(CLI::App& app, int& exitCode) {
                     "the scene document (.json) or a model to import (any format Assimp reads)")
         ->required();
     cmd->callback([path, &exitCode] {
-        // Embedded textures of a model go to a scratch folder: a summary writes nothing.
+        // Embedded textures of a model go to a scratch folder: a summary writes nothing. The folder
+        // is made fresh and private, so nothing planted under a name we could be guessed to use
+        // receives the files.
         namespace fs = std::filesystem;
-        const fs::path scratch = fs::temp_directory_path() / ("workbench-info-" + std::to_string(getpid()));
-        if (std::unique_ptr<Scene> scene = openSceneFor("info", *path, scratch.string())) {
+        std::string scratch = (fs::temp_directory_path() / "workbench-info-XXXXXX").string();
+        if (!mkdtemp(scratch.data())) {
+            std::cerr << "workbench info: cannot make a temporary folder from " << scratch << ": "
+                      << std::strerror(errno) << "\n";
+            exitCode = 2;
+            return;
+        }
+        if (std::unique_ptr<Scene> scene = openSceneFor("info", *path, scratch)) {
             std::cout << "Scene: " << *path << "\n";
             describeScene(*scene, std::cout);
             exitCode = 0;
