@@ -118,9 +118,9 @@ void describeScene(Scene& scene, std::ostream& out) {
 }
 
 std::unique_ptr<Scene> openSceneFor(const char* command, const std::string& path,
-                                    const std::string& textureFolder) {
+                                    const ImportOptions& options) {
     try {
-        return openScene(path, textureFolder, std::cerr);
+        return openScene(path, options, std::cerr);
     } catch (const DocumentError& e) {
         std::cerr << "workbench " << command << ": " << e.what() << "\n";
     } catch (const ImportError& e) {
@@ -137,7 +137,9 @@ void registerInfoCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("SCENE", *path,
                     "the scene document (.json) or a model to import (any format Assimp reads)")
         ->required();
-    cmd->callback([path, &exitCode] {
+    auto timeLimit = std::make_shared<int>();
+    addImportTimeLimitOption(*cmd, *timeLimit);
+    cmd->callback([path, timeLimit, &exitCode] {
         // Embedded textures of a model go to a scratch folder: a summary writes nothing. The folder
         // is made fresh and private, so nothing planted under a name we could be guessed to use
         // receives the files.
@@ -149,7 +151,8 @@ void registerInfoCommand(CLI::App& app, int& exitCode) {
             exitCode = 2;
             return;
         }
-        if (std::unique_ptr<Scene> scene = openSceneFor("info", *path, scratch)) {
+        if (std::unique_ptr<Scene> scene =
+                openSceneFor("info", *path, ImportOptions{scratch, std::chrono::seconds(*timeLimit)})) {
             std::cout << "Scene: " << *path << "\n";
             describeScene(*scene, std::cout);
             exitCode = 0;

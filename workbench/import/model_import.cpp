@@ -8,6 +8,7 @@
 #include <assimp/postprocess.h>
 
 #include "workbench/import/import_context.h"
+#include "workbench/import/isolated_read.h"
 #include "workbench/scene/keyframe_controller.h"
 
 namespace workbench {
@@ -133,12 +134,13 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         throw ImportError(path, fs::exists(path, ec) ? "not a file" : "no such file");
-    Assimp::Importer importer;
-    // Pivots collapse into the node transforms instead of becoming helper nodes.
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-    const aiScene* ai = importer.ReadFile(path, import::kPostProcess);
-    if (!ai || !ai->mRootNode)
-        throw ImportError(path, std::string("cannot be read: ") + importer.GetErrorString());
+    const std::unique_ptr<aiScene> ai = import::readInChild(
+        path, import::kPostProcess,
+        [](Assimp::Importer& importer) {
+            // Pivots collapse into the node transforms instead of becoming helper nodes.
+            importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+        },
+        options.timeLimit);
 
     ImportResult result;
     result.scene = std::make_unique<Scene>();
