@@ -293,7 +293,8 @@ bool readUntilEnd(int dataFd, int errorFd, std::chrono::steady_clock::time_point
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
-            throw std::runtime_error(std::string("cannot wait for the reading process: ") + std::strerror(errno));
+            throw std::runtime_error(std::string("cannot wait for the reading process: ") +
+                                     std::strerror(errno));
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
@@ -405,7 +406,8 @@ std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProce
         std::unique_ptr<aiMetadata> metadata(getMetadata(in, 0));
         Assimp::Importer reader;
         if (!reader.ReadFileFromMemory(assbin, static_cast<std::size_t>(size), 0, "assbin"))
-            throw std::runtime_error(std::string("the scene passed on is unreadable: ") + reader.GetErrorString());
+            throw std::runtime_error(std::string("the scene passed on is unreadable: ") +
+                                     reader.GetErrorString());
         std::unique_ptr<aiScene> scene(reader.GetOrphanedScene());
         delete scene->mMetaData;
         scene->mMetaData = metadata.release();
