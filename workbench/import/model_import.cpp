@@ -9,6 +9,7 @@
 
 #include "workbench/import/import_context.h"
 #include "workbench/import/isolated_read.h"
+#include "workbench/import/utf8_names.h"
 #include "workbench/scene/keyframe_controller.h"
 
 namespace workbench {
@@ -158,6 +159,11 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
                               {},
                               {},
                               {}};
+    // Scene documents and the exporter's files hold UTF-8 text only.
+    auto converted = [&ctx](const std::string& name, const std::string& how) {
+        ctx.warn("the name \"" + name + "\" is converted to UTF-8 text: " + how);
+    };
+    import::makeNamesUtf8(*ai, converted);
     if (ai->mFlags & AI_SCENE_FLAGS_INCOMPLETE)
         ctx.warn("the file is incomplete (Assimp marked it so); what it holds is imported");
     std::vector<std::string> axisWarnings;
