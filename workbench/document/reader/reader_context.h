@@ -1,9 +1,8 @@
 #pragma once
 // What the record readers of one scene document share: the document's root, the scene being
 // built, the plug-in hooks and the tables that turn ids and node names into the things read so
-// far. The driver (scene_reader.cpp) runs the steps below in the order they are declared, so
-// that every record may refer to records of the kinds read before it, and records of its own
-// kind in any order.
+// far. The driver (scene_reader.cpp) runs the steps below in the order they are declared, the
+// plug-in records last; kinds that refer to each other in any order are read in two passes.
 
 #include <functional>
 #include <map>

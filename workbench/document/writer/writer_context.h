@@ -16,10 +16,6 @@
 #include "workbench/document/scene_document.h"
 #include "workbench/document/scene_format.h"
 
-namespace workbench {
-class SidecarWriter;
-}
-
 namespace workbench::writer {
 
 // A table of ids for one kind of thing, in the order the things are first met.
