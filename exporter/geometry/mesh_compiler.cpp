@@ -12,11 +12,11 @@
 
 #include "common/engine_axes.h"
 #include "common/viewport_interface.h"
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_log.h"
-#include "exporter/frame/export_options.h"
-#include "exporter/frame/exporter_state.h"
 #include "exporter/materials/material_table.h"
+#include "exporter/state/engine_context.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/export_options.h"
+#include "exporter/state/export_run.h"
 #include "host/math/decomp.h"
 #include "host/scene/node.h"
 
@@ -27,12 +27,11 @@ constexpr int kMaxTextureSets = 6;
 
 } // namespace
 
-MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entityName,
+MeshCompiler::MeshCompiler(const ExportRun& run, const std::string& meshName, const std::string& entityName,
                            const std::string& sceneNodeName, INode* node, TimeValue time, ExportLog* log,
                            bool instance)
-    : engine_(engineContext()), options_(exportOptions()), meshName_(meshName), entityName_(entityName),
-      sceneNodeName_(sceneNodeName), node_(node), time_(time), log_(log), instance_(instance),
-      materials_(std::make_unique<MaterialTable>(log)) {
+    : run_(run), meshName_(meshName), entityName_(entityName), sceneNodeName_(sceneNodeName), node_(node),
+      time_(time), log_(log), instance_(instance), materials_(std::make_unique<MaterialTable>(run, log)) {
     nodeTM_ = node_->GetNodeTM(time_);
     // The object offset scales, then rotates, then translates (row vectors), as the host's
     // object transform applies it; with post-multiplying operations that order reads forward.
@@ -46,7 +45,7 @@ MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entit
     if (!instance_) {
         replaceExistingMesh();
     }
-    if (options_.has(ExportFlag::exportAnimations)) {
+    if (run_.options.has(ExportFlag::exportAnimations)) {
         findDeformer();
     }
     if (!instance_) {
@@ -55,7 +54,7 @@ MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entit
         int colourFlag = 1;
         node_->GetUserPropInt("_COL_", colourFlag);
         colourElement_ = colourFlag != 0;
-        argb_ = options_.has(ExportFlag::colourAsARGB);
+        argb_ = run_.options.has(ExportFlag::colourAsARGB);
     }
 }
 
@@ -77,31 +76,31 @@ void MeshCompiler::decomposeNodeTransform() {
 }
 
 void MeshCompiler::replaceExistingMesh() {
-    if (!engine_.meshManager || !engine_.skeletonManager) {
+    if (!run_.engine.meshManager || !run_.engine.skeletonManager) {
         throw std::runtime_error("mesh " + meshName_ + ": no mesh or skeleton manager to build it in");
     }
     const Ogre::String& group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
-    Ogre::MeshPtr old = engine_.meshManager->getByName(meshName_, group);
+    Ogre::MeshPtr old = run_.engine.meshManager->getByName(meshName_, group);
     if (old) {
-        if (engine_.viewportInterface) {
-            engine_.viewportInterface->removeSceneNode(node_);
+        if (run_.engine.viewportInterface) {
+            run_.engine.viewportInterface->removeSceneNode(node_);
         }
         Ogre::SkeletonPtr oldSkeleton = old->getSkeleton();
         if (!oldSkeleton) {
-            oldSkeleton = engine_.skeletonManager->getByName(meshName_ + "_skel", group);
+            oldSkeleton = run_.engine.skeletonManager->getByName(meshName_ + "_skel", group);
         }
         if (oldSkeleton) {
             oldSkeleton->unload();
-            engine_.skeletonManager->remove(oldSkeleton->getHandle());
+            run_.engine.skeletonManager->remove(oldSkeleton->getHandle());
         }
-        if (engine_.viewportInterface && engine_.sceneManager &&
-            engine_.sceneManager->hasEntity(entityName_)) {
-            engine_.sceneManager->destroyEntity(entityName_);
+        if (run_.engine.viewportInterface && run_.engine.sceneManager &&
+            run_.engine.sceneManager->hasEntity(entityName_)) {
+            run_.engine.sceneManager->destroyEntity(entityName_);
         }
         old->unload();
-        engine_.meshManager->remove(old->getHandle());
+        run_.engine.meshManager->remove(old->getHandle());
     }
-    mesh_ = engine_.meshManager->createManual(meshName_, group);
+    mesh_ = run_.engine.meshManager->createManual(meshName_, group);
 }
 
 void MeshCompiler::addMaterial(Mtl* material, const std::string& name, DWORD unlit) {
@@ -148,7 +147,7 @@ inline Point3 MeshCompiler::meshPosition(const Point3& p) const {
     // skeleton's root bones are placed; a static mesh in the space of its node's pivot.
     const Point3 q =
         skinned() ? objectTM_.PointTransform(p) - nodeTM_.GetTrans() : pivotTM_.PointTransform(p);
-    return Point3(options_.flipX * q.x, options_.flipY * q.z, -(options_.flipZ * q.y));
+    return Point3(run_.options.flipX * q.x, run_.options.flipY * q.z, -(run_.options.flipZ * q.y));
 }
 
 void MeshCompiler::setSourceVertices(const Point3* vertices, int count) {

@@ -25,6 +25,7 @@
 
 #include "exporter/geometry/mesh_records.h"
 #include "exporter/geometry/normal_transform.h"
+#include "exporter/state/export_run.h"
 #include "host/math/matrix3.h"
 #include "host/types.h"
 
@@ -39,21 +40,20 @@ class Modifier;
 class Mtl;
 class MaterialTable;
 struct MaterialEntry;
-struct EngineContext;
-struct ExportOptions;
 
 // The path of a file named `bareName` (made safe, file_names.h) in the folder of `filePath`.
 std::string siblingFile(const std::string& filePath, const std::string& bareName);
 
 class MeshCompiler {
 public:
-    // Engine objects and options come from the library's engineContext() and exportOptions()
-    // (own managers in a file export, the viewport's in live mode). `node` is the exported node
-    // and must outlive the compiler, `time` the export time in ticks, `log` may be null. An
+    // Engine objects, options, clips and the material queue come from `run` (own managers in a
+    // file export, the viewport's in live mode); its records must outlive the compiler. `node` is the
+    // exported node and must outlive the compiler, `time` the export time in ticks, `log` may be null. An
     // instance compiler creates no engine mesh; it only places the viewport entity of the
     // already exported mesh `meshName`.
-    MeshCompiler(const std::string& meshName, const std::string& entityName, const std::string& sceneNodeName,
-                 INode* node, TimeValue time, ExportLog* log, bool instance);
+    MeshCompiler(const ExportRun& run, const std::string& meshName, const std::string& entityName,
+                 const std::string& sceneNodeName, INode* node, TimeValue time, ExportLog* log,
+                 bool instance);
     ~MeshCompiler();
     MeshCompiler(const MeshCompiler&) = delete;
     MeshCompiler& operator=(const MeshCompiler&) = delete;
@@ -200,8 +200,7 @@ private:
     void removeFromManagers();
     bool propertyOn(const char* key) const;
 
-    EngineContext& engine_;
-    const ExportOptions& options_;
+    const ExportRun run_;
     std::string meshName_;
     std::string entityName_;
     std::string sceneNodeName_;

@@ -10,12 +10,12 @@
 #include <OgreDistanceLodStrategy.h>
 #include <OgreLogManager.h>
 
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_options.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/geometry/lod_request.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/materials/material_table.h"
+#include "exporter/state/engine_context.h"
+#include "exporter/state/export_options.h"
+#include "exporter/state/file_names.h"
 #include "host/scene/node.h"
 
 bool MeshCompiler::compilemesh(const std::string& fileName) {
@@ -51,24 +51,24 @@ void MeshCompiler::compileSteps() {
         sampleAnimations();
     }
 
-    const bool fileExport = options_.has(ExportFlag::fileExportRunning);
-    if (options_.has(ExportFlag::exportMeshes)) {
-        if (options_.has(ExportFlag::generateLODs) || node_->UserPropExists("LOD")) {
+    const bool fileExport = run_.options.has(ExportFlag::fileExportRunning);
+    if (run_.options.has(ExportFlag::exportMeshes)) {
+        if (run_.options.has(ExportFlag::generateLODs) || node_->UserPropExists("LOD")) {
             generateLods();
         }
-        if (options_.has(ExportFlag::buildEdgeList) || propertyOn("EDGELIST")) {
+        if (run_.options.has(ExportFlag::buildEdgeList) || propertyOn("EDGELIST")) {
             buildEdgeList();
         }
-        if (options_.has(ExportFlag::buildTangentVectors) || propertyOn("TANGENTVECTORS")) {
+        if (run_.options.has(ExportFlag::buildTangentVectors) || propertyOn("TANGENTVECTORS")) {
             buildTangents();
         }
         if (fileExport) {
             writeMeshFile();
-        } else if (engine_.liveMode) {
+        } else if (run_.engine.liveMode) {
             placeInScene(meshName_);
         }
     } else {
-        if (options_.has(ExportFlag::perObjectMaterialFile)) {
+        if (run_.options.has(ExportFlag::perObjectMaterialFile)) {
             writeMaterialScript();
         }
         // Nothing of this object is kept once its files are written.
@@ -85,7 +85,7 @@ void MeshCompiler::linkSkeleton() {
     }
     // The link names the file as it is written: made safe like every file name from host names.
     mesh_->setSkeletonName(sanitizeFileName(link + ".skeleton"));
-    skeletonFileName_ = engine_.liveMode ? std::string() : siblingFile(fileName_, link + ".skeleton");
+    skeletonFileName_ = run_.engine.liveMode ? std::string() : siblingFile(fileName_, link + ".skeleton");
 }
 
 void MeshCompiler::applyBounds() {

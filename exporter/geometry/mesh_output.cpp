@@ -12,12 +12,13 @@
 #include <OgreSkeletonManager.h>
 
 #include "common/viewport_interface.h"
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_options.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/geometry/mesh_compiler.h"
-#include "exporter/materials/atomic_file.h"
+#include "exporter/materials/material_script.h"
 #include "exporter/materials/material_table.h"
+#include "exporter/state/engine_context.h"
+#include "exporter/state/export_options.h"
+#include "exporter/state/file_names.h"
+#include "host/io/file_replacement.h"
 
 std::string siblingFile(const std::string& filePath, const std::string& bareName) {
     return (std::filesystem::path(filePath).parent_path() / sanitizeFileName(bareName)).string();
@@ -27,12 +28,12 @@ void MeshCompiler::writeMeshFile() {
     // A manual mesh without loader: loading only marks it loaded, which the serializer expects.
     mesh_->load();
     Ogre::MeshSerializer ownSerializer;
-    Ogre::MeshSerializer* serializer = engine_.meshSerializer ? engine_.meshSerializer : &ownSerializer;
+    Ogre::MeshSerializer* serializer =
+        run_.engine.meshSerializer ? run_.engine.meshSerializer : &ownSerializer;
     // Written beside its final name first, so that a failed write never replaces a good file.
-    replaceFileAtomically(
-        fileName_, [&](const std::string& partial) { serializer->exportMesh(mesh_.get(), partial); },
-        [](const std::string&) {});
-    if (options_.has(ExportFlag::perObjectMaterialFile)) {
+    replaceFileAtomically(fileName_,
+                          [&](const std::string& partial) { serializer->exportMesh(mesh_.get(), partial); });
+    if (run_.options.has(ExportFlag::perObjectMaterialFile)) {
         writeMaterialScript();
     }
     removeFromManagers();
@@ -41,28 +42,28 @@ void MeshCompiler::writeMeshFile() {
 
 void MeshCompiler::writeMaterialScript() {
     logLine(" == Material(s) ==\r\n");
-    materials_->writeMaterials(fileName_ + ".material");
+    ::writeMaterialScript(run_, fileName_ + ".material", log_);
 }
 
 void MeshCompiler::removeFromManagers() {
     if (mesh_) {
         mesh_->unload();
-        engine_.meshManager->remove(mesh_->getHandle());
+        run_.engine.meshManager->remove(mesh_->getHandle());
         mesh_.reset();
     }
     if (skeleton_) {
         skeleton_->unload();
-        engine_.skeletonManager->remove(skeleton_->getHandle());
+        run_.engine.skeletonManager->remove(skeleton_->getHandle());
         skeleton_.reset();
     }
     for (const Ogre::MaterialPtr& material : nameCarriers_) {
-        engine_.materialManager->remove(material);
+        run_.engine.materialManager->remove(material);
     }
     nameCarriers_.clear();
 }
 
 void MeshCompiler::placeInScene(const std::string& meshName) {
-    Ogre::SceneManager* scene = engine_.sceneManager;
+    Ogre::SceneManager* scene = run_.engine.sceneManager;
     if (!scene) {
         throw std::runtime_error("mesh " + meshName + ": live mode without a scene manager");
     }
@@ -86,13 +87,13 @@ void MeshCompiler::placeInScene(const std::string& meshName) {
     sceneNode->detachAllObjects();
     sceneNode->attachObject(entity);
     sceneNode->setScale(worldOriented ? Ogre::Vector3::UNIT_SCALE : nodeScale_);
-    if (engine_.viewportInterface) {
-        engine_.viewportInterface->addSceneNode(sceneNode, node_);
+    if (run_.engine.viewportInterface) {
+        run_.engine.viewportInterface->addSceneNode(sceneNode, node_);
     }
 }
 
 void MeshCompiler::placeInstanceEntity() {
-    if (engine_.liveMode) {
+    if (run_.engine.liveMode) {
         placeInScene(meshName_);
     }
 }

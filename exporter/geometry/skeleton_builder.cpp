@@ -9,14 +9,13 @@
 #include <OgreStringConverter.h>
 
 #include "common/engine_axes.h"
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_options.h"
-#include "exporter/frame/exporter_state.h"
 #include "exporter/geometry/engine_forms.h"
 #include "exporter/geometry/key_tolerances.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/geometry/skeletal_sampler.h"
-#include "exporter/materials/atomic_file.h"
+#include "exporter/state/engine_context.h"
+#include "exporter/state/export_options.h"
+#include "host/io/file_replacement.h"
 #include "host/math/decomp.h"
 #include "host/scene/interface.h"
 #include "host/scene/node.h"
@@ -91,11 +90,10 @@ void MeshCompiler::writeSkeletonFile() {
     }
     Ogre::SkeletonSerializer ownSerializer;
     Ogre::SkeletonSerializer* serializer =
-        engine_.skeletonSerializer ? engine_.skeletonSerializer : &ownSerializer;
-    replaceFileAtomically(
-        skeletonFileName_,
-        [&](const std::string& partial) { serializer->exportSkeleton(skeleton_.get(), partial); },
-        [](const std::string&) {});
+        run_.engine.skeletonSerializer ? run_.engine.skeletonSerializer : &ownSerializer;
+    replaceFileAtomically(skeletonFileName_, [&](const std::string& partial) {
+        serializer->exportSkeleton(skeleton_.get(), partial);
+    });
     logLine(" Skeleton: " + skeleton_->getName() + ".... exported \r\n");
     logLine(" == Animations == (" + Ogre::StringConverter::toString(skeleton_->getNumAnimations()) + ")\r\n");
     for (unsigned short i = 0; i < skeleton_->getNumAnimations(); ++i) {
@@ -106,12 +104,12 @@ void MeshCompiler::writeSkeletonFile() {
 void MeshCompiler::sampleAnimations() {
     const KeyTolerances tolerances = readKeyTolerances(*node_);
     Interface* core = GetCOREInterface();
-    if (engine_.liveMode) {
+    if (run_.engine.liveMode) {
         sampleSkeleton(*skeleton_, boneTable_, tolerances, 1, {viewportAnimationClip()}, core->GetFrameRate(),
                        core->GetTicksPerFrame());
         return;
     }
-    sampleSkeleton(*skeleton_, boneTable_, tolerances, std::max(1, options_.sampleStep), animationClips(),
+    sampleSkeleton(*skeleton_, boneTable_, tolerances, std::max(1, run_.options.sampleStep), run_.clips,
                    core->GetFrameRate(), core->GetTicksPerFrame());
     writeSkeletonFile();
 }

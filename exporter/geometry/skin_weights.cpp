@@ -6,9 +6,9 @@
 #include <OgreSkeletonManager.h>
 #include <OgreStringConverter.h>
 
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_log.h"
 #include "exporter/geometry/mesh_compiler.h"
+#include "exporter/state/engine_context.h"
+#include "exporter/state/export_log.h"
 #include "host/scene/node.h"
 #include "host/scene/object.h"
 #include "host/scene/physique.h"
@@ -57,7 +57,7 @@ void MeshCompiler::findDeformer() {
     }
     // An instance only places an entity of a mesh compiled before; it builds no skeleton.
     if (deformer_ && !instance_) {
-        skeleton_ = engine_.skeletonManager->create(
+        skeleton_ = run_.engine.skeletonManager->create(
             meshName_ + "_skel", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true);
     }
 }

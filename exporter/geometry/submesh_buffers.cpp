@@ -10,11 +10,11 @@
 #include <OgreStringConverter.h>
 #include <OgreSubMesh.h>
 
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_options.h"
 #include "exporter/geometry/adopted_buffers.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/materials/material_table.h"
+#include "exporter/state/engine_context.h"
+#include "exporter/state/export_options.h"
 #include "host/scene/node.h"
 
 namespace {
@@ -42,16 +42,16 @@ void MeshCompiler::buildSubmeshes() {
 void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
     // A file export's buffers stay in system memory: they take the gathered arrays over. A live
     // viewport's belong to the render system and get copies.
-    Ogre::HardwareBufferManagerBase* buffers = engine_.defaultHardwareBufferManager;
+    Ogre::HardwareBufferManagerBase* buffers = run_.engine.defaultHardwareBufferManager;
     const bool adopt = buffers != nullptr;
     if (!buffers) {
-        buffers = engine_.liveHardwareBufferManager;
+        buffers = run_.engine.liveHardwareBufferManager;
     }
     if (!buffers) {
         throw std::runtime_error("mesh " + meshName_ + ": no hardware buffer manager to build buffers with");
     }
-    const int cornerA = options_.cornerOrder[0];
-    const int cornerB = options_.cornerOrder[1];
+    const int cornerA = run_.options.cornerOrder[0];
+    const int cornerB = run_.options.cornerOrder[1];
     if (!((cornerA == 1 && cornerB == 2) || (cornerA == 2 && cornerB == 1))) {
         throw std::runtime_error("corner order (" + std::to_string(cornerA) + ", " + std::to_string(cornerB) +
                                  ") is neither (1, 2) nor (2, 1)");
@@ -136,20 +136,20 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
     if (materials_->findEntry(build.materialId)) {
         materials_->compileMaterial(build.materialId);
     }
-    const bool sceneManagerFolder = options_.has(ExportFlag::exportToSceneManager);
+    const bool sceneManagerFolder = run_.options.has(ExportFlag::exportToSceneManager);
     assignMaterial(sub, (sceneManagerFolder ? "materials/" : "") + build.materialName);
 }
 
 void MeshCompiler::assignMaterial(Ogre::SubMesh* sub, const std::string& name) {
     // This engine version keeps a submesh's material as a handle only: a name without a
     // material would be dropped from the file. Such a name gets an empty material that carries it.
-    if (!engine_.materialManager) {
+    if (!run_.engine.materialManager) {
         throw std::runtime_error("mesh " + meshName_ + ": no material manager to name material " + name);
     }
     const Ogre::String& group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
-    Ogre::MaterialPtr material = engine_.materialManager->getByName(name, group);
+    Ogre::MaterialPtr material = run_.engine.materialManager->getByName(name, group);
     if (!material) {
-        material = engine_.materialManager->create(name, group);
+        material = run_.engine.materialManager->create(name, group);
         nameCarriers_.push_back(material);
     }
     sub->setMaterial(material);

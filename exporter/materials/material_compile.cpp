@@ -8,9 +8,10 @@
 #include <OgreTechnique.h>
 
 #include "common/viewport_interface.h"
-#include "exporter/frame/exporter_state.h"
 #include "exporter/materials/material_table.h"
 #include "exporter/materials/texture_unit_setup.h"
+#include "exporter/state/engine_context.h"
+#include "exporter/state/material_queue.h"
 
 namespace {
 
@@ -39,13 +40,13 @@ void MaterialTable::compileMaterial(int slot) {
     // would not read back.
     if (entry.name.empty())
         return;
-    const EngineContext& engine = engineContext();
+    const EngineContext& engine = engine_;
     if (!engine.materialManager)
         throw std::logic_error("compileMaterial '" + entry.name + "': the run has no material manager");
 
     Ogre::MaterialPtr material = engine.materialManager->getByName(entry.name);
     if (material) {
-        if (!(materialConverterFlags() & ConverterFlag::rebuildExistingMaterials))
+        if (!(queue_.converterFlags & ConverterFlag::rebuildExistingMaterials))
             return;
         material->removeAllTechniques();
         material->unload();
@@ -66,7 +67,7 @@ void MaterialTable::compileMaterial(int slot) {
             throw std::logic_error("compileMaterial '" + entry.name +
                                    "': the run has no material serializer");
         engine.materialSerializer->queueForExport(material, false, false);
-        exportedMaterials().push_back(material);
+        queue_.queued.push_back(material);
         return;
     }
     material->load();

@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "common/plugin_ids.h"
-#include "exporter/frame/exporter_state.h"
 #include "exporter/materials/engine_material_entry.h"
 #include "exporter/materials/material_table.h"
 #include "exporter/materials/texture_name.h"
+#include "exporter/state/engine_context.h"
 #include "host/scene/material.h"
 #include "host/scene/texmap.h"
 
@@ -94,7 +94,7 @@ void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits,
 
     TextureUnitEntry unit;
     unit.coordinateSet = coordinateSet;
-    unit.textureName = engineTextureName(bitmap->GetMapName(), engineContext().liveMaterialMode);
+    unit.textureName = engineTextureName(bitmap->GetMapName(), engine_.liveMaterialMode);
     if (StdUVGen* uv = bitmap->GetTheUVGen()) {
         const unsigned tilingBits = TextureUnitFlag::wrapU | TextureUnitFlag::wrapV |
                                     TextureUnitFlag::mirrorU | TextureUnitFlag::mirrorV;

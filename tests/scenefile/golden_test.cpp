@@ -188,8 +188,9 @@ TEST_P(SceneFileGolden, MatchesItsFile) {
     fs::remove(out);
     {
         Scene scene;
-        SceneFileWriter writer(out.string(), c.sampler);
+        SceneFileWriter writer(out.string(), exportOptions(), animationClips(), c.sampler);
         c.build(scene, writer);
+        writer.save();
     }
     const std::string actual = readFile(out);
     fs::path golden = fs::path(TEST_DATA_DIR) / "scenefile" / (std::string(c.name) + ".osm");

@@ -92,8 +92,9 @@ protected:
     sceneloader::LoadedScene writeAndLoad(workbench::Scene& host, const fs::path& osm,
                                           NodeAnimationSampler sampler = {}) {
         {
-            SceneFileWriter writer(osm.string(), std::move(sampler));
+            SceneFileWriter writer(osm.string(), exportOptions(), animationClips(), std::move(sampler));
             writeSubtree(writer, *host.root());
+            writer.save();
         }
         sceneloader::LoadOptions options;
         options.loadMeshes = false;

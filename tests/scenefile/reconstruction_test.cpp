@@ -127,8 +127,9 @@ protected:
                         (std::string("reconstruction_") +
                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".osm");
         {
-            SceneFileWriter writer(file.string(), std::move(sampler));
+            SceneFileWriter writer(file.string(), exportOptions(), animationClips(), std::move(sampler));
             host.write(writer);
+            writer.save();
         }
         sceneloader::LoadOptions options;
         options.loadMeshes = false;

@@ -27,6 +27,3 @@ struct ExportedObjects {
 private:
     std::map<std::pair<const Object*, const Mtl*>, int> firstEntry_;
 };
-
-// The library's one list.
-ExportedObjects& exportedObjects();
