@@ -7,13 +7,13 @@
 
 #include <OGRE/OgrePass.h>
 
+#include "exporter/animation/node_sampler.h"
 #include "exporter/frame/dialogs/log_window.h"
 #include "exporter/frame/dialogs/options_dialog.h"
 #include "exporter/frame/engine_objects.h"
 #include "exporter/frame/export_walk.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/strings.h"
-#include "exporter/geometry/node_sampler.h"
 #include "exporter/materials/material_script.h"
 #include "exporter/materials/sky_material.h"
 #include "exporter/scene/scene_file_writer.h"

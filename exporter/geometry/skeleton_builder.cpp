@@ -9,10 +9,10 @@
 #include <OgreStringConverter.h>
 
 #include "common/engine_axes.h"
-#include "exporter/geometry/engine_forms.h"
-#include "exporter/geometry/key_tolerances.h"
+#include "exporter/animation/engine_forms.h"
+#include "exporter/animation/key_tolerances.h"
+#include "exporter/animation/skeletal_sampler.h"
 #include "exporter/geometry/mesh_compiler.h"
-#include "exporter/geometry/skeletal_sampler.h"
 #include "exporter/state/engine_context.h"
 #include "exporter/state/export_options.h"
 #include "host/io/file_replacement.h"

@@ -22,5 +22,6 @@ HOST_API void moveOverTarget(const std::string& temporary, const std::string& ta
 // `verify` throws, or the temporary file cannot be created or renamed, the temporary file is
 // removed, `path` is left as it was and the exception propagates (std::system_error naming
 // `path` for the file operations).
-HOST_API void replaceFileAtomically(const std::string& path, const std::function<void(const std::string&)>& write,
+HOST_API void replaceFileAtomically(const std::string& path,
+                                    const std::function<void(const std::string&)>& write,
                                     const std::function<void(const std::string&)>& verify = {});

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "exporter/animation/node_sampler.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/geometry/node_sampler.h"
 #include "exporter/scene/scene_file_writer.h"
 #include "sceneloader/scene_loader.h"
 #include "support/case_name.h"

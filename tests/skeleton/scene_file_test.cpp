@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "exporter/animation/node_sampler.h"
 #include "exporter/frame/export_walk.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/geometry/node_sampler.h"
 #include "exporter/scene/scene_file_writer.h"
 #include "exporter/state/exported_objects.h"
 #include "sceneloader/scene_loader.h"
