@@ -71,8 +71,8 @@ void HostDeformer::appendWeights(int sourceIndex, const BoneHandle& bone, std::v
     }
 }
 
-void HostDeformer::appendSkinWeights(int sourceIndex, const BoneHandle& bone, std::vector<BoneWeight>& weights,
-                                     ExportLog* log) const {
+void HostDeformer::appendSkinWeights(int sourceIndex, const BoneHandle& bone,
+                                     std::vector<BoneWeight>& weights, ExportLog* log) const {
     if (!skin_ || !skinData_) {
         return;
     }

@@ -41,7 +41,8 @@ public:
 private:
     void appendSkinWeights(int sourceIndex, const BoneHandle& bone, std::vector<BoneWeight>& weights,
                            ExportLog* log) const;
-    void appendPhysiqueWeights(int sourceIndex, const BoneHandle& bone, std::vector<BoneWeight>& weights) const;
+    void appendPhysiqueWeights(int sourceIndex, const BoneHandle& bone,
+                               std::vector<BoneWeight>& weights) const;
 
     // Physique: export interface and node context, released with the compile. Skin: its
     // interface and the node's weights, owned by the modifier.

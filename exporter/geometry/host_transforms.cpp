@@ -29,5 +29,6 @@ HostTransforms readHostTransforms(INode& node, TimeValue time) {
 }
 
 MeshPlacement::MeshPlacement(const HostTransforms& transforms, const ExportOptions& options, bool skinned)
-    : tm_(skinned ? transforms.object : transforms.pivot), origin_(transforms.node.GetTrans()),
-      flip_{options.flipX, options.flipY, options.flipZ}, skinned_(skinned) {}
+    : tm_(skinned ? transforms.object : transforms.pivot),
+      origin_(transforms.node.GetTrans()), flip_{options.flipX, options.flipY, options.flipZ},
+      skinned_(skinned) {}

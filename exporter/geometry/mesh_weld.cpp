@@ -99,7 +99,8 @@ void MeshWeld::selectBuild(unsigned int materialId) {
 
 void MeshWeld::reportMissingMaterial() const {
     if (log_)
-        log_->logMessage("Material ID not found: " + Ogre::StringConverter::toString(lastBuild_->materialId) + "\r\n");
+        log_->logMessage("Material ID not found: " + Ogre::StringConverter::toString(lastBuild_->materialId) +
+                         "\r\n");
 }
 
 inline SubmeshBuild& MeshWeld::materialBuild(unsigned int materialId) {

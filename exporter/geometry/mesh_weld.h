@@ -27,8 +27,8 @@ public:
     // material IDs to entries; `placement` makes mesh positions of host points; `keepSources`
     // keeps each output vertex's source vertex after writeVertices (for bone assignments).
     // `log` may be null.
-    MeshWeld(std::string meshName, const MaterialTable& materials, const MeshPlacement& placement, bool keepSources,
-             ExportLog* log);
+    MeshWeld(std::string meshName, const MaterialTable& materials, const MeshPlacement& placement,
+             bool keepSources, ExportLog* log);
 
     // How output vertices are written: the normal transform into mesh space, whether the file has
     // a colour element and packs it as ARGB. Before the corner layout.

@@ -29,8 +29,8 @@ struct SubmeshFormat {
 // run.options.cornerOrder. Throws std::runtime_error without a buffer manager or on a corner
 // order that is neither (1, 2) nor (2, 1). `log` may be null. The submesh belongs to `mesh`.
 Ogre::SubMesh* buildSubmeshBuffers(Ogre::Mesh& mesh, SubmeshBuild& build, const SubmeshFormat& format,
-                                   const std::vector<std::vector<BoneWeight>>& boneWeights, const ExportRun& run,
-                                   ExportLog* log);
+                                   const std::vector<std::vector<BoneWeight>>& boneWeights,
+                                   const ExportRun& run, ExportLog* log);
 
 // Names the material `name` on `sub`. This engine version keeps a submesh's material as a
 // handle only, so a name without a material gets an empty one of engine.materialManager that

@@ -2,6 +2,7 @@
 
 #include "common/plugin_ids.h"
 #include "exporter/materials/engine_material_entry.h"
+#include "exporter/materials/material_compile.h"
 #include "exporter/materials/material_names.h"
 #include "exporter/state/export_log.h"
 #include "exporter/state/export_run.h"
@@ -66,6 +67,19 @@ MaterialEntry& MaterialTable::startEntry(int slot, Mtl* hostMaterial, const std:
     entry.name = name;
     entry.unlitSwitch = unlitSwitch;
     return entry;
+}
+
+void MaterialTable::compileMaterial(int slot) {
+    compileEngineMaterial(entries_[slot], engine_, queue_, viewport_, log_);
+}
+
+void MaterialTable::convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target) {
+    ::convertStandardMaterial(hostMaterial, target, engine_.liveMaterialMode, log_);
+}
+
+void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture,
+                                    int coordinateSet, LayerKind layerKind) {
+    ::addTextureLayer(textureUnits, texture, coordinateSet, layerKind, engine_.liveMaterialMode);
 }
 
 const MaterialEntry* MaterialTable::findEntry(int slot) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exporter/materials/material_records.h"
+#include "exporter/materials/standard_material_conversion.h"
 #include "host/types.h"
 
 class Mtl;
@@ -18,9 +19,6 @@ class IOgreViewPort;
 struct EngineContext;
 struct ExportRun;
 struct MaterialQueue;
-
-// How addTextureLayer blends a layer onto the ones before it.
-enum class LayerKind { plain = 0, additive = 1, lightMap = 2 };
 
 class MaterialTable {
 public:
@@ -55,14 +53,13 @@ public:
     Mtl* currentMaterial() const { return currentMaterial_; }
 
     // Builds (or, with rebuildExistingMaterials, rebuilds) the engine material of `slot` and
-    // sends it to its destination. A slot without an entry first gets an empty one; an entry
-    // without a name has no engine material. Engine exceptions reach the caller.
+    // sends it to its destination (material_compile.h). A slot without an entry first gets an
+    // empty one; an entry without a name has no engine material. Engine exceptions reach the
+    // caller.
     void compileMaterial(int slot);
 
-    // Fills `target` from a host material: colours at time 0, two-sided and opacity flags,
-    // and the texture units of its diffuse and self-illumination maps.
+    // standard_material_conversion.h, in the table's material mode and with its log.
     void convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target);
-    // Appends at most one texture unit for `texture` (null or of an unsupported kind: none).
     void addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture, int coordinateSet,
                          LayerKind layerKind);
 
