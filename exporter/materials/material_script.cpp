@@ -36,7 +36,7 @@ void writeEmptyScript(const std::string& temporary) {
 bool writeMaterialScript(const ExportRun& run, const std::string& fileName, ExportLog* log) {
     Ogre::MaterialSerializer* serializer = run.engine.materialSerializer;
     if (!serializer)
-        throw std::logic_error("writeMaterials '" + fileName + "': the run has no material serializer");
+        throw std::logic_error("writeMaterialScript '" + fileName + "': the run has no material serializer");
     if (!(run.materials.converterFlags & ConverterFlag::exportMaterials)) {
         serializer->clearQueue();
         return true;
