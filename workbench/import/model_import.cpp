@@ -146,19 +146,10 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     ImportResult result;
     result.scene = std::make_unique<Scene>();
     const std::string folder = fs::absolute(path, ec).parent_path().string();
-    import::ImportContext ctx{*ai,
-                              *result.scene,
-                              path,
-                              folder,
-                              options.textureFolder.empty() ? folder : options.textureFolder,
-                              {},
-                              false,
-                              result.warnings,
-                              {},
-                              {},
-                              {},
-                              {},
-                              {}};
+    import::ImportContext ctx(*ai, *result.scene, result.warnings);
+    ctx.file = path;
+    ctx.modelFolder = folder;
+    ctx.textureFolder = options.textureFolder.empty() ? folder : options.textureFolder;
     // Scene documents and the exporter's files hold UTF-8 text only.
     auto converted = [&ctx](const std::string& name, const std::string& how) {
         ctx.warn("the name \"" + name + "\" is converted to UTF-8 text: " + how);
