@@ -103,6 +103,12 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     opts.flags |= ExportFlag::fileExportRunning;
     try {
         exportToFiles(library, name, ip, *log);
+    } catch (const std::exception& e) {
+        // A failure that knows its cause (a file that cannot be written, with the system's
+        // reason) says it; only one without a cause is a fault to report.
+        log->logMessage(std::string("\r\nExport failed: ") + e.what() + "\r\n");
+        MessageBox(nullptr, std::string("Error while exporting scene\n\n") + e.what(), "Exporter Message",
+                   MB_OK);
     } catch (...) {
         MessageBox(nullptr, "Error while exporting scene\n\nPlease report", "Exporter Message", MB_OK);
     }

@@ -88,8 +88,12 @@ TEST_F(CommandLine, FailedExportExitsNonZeroAndKeepsTheEarlierFile) {
     std::filesystem::create_directories(dir_ / "out" / "courtyard.material");
     ProcessRun r = workbench("export " + sample() + " " + quoted(dir_ / "out" / "courtyard.osm"));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("Exporter Message: Error while exporting scene\n\nPlease report"), std::string::npos)
+    const std::string reason =
+        "Cannot replace '" + (dir_ / "out" / "courtyard.material").string() + "': Is a directory";
+    EXPECT_NE(r.err.find("Exporter Message: Error while exporting scene\n\n" + reason), std::string::npos)
         << r.err;
+    EXPECT_EQ(r.err.find("Please report"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Export failed: " + reason), std::string::npos) << r.out;
     // The log window still showed the run.
     EXPECT_NE(r.out.find("Exporting Object: Ground"), std::string::npos);
     EXPECT_EQ(readFile(dir_ / "out" / "courtyard.osm"), "earlier export");
