@@ -45,11 +45,17 @@ std::unique_ptr<Scene> readScene(const json& doc, const std::string& file, const
 }
 
 std::unique_ptr<Scene> loadScene(const std::string& path, const PluginHooks* hooks) {
+    // A folder opens as a stream that reads nothing, which would pass for a file that is not JSON.
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        throw DocumentError(path, "", "is a folder, not a scene document");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw DocumentError(path, "", "cannot open the file");
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad())
+        throw DocumentError(path, "", "cannot read the file");
     json doc;
     try {
         doc = json::parse(text.str());
