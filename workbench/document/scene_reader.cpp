@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "workbench/document/json_parse.h"
 #include "workbench/document/reader/reader_context.h"
 #include "workbench/document/scene_document.h"
 
@@ -56,13 +57,7 @@ std::unique_ptr<Scene> loadScene(const std::string& path, const PluginHooks* hoo
     text << in.rdbuf();
     if (in.bad())
         throw DocumentError(path, "", "cannot read the file");
-    json doc;
-    try {
-        doc = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        throw DocumentError(path, "", std::string("not valid JSON: ") + e.what());
-    }
-    return readScene(doc, path, hooks);
+    return readScene(parseDocumentJson(text.str(), path), path, hooks);
 }
 
 } // namespace workbench
