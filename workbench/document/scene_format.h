@@ -18,6 +18,12 @@ constexpr long long kMaxTick = 1LL << 30;
 // Weights are fractions; anything past this is a typing slip, not a weight.
 constexpr double kMaxWeight = 1000.0;
 
+// Depths a document may reach. Exporting, saving and evaluating a scene walk these chains
+// recursively, so a deeper document is refused rather than allowed to exhaust the stack.
+constexpr int kMaxNodeDepth = 10000;   // levels of nodes below the scene root
+constexpr int kMaxTargetChain = 1000;  // nodes in a row that each aim at the next
+constexpr int kMaxMaterialDepth = 100; // levels of materials holding sub-materials
+
 struct EnumName {
     const char* name;
     int value;

@@ -39,6 +39,7 @@ std::unique_ptr<Scene> readScene(const json& doc, const std::string& file, const
     ctx.forEach("objects", [&](const Cursor& c) { linkObject(ctx, c, ctx.objects.at(c["id"].string())); });
     checkObjectCycles(ctx);
     ctx.forEachIndexed("nodes", [&](const Cursor& c, size_t i) { fillNode(ctx, c, ctx.nodes[i]); });
+    checkTargetChains(ctx);
     if (root.has("root"))
         readRoot(ctx, root["root"]);
     ctx.forEach("plugins", [&](const Cursor& c) { scene->pluginRecords().push_back(ctx.pluginData(c)); });

@@ -33,6 +33,7 @@ struct ReaderContext {
     std::map<std::string, Modifier*> modifiers;
     std::map<std::string, Object*> objects;
     std::vector<SceneNode*> nodes; // by index in "nodes"
+    std::vector<int> nodeDepths;   // levels below the scene root, by index in "nodes"
     std::multimap<std::string, SceneNode*> byName;
 
     // Calls fn for each element of the root's list `key`, if the document has one.
@@ -112,10 +113,12 @@ void createTexture(ReaderContext& ctx, const Cursor& c);
 // any order, then linked; a material that holds itself through its sub-materials fails.
 void createMaterial(ReaderContext& ctx, const Cursor& c);
 void linkMaterial(ReaderContext& ctx, const Cursor& c);
+// Fails for a material that holds itself, or sub-materials nested deeper than kMaxMaterialDepth.
 void checkMaterialCycles(ReaderContext& ctx);
 
 // Nodes (read_nodes.cpp): made in a first pass (names, parents) so that anything may refer to
 // any node, filled once objects and materials are read.
+// A node deeper than kMaxNodeDepth fails.
 void createNode(ReaderContext& ctx, const Cursor& c);
 // The node at c, by index or by a name only one node has.
 SceneNode* nodeRef(const ReaderContext& ctx, const Cursor& c);
@@ -131,6 +134,8 @@ Object* inlineObject(ReaderContext& ctx, const Cursor& c);
 
 // Nodes and the root (read_nodes.cpp).
 void fillNode(ReaderContext& ctx, const Cursor& c, SceneNode* node);
+// Fails for more than kMaxTargetChain nodes in a row each aiming at the next (once all are filled).
+void checkTargetChains(ReaderContext& ctx);
 void readRoot(ReaderContext& ctx, const Cursor& c);
 
 } // namespace workbench::reader
