@@ -61,6 +61,21 @@ json materialChain(int n) {
     return doc;
 }
 
+// n modified objects, each the base of the one before, over a triangle.
+json modifierChain(int n) {
+    json doc = document();
+    for (int i = 0; i < n; ++i)
+        doc["objects"].push_back({{"id", "o" + std::to_string(i)},
+                                  {"kind", "modified"},
+                                  {"base", "o" + std::to_string(i + 1)},
+                                  {"modifiers", json::array()}});
+    json base = kTriangle;
+    base["id"] = "o" + std::to_string(n);
+    doc["objects"].push_back(base);
+    doc["nodes"] = {{{"name", "a"}, {"object", "o0"}}};
+    return doc;
+}
+
 std::string refusal(const json& doc) {
     try {
         workbench::readScene(doc, "deep.json");
@@ -77,8 +92,14 @@ TEST(DeepDocuments, ChainsPastTheirLimitAreRefusedAtTheirPlace) {
         json doc;
         std::string refusal;
     };
+    json inPlace = modifierChain(100);
+    json stacked = {{"kind", "modified"}, {"base", "o0"}, {"modifiers", json::array()}};
+    for (int i = 0; i < 100; ++i)
+        stacked = {{"kind", "modified"}, {"base", stacked}, {"modifiers", json::array()}};
+    inPlace["nodes"][0]["object"] = stacked;
     const std::string maxNodes = std::to_string(kMaxNodeDepth), maxTargets = std::to_string(kMaxTargetChain),
-                      maxMaterials = std::to_string(kMaxMaterialDepth);
+                      maxMaterials = std::to_string(kMaxMaterialDepth),
+                      maxLevels = std::to_string(kMaxModifierLevels);
     const Case cases[] = {
         {"nodes one level too deep", nodeChain(kMaxNodeDepth + 1),
          "/nodes/" + maxNodes + "/parent: nodes nested deeper than " + maxNodes + " levels"},
@@ -91,6 +112,12 @@ TEST(DeepDocuments, ChainsPastTheirLimitAreRefusedAtTheirPlace) {
          "/materials/0: sub-materials nested deeper than " + maxMaterials + " levels"},
         {"a sub-material chain 132k deep", materialChain(132000),
          "/materials/0: sub-materials nested deeper than " + maxMaterials + " levels"},
+        {"modified objects one level too many", modifierChain(kMaxModifierLevels + 1),
+         "/objects/0: modified objects stacked more than " + maxLevels + " levels"},
+        {"a stack of 100k modified objects", modifierChain(100000),
+         "/objects/0: modified objects stacked more than " + maxLevels + " levels"},
+        {"levels in place over levels by id", inPlace,
+         "/nodes/0/object: modified objects stacked more than " + maxLevels + " levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,10 +126,16 @@ TEST(DeepDocuments, ChainsPastTheirLimitAreRefusedAtTheirPlace) {
     }
 }
 
+TEST(DeepDocuments, ACycleOfModifiedObjectsIsStillFound) {
+    json doc = modifierChain(5);
+    doc["objects"][4]["base"] = "o1";
+    EXPECT_EQ(refusal(doc), "/objects/0: modified object is its own base through other objects");
+}
+
 TEST(DeepDocuments, ScenesAtEachLimitLoadEvaluateExportAndSave) {
     using namespace workbench;
     const json docs[] = {nodeChain(kMaxNodeDepth), targetChain(kMaxTargetChain),
-                         materialChain(kMaxMaterialDepth - 1)};
+                         materialChain(kMaxMaterialDepth - 1), modifierChain(kMaxModifierLevels)};
     const fs::path folder = fs::path(::testing::TempDir()) / "deep_documents";
     fs::remove_all(folder);
     fs::create_directories(folder);

@@ -23,6 +23,9 @@ constexpr double kMaxWeight = 1000.0;
 constexpr int kMaxNodeDepth = 10000;   // levels of nodes below the scene root
 constexpr int kMaxTargetChain = 1000;  // nodes in a row that each aim at the next
 constexpr int kMaxMaterialDepth = 100; // levels of materials holding sub-materials
+// Modified objects stacked on each other. The saver writes an object with one user in place, one
+// JSON level a stack level, and a saved document must stay within kMaxJsonNesting.
+constexpr int kMaxModifierLevels = 200;
 
 struct EnumName {
     const char* name;

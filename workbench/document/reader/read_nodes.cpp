@@ -110,7 +110,11 @@ void fillNode(ReaderContext& ctx, const Cursor& c, SceneNode* node) {
     readTransform(ctx, c, node);
     if (c.has("object") && !c["object"].isNull()) {
         const Cursor obj = c["object"];
-        node->setObject(obj.json().is_object() ? inlineObject(ctx, obj) : lookup(obj, ctx.objects, "object"));
+        Object* o = obj.json().is_object() ? inlineObject(ctx, obj) : lookup(obj, ctx.objects, "object");
+        // Objects in place stack on any object with an id.
+        if (modifierLevels(o) > kMaxModifierLevels)
+            obj.fail("modified objects stacked more than " + std::to_string(kMaxModifierLevels) + " levels");
+        node->setObject(o);
     }
     if (c.has("material") && !c["material"].isNull())
         node->SetMtl(lookup(c["material"], ctx.materials, "material"));

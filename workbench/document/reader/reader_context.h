@@ -128,7 +128,11 @@ SceneNode* nodeRef(const ReaderContext& ctx, const Cursor& c);
 void createModifier(ReaderContext& ctx, const Cursor& c);
 Object* createObject(ReaderContext& ctx, const Cursor& c);
 void linkObject(ReaderContext& ctx, const Cursor& c, Object* obj);
+// Fails for a modified object that is its own base through others, or a stack of more than
+// kMaxModifierLevels modified objects; each object's chain is walked once.
 void checkObjectCycles(ReaderContext& ctx);
+// The modified objects stacked from `o` down to its first other object (0 for that one).
+int modifierLevels(Object* o);
 // An object written in place of its id (its only user holds it), made and linked at once.
 Object* inlineObject(ReaderContext& ctx, const Cursor& c);
 
