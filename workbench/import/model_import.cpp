@@ -1,7 +1,9 @@
 #include "workbench/import/model_import.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
@@ -106,6 +108,24 @@ void addNode(ImportContext& ctx, NodeNames& names, const aiNode& node, SceneNode
 
 } // namespace
 
+namespace {
+
+// Levels of the node tree, the root being the first; walked with a list of its own.
+int nodeDepth(const aiNode& root) {
+    int deepest = 0;
+    std::vector<std::pair<const aiNode*, int>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            pending.emplace_back(node->mChildren[i], depth + 1);
+    }
+    return deepest;
+}
+
+} // namespace
+
 void importNodes(ImportContext& ctx) {
     NodeNames names;
     const aiNode& root = *ctx.ai.mRootNode;
@@ -142,6 +162,9 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
             importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
         },
         options.timeLimit);
+    if (import::nodeDepth(*ai->mRootNode) > kMaxImportNodeDepth)
+        throw ImportError(path, "cannot be read: its nodes nest deeper than " +
+                                    std::to_string(kMaxImportNodeDepth) + " levels");
 
     ImportResult result;
     result.scene = std::make_unique<Scene>();

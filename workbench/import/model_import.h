@@ -31,6 +31,10 @@ private:
     std::string file_;
 };
 
+// The deepest node tree a model may have: the import's stages walk the tree recursively, and a
+// deeper one is refused as unreadable rather than allowed to exhaust the stack.
+constexpr int kMaxImportNodeDepth = 1000;
+
 // The time limit of an import unless the caller sets another.
 constexpr std::chrono::seconds kDefaultImportTimeLimit{120};
 
