@@ -27,13 +27,20 @@ constexpr bool isProgramParameterKind(int id) {
 // How many floats a kind holds (0 for an auto constant).
 constexpr int floatCount(ProgramParameterKind kind) {
     switch (kind) {
-    case ProgramParameterKind::float1: return 1;
-    case ProgramParameterKind::float2: return 2;
-    case ProgramParameterKind::float3: return 3;
-    case ProgramParameterKind::float4: return 4;
-    case ProgramParameterKind::matrix3x4: return 12;
-    case ProgramParameterKind::matrix4x4: return 16;
-    default: return 0;
+    case ProgramParameterKind::float1:
+        return 1;
+    case ProgramParameterKind::float2:
+        return 2;
+    case ProgramParameterKind::float3:
+        return 3;
+    case ProgramParameterKind::float4:
+        return 4;
+    case ProgramParameterKind::matrix3x4:
+        return 12;
+    case ProgramParameterKind::matrix4x4:
+        return 16;
+    default:
+        return 0;
     }
 }
 

@@ -33,11 +33,20 @@ BaseInterface* EnginePass::GetInterface(Interface_ID id) {
 
 IParamBlock2* EnginePass::GetParamBlock(int i) {
     switch (i) {
-    case kPrepareVertexParameters: prepareParameterSet(ProgramSlot::vertex); break;
-    case kPrepareFragmentParameters: prepareParameterSet(ProgramSlot::fragment); break;
-    case kClearVertexParameters: lists_[0].clear(); return nullptr;
-    case kClearFragmentParameters: lists_[1].clear(); return nullptr;
-    default: break;
+    case kPrepareVertexParameters:
+        prepareParameterSet(ProgramSlot::vertex);
+        break;
+    case kPrepareFragmentParameters:
+        prepareParameterSet(ProgramSlot::fragment);
+        break;
+    case kClearVertexParameters:
+        lists_[0].clear();
+        return nullptr;
+    case kClearFragmentParameters:
+        lists_[1].clear();
+        return nullptr;
+    default:
+        break;
     }
     return block();
 }

@@ -69,7 +69,8 @@ public:
         resetOwn();
     }
 
-    RefResult NotifyRefChanged(const Interval&, ReferenceTarget* target, PartID&, RefMessage message) override {
+    RefResult NotifyRefChanged(const Interval&, ReferenceTarget* target, PartID&,
+                               RefMessage message) override {
         if (message == REFMSG_CHANGE && target == pblock_)
             validity_ = NEVER;
         return RefResult::SUCCEED;

@@ -12,20 +12,28 @@ namespace gesso {
 
 void* GessoClassDesc::Create(bool) {
     switch (kind_) {
-    case Kind::material: return static_cast<Animatable*>(new EngineMaterial);
-    case Kind::technique: return static_cast<Animatable*>(new EngineTechnique);
-    case Kind::pass: return static_cast<Animatable*>(new EnginePass);
-    case Kind::textureUnit: return static_cast<Animatable*>(new EngineTextureUnit);
+    case Kind::material:
+        return static_cast<Animatable*>(new EngineMaterial);
+    case Kind::technique:
+        return static_cast<Animatable*>(new EngineTechnique);
+    case Kind::pass:
+        return static_cast<Animatable*>(new EnginePass);
+    case Kind::textureUnit:
+        return static_cast<Animatable*>(new EngineTextureUnit);
     }
     return nullptr;
 }
 
 std::string GessoClassDesc::ClassName() {
     switch (kind_) {
-    case Kind::material: return GetString(IDS_MATERIAL_CLASS);
-    case Kind::technique: return GetString(IDS_TECHNIQUE_CLASS);
-    case Kind::pass: return GetString(IDS_PASS_CLASS);
-    case Kind::textureUnit: return GetString(IDS_TEXTURE_UNIT_CLASS);
+    case Kind::material:
+        return GetString(IDS_MATERIAL_CLASS);
+    case Kind::technique:
+        return GetString(IDS_TECHNIQUE_CLASS);
+    case Kind::pass:
+        return GetString(IDS_PASS_CLASS);
+    case Kind::textureUnit:
+        return GetString(IDS_TEXTURE_UNIT_CLASS);
     }
     return {};
 }
@@ -36,10 +44,14 @@ SClass_ID GessoClassDesc::SuperClassID() {
 
 Class_ID GessoClassDesc::ClassID() {
     switch (kind_) {
-    case Kind::material: return GESSO_MATERIAL_CLASS_ID;
-    case Kind::technique: return GESSO_TECHNIQUE_CLASS_ID;
-    case Kind::pass: return GESSO_PASS_CLASS_ID;
-    case Kind::textureUnit: return GESSO_TEXTURE_UNIT_CLASS_ID;
+    case Kind::material:
+        return GESSO_MATERIAL_CLASS_ID;
+    case Kind::technique:
+        return GESSO_TECHNIQUE_CLASS_ID;
+    case Kind::pass:
+        return GESSO_PASS_CLASS_ID;
+    case Kind::textureUnit:
+        return GESSO_TEXTURE_UNIT_CLASS_ID;
     }
     return {};
 }
@@ -50,10 +62,14 @@ std::string GessoClassDesc::Category() {
 
 std::string GessoClassDesc::InternalName() {
     switch (kind_) {
-    case Kind::material: return "ogreMaterial";
-    case Kind::technique: return "ogreTechnique";
-    case Kind::pass: return "ogrePass";
-    case Kind::textureUnit: return "ogreTextureUnit";
+    case Kind::material:
+        return "ogreMaterial";
+    case Kind::technique:
+        return "ogreTechnique";
+    case Kind::pass:
+        return "ogrePass";
+    case Kind::textureUnit:
+        return "ogreTextureUnit";
     }
     return {};
 }
@@ -82,11 +98,16 @@ GessoClassDesc& textureUnitClassDesc() {
 ClassDesc* classDescAt(int i) {
     attachParamBlockDescs();
     switch (i) {
-    case 0: return &materialClassDesc();
-    case 1: return &passClassDesc();
-    case 2: return &techniqueClassDesc();
-    case 3: return &textureUnitClassDesc();
-    default: return nullptr;
+    case 0:
+        return &materialClassDesc();
+    case 1:
+        return &passClassDesc();
+    case 2:
+        return &techniqueClassDesc();
+    case 3:
+        return &textureUnitClassDesc();
+    default:
+        return nullptr;
     }
 }
 

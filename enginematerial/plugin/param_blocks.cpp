@@ -35,7 +35,11 @@ ParamDef colour(ParamID id, const char* name, Color def, int swatchId) {
 
 ParamDef intSpinner(ParamID id, const char* name, int def, float lo, float hi, int editId, int spinId,
                     float step) {
-    return ParamDef(id, name, TYPE_INT).def(def).range(lo, hi).localName(IDS_SPIN).spinner(editId, spinId, step);
+    return ParamDef(id, name, TYPE_INT)
+        .def(def)
+        .range(lo, hi)
+        .localName(IDS_SPIN)
+        .spinner(editId, spinId, step);
 }
 
 ParamDef floatSpinner(ParamID id, const char* name, float def, int editId, int spinId, float step) {
@@ -72,58 +76,61 @@ ParamBlockDesc2& materialBlockDesc() {
 ParamBlockDesc2& techniqueBlockDesc() {
     static ParamBlockDesc2 desc(
         kBlockId, "Techniques", 0, &techniqueClassDesc(), kFlags, 4, {{0, 102, IDS_TECHNIQUE_ROLLOUT}},
-        {slot(tech_pass1 + 0, "mtl_mat1", TYPE_MTL, 0, 1501), slot(tech_pass1 + 1, "mtl_mat2", TYPE_MTL, 1, 1502),
-         slot(tech_pass1 + 2, "mtl_mat3", TYPE_MTL, 2, 1505), slot(tech_pass1 + 3, "mtl_mat4", TYPE_MTL, 3, 1506),
-         onSwitch(tech_on1 + 0, "mtl_mat1_on", 1498), onSwitch(tech_on1 + 1, "mtl_mat2_on", 1500),
-         onSwitch(tech_on1 + 2, "mtl_mat3_on", 1503), onSwitch(tech_on1 + 3, "mtl_mat4_on", 1504)});
+        {slot(tech_pass1 + 0, "mtl_mat1", TYPE_MTL, 0, 1501),
+         slot(tech_pass1 + 1, "mtl_mat2", TYPE_MTL, 1, 1502),
+         slot(tech_pass1 + 2, "mtl_mat3", TYPE_MTL, 2, 1505),
+         slot(tech_pass1 + 3, "mtl_mat4", TYPE_MTL, 3, 1506), onSwitch(tech_on1 + 0, "mtl_mat1_on", 1498),
+         onSwitch(tech_on1 + 1, "mtl_mat2_on", 1500), onSwitch(tech_on1 + 2, "mtl_mat3_on", 1503),
+         onSwitch(tech_on1 + 3, "mtl_mat4_on", 1504)});
     return desc;
 }
 
 ParamBlockDesc2& passBlockDesc() {
-    static ParamBlockDesc2 desc(
-        kBlockId, "OgrePass", 0, &passClassDesc(), kFlags | P_MULTIMAP, 4,
-        {{0, 103, IDS_PASS_ROLLOUT}, {1, 105, IDS_VERTEX_PROGRAM_ROLLOUT}, {2, 106, IDS_FRAGMENT_PROGRAM_ROLLOUT}},
-        {slot(pass_unit1 + 0, "mtl_mat1", TYPE_TEXMAP, 0, 1497),
-         slot(pass_unit1 + 1, "mtl_mat2", TYPE_TEXMAP, 1, 1499),
-         slot(pass_unit1 + 2, "mtl_mat3", TYPE_TEXMAP, 2, 1506),
-         slot(pass_unit1 + 3, "mtl_mat4", TYPE_TEXMAP, 3, 1507),
-         onSwitch(pass_on1 + 0, "mtl_mat1_on", 1498),
-         onSwitch(pass_on1 + 1, "mtl_mat2_on", 1500),
-         onSwitch(pass_on1 + 2, "mtl_mat3_on", 1504),
-         onSwitch(pass_on1 + 3, "mtl_mat4_on", 1505),
-         colour(pass_ambient, "ambient", Color(0.7f, 0.7f, 0.7f), 1007),
-         colour(pass_diffuse, "diffuse", Color(0.7f, 0.7f, 0.7f), 1008),
-         colour(pass_specular, "specular", Color(0.9f, 0.9f, 0.9f), 1009),
-         colour(pass_emissive, "emissive", Color(0, 0, 0), 1010),
-         boolean(pass_ambientVC, "ambientVC", false, 1021),
-         boolean(pass_diffuseVC, "diffuseVC", false, 1027),
-         boolean(pass_specularVC, "specularVC", false, 1028),
-         floatSpinner(pass_glossiness, "glossiness", 20.0f, 0, 100, 1511, 1512, 0.1f),
-         boolean(pass_emissiveVC, "vertex color", false, 1011),
-         combo(pass_blendType, "blend type", -1, 1012),
-         combo(pass_shading, "shading", 1, 1020),
-         boolean(pass_depthCheck, "depth check", true, 1013),
-         boolean(pass_depthWrite, "depth write", true, 1014),
-         intSpinner(pass_depthBias, "depth bias", 0, 0, 16, 1491, 1501, 1),
-         combo(pass_depthFunc, "depth func", 3, 1015),
-         combo(pass_alphaFunc, "alpha func", 1, 1017),
-         intSpinner(pass_alphaValue, "alpha value", 0, 0, 256, 1492, 1502, 1),
-         boolean(pass_lighting, "lighting", true, 1018),
-         boolean(pass_colorWrite, "color write", true, 1023),
-         combo(pass_cullHardware, "cull hardware", 2, 1016),
-         combo(pass_cullSoftware, "cull software", 2, 1019),
-         intSpinner(pass_maxLights, "max lights", 8, 0, 100, 1493, 1503, 1),
-         boolean(pass_oncePerLight, "once per light", false, 1024),
-         combo(pass_lightType, "light type", 3, 1025),
-         combo(pass_fogType, "fog type", 0, 1022),
-         colour(pass_fogColor, "fog color", Color(0.7f, 0.7f, 0.7f), 1026),
-         floatSpinner(pass_fogStart, "fog start", 100.0f, 0, 100000, 1495, 1509, 100),
-         floatSpinner(pass_fogEnd, "fog end", 10000.0f, 0, 100000, 1496, 1510, 1),
-         floatSpinner(pass_fogDensity, "fog density", 0.002f, 0, 1, 1494, 1508, 0.1f),
-         ParamDef(pass_vertexProgram, "mtl_vp", TYPE_STRING),
-         ParamDef(pass_fragmentProgram, "mtl_fp", TYPE_STRING),
-         boolean(pass_vertexProgramOn, "mtl_vp_on", false, 1047, 1),
-         boolean(pass_fragmentProgramOn, "mtl_fp_on", false, 1048, 2)});
+    static ParamBlockDesc2 desc(kBlockId, "OgrePass", 0, &passClassDesc(), kFlags | P_MULTIMAP, 4,
+                                {{0, 103, IDS_PASS_ROLLOUT},
+                                 {1, 105, IDS_VERTEX_PROGRAM_ROLLOUT},
+                                 {2, 106, IDS_FRAGMENT_PROGRAM_ROLLOUT}},
+                                {slot(pass_unit1 + 0, "mtl_mat1", TYPE_TEXMAP, 0, 1497),
+                                 slot(pass_unit1 + 1, "mtl_mat2", TYPE_TEXMAP, 1, 1499),
+                                 slot(pass_unit1 + 2, "mtl_mat3", TYPE_TEXMAP, 2, 1506),
+                                 slot(pass_unit1 + 3, "mtl_mat4", TYPE_TEXMAP, 3, 1507),
+                                 onSwitch(pass_on1 + 0, "mtl_mat1_on", 1498),
+                                 onSwitch(pass_on1 + 1, "mtl_mat2_on", 1500),
+                                 onSwitch(pass_on1 + 2, "mtl_mat3_on", 1504),
+                                 onSwitch(pass_on1 + 3, "mtl_mat4_on", 1505),
+                                 colour(pass_ambient, "ambient", Color(0.7f, 0.7f, 0.7f), 1007),
+                                 colour(pass_diffuse, "diffuse", Color(0.7f, 0.7f, 0.7f), 1008),
+                                 colour(pass_specular, "specular", Color(0.9f, 0.9f, 0.9f), 1009),
+                                 colour(pass_emissive, "emissive", Color(0, 0, 0), 1010),
+                                 boolean(pass_ambientVC, "ambientVC", false, 1021),
+                                 boolean(pass_diffuseVC, "diffuseVC", false, 1027),
+                                 boolean(pass_specularVC, "specularVC", false, 1028),
+                                 floatSpinner(pass_glossiness, "glossiness", 20.0f, 0, 100, 1511, 1512, 0.1f),
+                                 boolean(pass_emissiveVC, "vertex color", false, 1011),
+                                 combo(pass_blendType, "blend type", -1, 1012),
+                                 combo(pass_shading, "shading", 1, 1020),
+                                 boolean(pass_depthCheck, "depth check", true, 1013),
+                                 boolean(pass_depthWrite, "depth write", true, 1014),
+                                 intSpinner(pass_depthBias, "depth bias", 0, 0, 16, 1491, 1501, 1),
+                                 combo(pass_depthFunc, "depth func", 3, 1015),
+                                 combo(pass_alphaFunc, "alpha func", 1, 1017),
+                                 intSpinner(pass_alphaValue, "alpha value", 0, 0, 256, 1492, 1502, 1),
+                                 boolean(pass_lighting, "lighting", true, 1018),
+                                 boolean(pass_colorWrite, "color write", true, 1023),
+                                 combo(pass_cullHardware, "cull hardware", 2, 1016),
+                                 combo(pass_cullSoftware, "cull software", 2, 1019),
+                                 intSpinner(pass_maxLights, "max lights", 8, 0, 100, 1493, 1503, 1),
+                                 boolean(pass_oncePerLight, "once per light", false, 1024),
+                                 combo(pass_lightType, "light type", 3, 1025),
+                                 combo(pass_fogType, "fog type", 0, 1022),
+                                 colour(pass_fogColor, "fog color", Color(0.7f, 0.7f, 0.7f), 1026),
+                                 floatSpinner(pass_fogStart, "fog start", 100.0f, 0, 100000, 1495, 1509, 100),
+                                 floatSpinner(pass_fogEnd, "fog end", 10000.0f, 0, 100000, 1496, 1510, 1),
+                                 floatSpinner(pass_fogDensity, "fog density", 0.002f, 0, 1, 1494, 1508, 0.1f),
+                                 ParamDef(pass_vertexProgram, "mtl_vp", TYPE_STRING),
+                                 ParamDef(pass_fragmentProgram, "mtl_fp", TYPE_STRING),
+                                 boolean(pass_vertexProgramOn, "mtl_vp_on", false, 1047, 1),
+                                 boolean(pass_fragmentProgramOn, "mtl_fp_on", false, 1048, 2)});
     return desc;
 }
 

@@ -28,7 +28,8 @@ IOResult loadProgramParameterValue(ILoad& iload, ProgramParameter& p) {
         float extraFloat = 0.0f;
         if (iload.ReadInt(type) != IO_OK)
             return IO_ERROR;
-        const IOResult r = autoConstantTakesFloat(type) ? iload.ReadFloat(extraFloat) : iload.ReadInt(extraInt);
+        const IOResult r =
+            autoConstantTakesFloat(type) ? iload.ReadFloat(extraFloat) : iload.ReadInt(extraInt);
         if (r != IO_OK)
             return IO_ERROR;
         p.setAuto(type, extraInt, extraFloat);
@@ -43,7 +44,8 @@ IOResult loadProgramParameterValue(ILoad& iload, ProgramParameter& p) {
     return IO_OK;
 }
 
-void applyProgramParameters(const IPassPrograms::ParameterList& list, const Ogre::GpuProgramParametersSharedPtr& set) {
+void applyProgramParameters(const IPassPrograms::ParameterList& list,
+                            const Ogre::GpuProgramParametersSharedPtr& set) {
     if (!set)
         return;
     for (const auto& p : list) {
@@ -61,22 +63,31 @@ void applyProgramParameters(const IPassPrograms::ParameterList& list, const Ogre
                 set->setNamedAutoConstant(name, type, static_cast<size_t>(p->autoExtraInt()));
             break;
         }
-        case ProgramParameterKind::float1: set->setNamedConstant(name, v[0]); break;
-        case ProgramParameterKind::float2: set->setNamedConstant(name, Ogre::Vector4(v[0], v[1], 0, 0)); break;
-        case ProgramParameterKind::float3: set->setNamedConstant(name, Ogre::Vector3(v[0], v[1], v[2])); break;
+        case ProgramParameterKind::float1:
+            set->setNamedConstant(name, v[0]);
+            break;
+        case ProgramParameterKind::float2:
+            set->setNamedConstant(name, Ogre::Vector4(v[0], v[1], 0, 0));
+            break;
+        case ProgramParameterKind::float3:
+            set->setNamedConstant(name, Ogre::Vector3(v[0], v[1], v[2]));
+            break;
         case ProgramParameterKind::float4:
             set->setNamedConstant(name, Ogre::Vector4(v[0], v[1], v[2], v[3]));
             break;
-        case ProgramParameterKind::matrix3x4: set->setNamedConstant(name, v, 3); break;
+        case ProgramParameterKind::matrix3x4:
+            set->setNamedConstant(name, v, 3);
+            break;
         case ProgramParameterKind::matrix4x4:
-            set->setNamedConstant(name, Ogre::Matrix4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9],
-                                                      v[10], v[11], v[12], v[13], v[14], v[15]));
+            set->setNamedConstant(name, Ogre::Matrix4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
+                                                      v[9], v[10], v[11], v[12], v[13], v[14], v[15]));
             break;
         }
     }
 }
 
-Ogre::GpuProgramParametersSharedPtr makeParameterSet(const std::string& name, const IPassPrograms::ParameterList& list) {
+Ogre::GpuProgramParametersSharedPtr makeParameterSet(const std::string& name,
+                                                     const IPassPrograms::ParameterList& list) {
     Ogre::HighLevelGpuProgramManager* programs = Ogre::HighLevelGpuProgramManager::getSingletonPtr();
     if (!programs || name.empty())
         return {};

@@ -22,10 +22,12 @@ IOResult loadProgramParameterValue(ILoad& iload, ProgramParameter& p);
 
 // Applies `list` to `set` entry by entry: an entry whose name the program has no constant for is
 // skipped; nothing happens for a null set. Engine exceptions reach the caller.
-void applyProgramParameters(const IPassPrograms::ParameterList& list, const Ogre::GpuProgramParametersSharedPtr& set);
+void applyProgramParameters(const IPassPrograms::ParameterList& list,
+                            const Ogre::GpuProgramParametersSharedPtr& set);
 
 // A fresh parameter set of the high-level program `name` with `list` applied, or null when the
 // engine has no program manager, no such program, or throws while making the set.
-Ogre::GpuProgramParametersSharedPtr makeParameterSet(const std::string& name, const IPassPrograms::ParameterList& list);
+Ogre::GpuProgramParametersSharedPtr makeParameterSet(const std::string& name,
+                                                     const IPassPrograms::ParameterList& list);
 
 } // namespace gesso

@@ -32,9 +32,9 @@ protected:
         vertex.back()->setAuto(30, 0, 2.5f);
         auto& fragment = programs(p).programParameters(ProgramSlot::fragment);
         const float m[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-        for (auto kind : {ProgramParameterKind::float1, ProgramParameterKind::float2, ProgramParameterKind::float3,
-                          ProgramParameterKind::float4, ProgramParameterKind::matrix3x4,
-                          ProgramParameterKind::matrix4x4}) {
+        for (auto kind : {ProgramParameterKind::float1, ProgramParameterKind::float2,
+                          ProgramParameterKind::float3, ProgramParameterKind::float4,
+                          ProgramParameterKind::matrix3x4, ProgramParameterKind::matrix4x4}) {
             fragment.push_back(parameter(kind, "p" + std::to_string(static_cast<int>(kind))));
             fragment.back()->setValues(m, floatCount(kind));
         }

@@ -52,24 +52,38 @@ struct ParamRow {
 
 TEST_F(GessoTest, BlocksDeclareTheirParametersAndBindings) {
     const ParamRow rows[] = {
-        {GESSO_MATERIAL_CLASS_ID, mtl_technique1, "mtl_mat1", TYPE_MTL, 1, 0, ParamControl::MtlButton, 1503, 0},
-        {GESSO_MATERIAL_CLASS_ID, mtl_lod1 + 1, "mtl_mat2_lod", TYPE_INT, 0, 100000, ParamControl::Spinner, 1492, 0},
-        {GESSO_MATERIAL_CLASS_ID, mtl_techniquesAreLods, "mtl_lods", TYPE_BOOL, 1, 0, ParamControl::CheckBox, 1006, 0},
-        {GESSO_MATERIAL_CLASS_ID, mtl_maxMaterial, "mtl_max_material", TYPE_MTL, 1, 0, ParamControl::MtlButton, 1509, 0},
-        {GESSO_TECHNIQUE_CLASS_ID, tech_pass1 + 2, "mtl_mat3", TYPE_MTL, 1, 0, ParamControl::MtlButton, 1505, 0},
-        {GESSO_TECHNIQUE_CLASS_ID, tech_on1 + 3, "mtl_mat4_on", TYPE_BOOL, 1, 0, ParamControl::CheckBox, 1504, 0},
-        {GESSO_PASS_CLASS_ID, pass_unit1 + 3, "mtl_mat4", TYPE_TEXMAP, 1, 0, ParamControl::TexmapButton, 1507, 0},
-        {GESSO_PASS_CLASS_ID, pass_glossiness, "glossiness", TYPE_FLOAT, 0, 100, ParamControl::Spinner, 1511, 0},
+        {GESSO_MATERIAL_CLASS_ID, mtl_technique1, "mtl_mat1", TYPE_MTL, 1, 0, ParamControl::MtlButton, 1503,
+         0},
+        {GESSO_MATERIAL_CLASS_ID, mtl_lod1 + 1, "mtl_mat2_lod", TYPE_INT, 0, 100000, ParamControl::Spinner,
+         1492, 0},
+        {GESSO_MATERIAL_CLASS_ID, mtl_techniquesAreLods, "mtl_lods", TYPE_BOOL, 1, 0, ParamControl::CheckBox,
+         1006, 0},
+        {GESSO_MATERIAL_CLASS_ID, mtl_maxMaterial, "mtl_max_material", TYPE_MTL, 1, 0,
+         ParamControl::MtlButton, 1509, 0},
+        {GESSO_TECHNIQUE_CLASS_ID, tech_pass1 + 2, "mtl_mat3", TYPE_MTL, 1, 0, ParamControl::MtlButton, 1505,
+         0},
+        {GESSO_TECHNIQUE_CLASS_ID, tech_on1 + 3, "mtl_mat4_on", TYPE_BOOL, 1, 0, ParamControl::CheckBox, 1504,
+         0},
+        {GESSO_PASS_CLASS_ID, pass_unit1 + 3, "mtl_mat4", TYPE_TEXMAP, 1, 0, ParamControl::TexmapButton, 1507,
+         0},
+        {GESSO_PASS_CLASS_ID, pass_glossiness, "glossiness", TYPE_FLOAT, 0, 100, ParamControl::Spinner, 1511,
+         0},
         {GESSO_PASS_CLASS_ID, pass_blendType, "blend type", TYPE_INT, 1, 0, ParamControl::Combo, 1012, 0},
         {GESSO_PASS_CLASS_ID, pass_depthBias, "depth bias", TYPE_INT, 0, 16, ParamControl::Spinner, 1491, 0},
-        {GESSO_PASS_CLASS_ID, pass_alphaValue, "alpha value", TYPE_INT, 0, 256, ParamControl::Spinner, 1492, 0},
-        {GESSO_PASS_CLASS_ID, pass_fogDensity, "fog density", TYPE_FLOAT, 0, 1, ParamControl::Spinner, 1494, 0},
+        {GESSO_PASS_CLASS_ID, pass_alphaValue, "alpha value", TYPE_INT, 0, 256, ParamControl::Spinner, 1492,
+         0},
+        {GESSO_PASS_CLASS_ID, pass_fogDensity, "fog density", TYPE_FLOAT, 0, 1, ParamControl::Spinner, 1494,
+         0},
         {GESSO_PASS_CLASS_ID, pass_vertexProgram, "mtl_vp", TYPE_STRING, 1, 0, ParamControl::None, 0, 0},
-        {GESSO_PASS_CLASS_ID, pass_vertexProgramOn, "mtl_vp_on", TYPE_BOOL, 1, 0, ParamControl::CheckBox, 1047, 1},
-        {GESSO_PASS_CLASS_ID, pass_fragmentProgramOn, "mtl_fp_on", TYPE_BOOL, 1, 0, ParamControl::CheckBox, 1048, 2},
-        {GESSO_TEXTURE_UNIT_CLASS_ID, tu_texCoord, "tex coord", TYPE_INT, 0, 20, ParamControl::Spinner, 1492, 0},
+        {GESSO_PASS_CLASS_ID, pass_vertexProgramOn, "mtl_vp_on", TYPE_BOOL, 1, 0, ParamControl::CheckBox,
+         1047, 1},
+        {GESSO_PASS_CLASS_ID, pass_fragmentProgramOn, "mtl_fp_on", TYPE_BOOL, 1, 0, ParamControl::CheckBox,
+         1048, 2},
+        {GESSO_TEXTURE_UNIT_CLASS_ID, tu_texCoord, "tex coord", TYPE_INT, 0, 20, ParamControl::Spinner, 1492,
+         0},
         {GESSO_TEXTURE_UNIT_CLASS_ID, tu_scaleY, "scale y", TYPE_FLOAT, 1, 0, ParamControl::Spinner, 1523, 0},
-        {GESSO_TEXTURE_UNIT_CLASS_ID, tu_animTextures, "anim textures", TYPE_STRING_TAB, 1, 0, ParamControl::ListBox, 1032, 0},
+        {GESSO_TEXTURE_UNIT_CLASS_ID, tu_animTextures, "anim textures", TYPE_STRING_TAB, 1, 0,
+         ParamControl::ListBox, 1032, 0},
     };
     for (const ParamRow& r : rows) {
         const SClass_ID super = r.cls == GESSO_TEXTURE_UNIT_CLASS_ID ? TEXMAP_CLASS_ID : MATERIAL_CLASS_ID;
@@ -87,7 +101,8 @@ TEST_F(GessoTest, BlocksDeclareTheirParametersAndBindings) {
         EXPECT_EQ(def->ui.ctrl_id, r.ctrl) << r.name;
         EXPECT_EQ(def->ui.map, r.map) << r.name;
     }
-    auto* pass = static_cast<ClassDesc2*>(GetClassDirectory().FindClass(MATERIAL_CLASS_ID, GESSO_PASS_CLASS_ID));
+    auto* pass =
+        static_cast<ClassDesc2*>(GetClassDirectory().FindClass(MATERIAL_CLASS_ID, GESSO_PASS_CLASS_ID));
     const ParamBlockDesc2* block = pass->GetParamBlockDesc(0);
     EXPECT_EQ(block->int_name, "OgrePass");
     EXPECT_EQ(block->ref_no, 4);
@@ -217,8 +232,9 @@ TEST_F(GessoTest, CloneCopiesValuesAndKeepsSharedSubObjectsShared) {
     m->SetSubMtl(1, tech);
     m->SetSubMtl(2, tech);
     m->GetParamBlock(0)->SetValue(mtl_lod1 + 2, 0, 777);
-    programs(p).programParameters(ProgramSlot::vertex).push_back(
-        std::make_unique<ProgramParameter>(ProgramParameterKind::float1));
+    programs(p)
+        .programParameters(ProgramSlot::vertex)
+        .push_back(std::make_unique<ProgramParameter>(ProgramParameterKind::float1));
 
     RemapDir remap([](ReferenceTarget* original, RemapDir& r) -> ReferenceTarget* {
         auto* mb = dynamic_cast<MtlBase*>(original);
@@ -249,8 +265,9 @@ TEST_F(GessoTest, ReservedBlockAccessors) {
     EXPECT_EQ(p->GetParamBlockByID(0x4008), nullptr);
     EXPECT_EQ(p->GetParamBlock(kPrepareVertexParameters), block);
     EXPECT_EQ(p->GetParamBlock(12345), block);
-    programs(p).programParameters(ProgramSlot::fragment).push_back(
-        std::make_unique<ProgramParameter>(ProgramParameterKind::float4));
+    programs(p)
+        .programParameters(ProgramSlot::fragment)
+        .push_back(std::make_unique<ProgramParameter>(ProgramParameterKind::float4));
     p->GetParamBlock(kClearFragmentParameters);
     EXPECT_TRUE(programs(p).programParameters(ProgramSlot::fragment).empty());
     // Without an engine running nothing makes a parameter set.

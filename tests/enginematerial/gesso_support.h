@@ -48,7 +48,8 @@ protected:
         return *static_cast<gesso::IPassPrograms*>(pass->GetInterface(gesso::PASS_PROGRAMS_INTERFACE_ID));
     }
     static gesso::ITextureUnitBitmap& bitmap(Texmap* unit) {
-        return *static_cast<gesso::ITextureUnitBitmap*>(unit->GetInterface(gesso::TEXTURE_UNIT_BITMAP_INTERFACE_ID));
+        return *static_cast<gesso::ITextureUnitBitmap*>(
+            unit->GetInterface(gesso::TEXTURE_UNIT_BITMAP_INTERFACE_ID));
     }
 
     workbench::PluginLoader loader{[](const std::string&) {}};
