@@ -8,6 +8,7 @@
 #include "workbench/document/base64.h"
 #include "workbench/document/json_cursor.h"
 #include "workbench/document/mesh_json.h"
+#include "workbench/document/plugin_references.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/document/scene_format.h"
 #include "workbench/scene/biped_controller.h"
@@ -55,6 +56,7 @@ public:
             scene_->setBitmapPaths(std::move(list));
         }
         forEach("textures", [&](const Cursor& c) { createTexture(c); });
+        forEach("textures", [&](const Cursor& c) { linkPluginTexture(c); });
         forEach("materials", [&](const Cursor& c) { createMaterial(c); });
         forEach("materials", [&](const Cursor& c) { linkMaterial(c); });
         checkMaterialCycles();
@@ -184,7 +186,7 @@ private:
         const std::string id = uniqueId(c, textures_);
         const std::string kind = c["kind"].string();
         if (kind == "plugin") {
-            c.allowOnly({"id", "kind", "name", "plugin"});
+            c.allowOnly({"id", "kind", "name", "plugin", "references"});
             Texmap* t = pluginObject<Texmap, PluginTexmap>(c);
             t->SetName(c.string("name", t->GetName()));
             textures_[id] = t;
@@ -243,7 +245,7 @@ private:
         else if (kind == "shell")
             m = scene_->add<ShellMaterial>(name);
         else if (kind == "plugin") {
-            c.allowOnly({"id", "kind", "name", "plugin"});
+            c.allowOnly({"id", "kind", "name", "plugin", "references"});
             m = pluginObject<Mtl, PluginMaterial>(c);
             if (c.has("name"))
                 m->SetName(name);
@@ -255,9 +257,23 @@ private:
     Mtl* materialOrNull(const Cursor& c) { return c.isNull() ? nullptr : lookup(c, materials_, "material"); }
     Texmap* textureOrNull(const Cursor& c) { return c.isNull() ? nullptr : lookup(c, textures_, "texture"); }
 
+    // A plug-in's sub-materials and maps (plugin_references.h).
+    PluginReferenceTargets referenceTargets() {
+        return {[this](const Cursor& id) { return lookup(id, materials_, "material"); },
+                [this](const Cursor& id) { return lookup(id, textures_, "texture"); }};
+    }
+    void linkPluginTexture(const Cursor& c) {
+        Texmap* t = textures_.at(c["id"].string());
+        if (c["kind"].string() == "plugin" && c.has("references"))
+            linkPluginReferences(c["references"], *t, referenceTargets());
+        checkTextureCycle(c, t);
+    }
+
     void linkMaterial(const Cursor& c) {
         Mtl* m = materials_.at(c["id"].string());
         const std::string kind = c["kind"].string();
+        if (kind == "plugin" && c.has("references"))
+            linkPluginReferences(c["references"], *m, referenceTargets());
         if (kind == "standard") {
             c.allowOnly({"id", "kind", "name", "ambient", "diffuse", "specular", "shininess",
                          "shininess_strength", "self_illumination", "self_illumination_color", "opacity",

@@ -7,6 +7,7 @@
 #include "workbench/document/binary_sidecar.h"
 #include "workbench/document/json_layout.h"
 #include "workbench/document/mesh_json.h"
+#include "workbench/document/plugin_references.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/document/scene_format.h"
 #include "workbench/scene/biped_controller.h"
@@ -191,6 +192,11 @@ private:
         return j;
     }
 
+    // A plug-in's sub-materials and maps (plugin_references.h).
+    PluginReferenceIds referenceIds() {
+        return {[this](Mtl* m) { return json(materialId(m)); }, [this](Texmap* t) { return textureRef(t); }};
+    }
+
     std::string textureId(Texmap* t) {
         bool isNew = false;
         const std::string id = textures_.id(t, t->GetName(), &isNew);
@@ -201,6 +207,8 @@ private:
             j["kind"] = "plugin";
             j["name"] = t->GetName();
             j["plugin"] = pluginJson(*d);
+            if (json refs = pluginReferencesToJson(*t, referenceIds()); !refs.empty())
+                j["references"] = std::move(refs);
         } else if (auto* bm = dynamic_cast<BitmapTexture*>(t)) {
             j["kind"] = "bitmap";
             j["name"] = bm->GetName();
@@ -250,6 +258,8 @@ private:
         if (auto d = pluginDataOf(m)) {
             j["kind"] = "plugin";
             j["plugin"] = pluginJson(*d);
+            if (json refs = pluginReferencesToJson(*m, referenceIds()); !refs.empty())
+                j["references"] = std::move(refs);
         } else if (auto* s = dynamic_cast<StandardMaterial*>(m)) {
             j["kind"] = "standard";
             j["ambient"] = color(s->ambient);
