@@ -9,6 +9,7 @@
 
 #include "common/viewport_interface.h"
 #include "exporter/frame/exporter_state.h"
+#include "exporter/materials/engine_material_conversion.h"
 #include "exporter/materials/material_table.h"
 #include "exporter/materials/texture_unit_setup.h"
 
@@ -57,7 +58,10 @@ void MaterialTable::compileMaterial(int slot) {
                                                   Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     }
     logLine("Compiling material " + entry.name + "\r\n");
-    setUpPass(*material->getTechnique(0)->getPass(0), entry, log_);
+    if (entry.isEngineMaterial)
+        compileEngineMaterial(entry, *material, log_);
+    else
+        setUpPass(*material->getTechnique(0)->getPass(0), entry, log_);
 
     if (engine.engineMaterialMode)
         return;

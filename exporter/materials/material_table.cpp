@@ -3,7 +3,7 @@
 #include "common/plugin_ids.h"
 #include "exporter/frame/export_log.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/materials/engine_material_entry.h"
+#include "exporter/materials/engine_material_conversion.h"
 #include "exporter/materials/material_names.h"
 #include "host/scene/material.h"
 
@@ -21,7 +21,7 @@ bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWOR
     // Tested after the shell substitution, so that a baked engine material is entered as one
     // instead of being read through the standard colour accessors it does not have.
     if (material && material->ClassID() == GESSO_MATERIAL_CLASS_ID) {
-        entries_[0] = makeEngineMaterialEntry(material, name, unlitSwitch);
+        convertEngineMaterial(material, startEntry(0, material, name, unlitSwitch), *this);
         return false;
     }
     if (!material) {
@@ -48,7 +48,7 @@ void MaterialTable::addMultiMaterial(Mtl* multi, DWORD unlitSwitch) {
         const std::string name = subMaterialName(multi->GetName(), sub->GetName(), engine.engineMaterialMode,
                                                  engine.liveMaterialMode);
         if (sub->ClassID() == GESSO_MATERIAL_CLASS_ID)
-            entries_[i] = makeEngineMaterialEntry(sub, name, unlitSwitch);
+            convertEngineMaterial(sub, startEntry(i, sub, name, unlitSwitch), *this);
         else
             convertStandardMaterial(sub, startEntry(i, sub, name, unlitSwitch));
     }

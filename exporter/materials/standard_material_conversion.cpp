@@ -5,7 +5,7 @@
 
 #include "common/plugin_ids.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/materials/engine_material_entry.h"
+#include "exporter/materials/engine_material_conversion.h"
 #include "exporter/materials/material_table.h"
 #include "exporter/materials/texture_name.h"
 #include "host/scene/material.h"
@@ -85,7 +85,7 @@ void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits,
     if (!texture)
         return;
     if (texture->ClassID() == GESSO_TEXTURE_UNIT_CLASS_ID) {
-        addEngineTextureUnit(textureUnits, texture);
+        addEngineTextureUnit(textureUnits, texture, engineContext().liveMaterialMode);
         return;
     }
     auto* bitmap = dynamic_cast<BitmapTex*>(texture);

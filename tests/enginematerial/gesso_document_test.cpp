@@ -38,7 +38,8 @@ void expectSameObjects(MtlBase* a, MtlBase* b, const std::string& where) {
         ASSERT_NE(pb, nullptr) << where;
         for (const ParamDef& def : pa->GetDesc()->paramdefs) {
             if (!def.IsReference()) {
-                EXPECT_TRUE(*pa->StoredValues(def.ID) == *pb->StoredValues(def.ID)) << where << " " << def.int_name;
+                EXPECT_TRUE(*pa->StoredValues(def.ID) == *pb->StoredValues(def.ID))
+                    << where << " " << def.int_name;
             }
         }
     }
@@ -137,23 +138,33 @@ TEST_F(GessoDocuments, FaultyEngineMaterialsAreRefusedAtTheFaultyValue) {
         {"missing reference", [](json& d) { d["materials"][3]["references"][1]["material"] = "Nope"; },
          "/materials/3/references/1/material", "no material with id \"Nope\""},
         {"technique holding its own material",
-         [](json& d) { d["materials"][3]["references"].push_back({{"slot", 2}, {"material", "Glow"}}); },
+         [](json& d) {
+             d["materials"][3]["references"].push_back({{"slot", 2}, {"material", "Glow"}});
+         },
          "/materials/3", "contains itself"},
-        {"material in a texture-unit slot", [](json& d) { d["materials"][2]["references"][0] = {{"slot", 0}, {"material", "Far Pass"}}; },
+        {"material in a texture-unit slot",
+         [](json& d) {
+             d["materials"][2]["references"][0] = {{"slot", 0}, {"material", "Far Pass"}};
+         },
          "/materials/2/references/0/material", "does not take a material"},
         {"texture map in a technique slot",
-         [](json& d) { d["materials"][6]["references"][2] = {{"slot", 2}, {"texture", "Grain Unit"}}; },
+         [](json& d) {
+             d["materials"][6]["references"][2] = {{"slot", 2}, {"texture", "Grain Unit"}};
+         },
          "/materials/6/references/2/texture", "does not take a texture map"},
         {"slot of the parameter block",
-         [](json& d) { d["materials"][5]["references"].push_back({{"slot", 4}, {"material", "Tint Pass"}}); },
+         [](json& d) {
+             d["materials"][5]["references"].push_back({{"slot", 4}, {"material", "Tint Pass"}});
+         },
          "/materials/5/references/1/slot", "parameter block"},
         {"slot beyond the object's", [](json& d) { d["materials"][5]["references"][0]["slot"] = 9; },
          "/materials/5/references/0/slot", "outside [0, 4]"},
         {"texture unit holding itself",
-         [](json& d) { d["textures"][0]["references"] = {{{"slot", 0}, {"texture", "Grain Unit"}}}; },
+         [](json& d) {
+             d["textures"][0]["references"] = {{{"slot", 0}, {"texture", "Grain Unit"}}};
+         },
          "/textures/0", "contains itself"},
-        {"corrupt chunk",
-         [](json& d) { d["materials"][1]["plugin"]["chunks"][2]["data"] = "AQ=="; },
+        {"corrupt chunk", [](json& d) { d["materials"][1]["plugin"]["chunks"][2]["data"] = "AQ=="; },
          "/materials/1/plugin/chunks/2/data", "chunk 0x4802 at offset"},
     };
     for (const BadCase& c : cases) {

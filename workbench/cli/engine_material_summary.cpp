@@ -22,7 +22,8 @@ void describePass(Mtl& pass, std::ostream& out) {
     IParamBlock2* b = pass.GetParamBlock(0);
     int units = 0;
     for (int i = 0; i < kTextureUnitSlots; ++i)
-        if (b->GetTexmap(static_cast<ParamID>(pass_unit1 + i)) && b->GetInt(static_cast<ParamID>(pass_on1 + i)))
+        if (b->GetTexmap(static_cast<ParamID>(pass_unit1 + i)) &&
+            b->GetInt(static_cast<ParamID>(pass_on1 + i)))
             ++units;
     static const char* const blends[] = {"alpha blend", "colour blend", "add", "modulate"};
     const int blend = b->GetInt(pass_blendType);
