@@ -18,6 +18,7 @@
 
 #include "common/viewport_interface.h"
 #include "exporter/frame/exporter_state.h"
+#include "exporter/materials/program_declarations.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ EngineObjects::EngineObjects(const std::string& ogreLogPath) : borrowed_(false) 
         materialManager_->initialise();
         ec.materialManager = materialManager_.get();
         lodGenerator_ = std::make_unique<Ogre::MeshLodGenerator>();
+        programs_ = std::make_unique<ExportPrograms>(hostResourcesCfg());
         createSerializers();
     } catch (...) {
         release();
@@ -120,6 +122,7 @@ void EngineObjects::destroyOwnManagers() {
     destroyPublished(ec.defaultHardwareBufferManager, bufferManager_);
     destroyPublished(ec.skeletonManager, skeletonManager_);
     destroyPublished(ec.materialManager, materialManager_);
+    programs_.reset();
     textureManager_.reset();
     lodStrategyManager_.reset();
     destroyPublished(ec.resourceGroupManager, resourceGroupManager_);

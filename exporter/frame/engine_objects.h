@@ -27,6 +27,7 @@ class MeshManager;
 class ResourceGroupManager;
 class SkeletonManager;
 } // namespace Ogre
+class ExportPrograms;
 
 class EngineObjects {
 public:
@@ -67,4 +68,5 @@ private:
     std::unique_ptr<Ogre::DefaultTextureManager> textureManager_;
     std::unique_ptr<Ogre::MaterialManager> materialManager_;
     std::unique_ptr<Ogre::MeshLodGenerator> lodGenerator_;
+    std::unique_ptr<ExportPrograms> programs_; // GPU programs declared in the host's resources
 };

@@ -19,8 +19,8 @@ void setProgram(Ogre::Pass& pass, bool vertex, const std::string& name,
         return;
     if (!set) {
         if (log)
-            log->logMessage(std::string(vertex ? "Vertex" : "Fragment") + " program " + name + " left out of " +
-                            where + ": " + problem + "\r\n");
+            log->logMessage(std::string(vertex ? "Vertex" : "Fragment") + " program " + name +
+                            " left out of " + where + ": " + problem + "\r\n");
         return;
     }
     if (vertex) {
@@ -55,7 +55,8 @@ void setUpEnginePass(Ogre::Pass& pass, const PassEntry& e, const std::string& wh
     // called this "run once per light").
     const bool oneType = e.lightType >= 0 && e.lightType <= 2;
     pass.setIteratePerLight(e.oncePerLight, oneType,
-                            oneType ? static_cast<Ogre::Light::LightTypes>(e.lightType) : Ogre::Light::LT_POINT);
+                            oneType ? static_cast<Ogre::Light::LightTypes>(e.lightType)
+                                    : Ogre::Light::LT_POINT);
     if (e.maxLights)
         pass.setMaxSimultaneousLights(static_cast<unsigned short>(*e.maxLights));
     if (e.fogMode != Ogre::FOG_NONE)

@@ -94,7 +94,8 @@ void convertStandardMaterialToPass(Mtl* material, PassEntry& entry, MaterialTabl
 
 void addEngineTextureUnit(std::vector<TextureUnitEntry>& textureUnits, Texmap* unit, bool liveMaterialMode) {
     TextureUnitEntry e;
-    if (auto* bitmap = static_cast<ITextureUnitBitmap*>(unit->GetInterface(TEXTURE_UNIT_BITMAP_INTERFACE_ID))) {
+    if (auto* bitmap =
+            static_cast<ITextureUnitBitmap*>(unit->GetInterface(TEXTURE_UNIT_BITMAP_INTERFACE_ID))) {
         const std::string stored = bitmap->bitmapFileName();
         if (!stored.empty())
             e.textureName = engineTextureName(stored, liveMaterialMode);

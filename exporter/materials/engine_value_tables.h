@@ -17,11 +17,16 @@ struct BlendFactors {
 // else keeps the opaque factors.
 constexpr BlendFactors passBlendFactors(int blendType) {
     switch (blendType) {
-    case 0: return {Ogre::SBF_SOURCE_ALPHA, Ogre::SBF_ONE_MINUS_SOURCE_ALPHA};
-    case 1: return {Ogre::SBF_SOURCE_COLOUR, Ogre::SBF_ONE_MINUS_SOURCE_COLOUR};
-    case 2: return {Ogre::SBF_ONE, Ogre::SBF_ONE};
-    case 3: return {Ogre::SBF_DEST_COLOUR, Ogre::SBF_ZERO};
-    default: return {Ogre::SBF_ONE, Ogre::SBF_ZERO};
+    case 0:
+        return {Ogre::SBF_SOURCE_ALPHA, Ogre::SBF_ONE_MINUS_SOURCE_ALPHA};
+    case 1:
+        return {Ogre::SBF_SOURCE_COLOUR, Ogre::SBF_ONE_MINUS_SOURCE_COLOUR};
+    case 2:
+        return {Ogre::SBF_ONE, Ogre::SBF_ONE};
+    case 3:
+        return {Ogre::SBF_DEST_COLOUR, Ogre::SBF_ZERO};
+    default:
+        return {Ogre::SBF_ONE, Ogre::SBF_ZERO};
     }
 }
 
@@ -29,8 +34,11 @@ constexpr BlendFactors passBlendFactors(int blendType) {
 // (TAM_MIRROR), 2 clamp and anything else no flag (TAM_CLAMP).
 constexpr unsigned textureAddressFlags(int addressMode) {
     switch (addressMode) {
-    case 0: return TextureUnitFlag::wrapV;
-    case 1: return TextureUnitFlag::mirrorV;
-    default: return 0;
+    case 0:
+        return TextureUnitFlag::wrapV;
+    case 1:
+        return TextureUnitFlag::mirrorV;
+    default:
+        return 0;
     }
 }

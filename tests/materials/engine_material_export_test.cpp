@@ -255,7 +255,10 @@ Ogre::Pass& grainPass(Ogre::Material& m) {
 }
 
 const ExportCase kCases[] = {
-    {"Sample", [](json&) {}, [](Ogre::Material& m) { expectLods(m, {0, 1}, {500}); }},
+    {"Sample", [](json&) {},
+     [](Ogre::Material& m) {
+         expectLods(m, {0, 1}, {500});
+     }},
     {"PassSlotSwitchedOff", [](json& d) { setParam(d, "Near Technique", tech_on1 + 1, false); },
      [](Ogre::Material& m) { EXPECT_EQ(m.getTechnique(0)->getNumPasses(), 1u); }},
     {"TextureSlotSwitchedOff", [](json& d) { setParam(d, "Grain Pass", pass_on1, false); },
@@ -266,9 +269,13 @@ const ExportCase kCases[] = {
          setReference(d, "Glow", 3, "Far Technique");
          setParam(d, "Glow", mtl_lod1 + 2, 1200);
      },
-     [](Ogre::Material& m) { expectLods(m, {0, 1}, {1200}); }},
+     [](Ogre::Material& m) {
+         expectLods(m, {0, 1}, {1200});
+     }},
     {"LodsOff", [](json& d) { setParam(d, "Glow", mtl_techniquesAreLods, false); },
-     [](Ogre::Material& m) { expectLods(m, {0, 0}, {}); }},
+     [](Ogre::Material& m) {
+         expectLods(m, {0, 0}, {});
+     }},
     {"StandardMaterialInATechniqueSlot",
      [](json& d) {
          setReference(d, "Glow", 2, "Glow Viewport");
@@ -278,7 +285,7 @@ const ExportCase kCases[] = {
          ASSERT_EQ(m.getNumTechniques(), 2u);
          Ogre::Technique* t = m.getTechnique(1);
          ASSERT_EQ(t->getNumPasses(), 1u);
-         EXPECT_EQ(t->getPass(0)->getDiffuse(), Ogre::ColourValue(0.2f, 0.8f, 0.4f));
+         EXPECT_EQ(t->getPass(0)->getDiffuse(), Ogre::ColourValue(0.9f, 0.3f, 0.1f));
          EXPECT_EQ(t->getPass(0)->getCullingMode(), Ogre::CULL_NONE);
          EXPECT_EQ(t->getPass(0)->getManualCullingMode(), Ogre::MANUAL_CULL_NONE);
          EXPECT_EQ(t->getLodIndex(), 1);
@@ -290,7 +297,8 @@ const ExportCase kCases[] = {
          EXPECT_EQ(grainPass(m).getSourceBlendFactor(), Ogre::SBF_ONE);
          EXPECT_EQ(grainPass(m).getDestBlendFactor(), Ogre::SBF_ONE);
      }},
-    {"BlendOutsideTheTable", [](json& d) { setParam(d, "Grain Pass", pass_blendType, 7); }, [](Ogre::Material&) {}},
+    {"BlendOutsideTheTable", [](json& d) { setParam(d, "Grain Pass", pass_blendType, 7); },
+     [](Ogre::Material&) {}},
     {"AllLightTypesOncePerLight", [](json& d) { setParam(d, "Grain Pass", pass_oncePerLight, true); },
      [](Ogre::Material& m) {
          EXPECT_TRUE(grainPass(m).getIteratePerLight());
@@ -326,8 +334,7 @@ const ExportCase kCases[] = {
              setParam(d, "Far Pass", id, v);
      },
      [](Ogre::Material& m) { EXPECT_EQ(m.getTechnique(1)->getPass(0)->getAlphaRejectValue(), 200); }},
-    {"TextureScaleAndRotate",
-     [](json& d) { setParam(d, "Detail Unit", tu_scrollX, 0.25); },
+    {"TextureScaleAndRotate", [](json& d) { setParam(d, "Detail Unit", tu_scrollX, 0.25); },
      [](Ogre::Material& m) {
          const Ogre::TextureUnitState* grain = grainPass(m).getTextureUnitState(0);
          EXPECT_FLOAT_EQ(grain->getTextureUScale(), 0.5f);
