@@ -6,9 +6,9 @@
 #include <OgrePass.h>
 #include <OgreTechnique.h>
 
-#include "exporter/frame/export_log.h"
 #include "exporter/materials/engine_material_conversion.h"
 #include "exporter/materials/texture_unit_setup.h"
+#include "exporter/state/export_log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "common/gesso_params.h"
 #include "common/plugin_ids.h"
 #include "exporter/materials/engine_value_tables.h"
-#include "exporter/materials/material_table.h"
+#include "exporter/materials/standard_material_conversion.h"
 #include "exporter/materials/texture_name.h"
 #include "host/plugin/paramblock.h"
 #include "host/scene/material.h"
@@ -23,7 +23,7 @@ ParamID nth(ParamID first, int i) {
 
 } // namespace
 
-void convertEngineMaterial(Mtl* material, MaterialEntry& entry, MaterialTable& table) {
+void convertEngineMaterial(Mtl* material, MaterialEntry& entry, bool liveMaterialMode, ExportLog* log) {
     auto data = std::make_shared<EngineMaterialData>();
     IParamBlock2* block = material->GetParamBlock(0);
     entry.isEngineMaterial = true;
@@ -41,11 +41,11 @@ void convertEngineMaterial(Mtl* material, MaterialEntry& entry, MaterialTable& t
             continue;
         TechniqueEntry technique;
         if (slot->ClassID() == GESSO_TECHNIQUE_CLASS_ID) {
-            convertEngineTechnique(slot, technique, table);
+            convertEngineTechnique(slot, technique, liveMaterialMode, log);
         } else {
             // Any other host material, a Gesso pass placed here directly too, is one pass.
             technique.passes.emplace_back();
-            convertStandardMaterialToPass(slot, technique.passes.back(), table);
+            convertStandardMaterialToPass(slot, technique.passes.back(), liveMaterialMode, log);
         }
         if (d > 0 && lods) {
             data->lodDistances.push_back(static_cast<float>(block->GetInt(nth(mtl_lod1, d))));
@@ -56,7 +56,7 @@ void convertEngineMaterial(Mtl* material, MaterialEntry& entry, MaterialTable& t
     entry.engineData = std::move(data);
 }
 
-void convertEngineTechnique(Mtl* technique, TechniqueEntry& entry, MaterialTable& table) {
+void convertEngineTechnique(Mtl* technique, TechniqueEntry& entry, bool liveMaterialMode, ExportLog* log) {
     IParamBlock2* block = technique->GetParamBlock(0);
     if (!block)
         return;
@@ -66,16 +66,16 @@ void convertEngineTechnique(Mtl* technique, TechniqueEntry& entry, MaterialTable
             continue;
         PassEntry pass;
         if (slot->ClassID() == GESSO_PASS_CLASS_ID)
-            convertEnginePass(slot, pass, table);
+            convertEnginePass(slot, pass, liveMaterialMode);
         else
-            convertStandardMaterialToPass(slot, pass, table);
+            convertStandardMaterialToPass(slot, pass, liveMaterialMode, log);
         entry.passes.push_back(std::move(pass));
     }
 }
 
-void convertStandardMaterialToPass(Mtl* material, PassEntry& entry, MaterialTable& table) {
+void convertStandardMaterialToPass(Mtl* material, PassEntry& entry, bool liveMaterialMode, ExportLog* log) {
     MaterialEntry converted;
-    table.convertStandardMaterial(material, converted);
+    convertStandardMaterial(material, converted, liveMaterialMode, log);
     entry.ambient = converted.ambient;
     entry.diffuse = converted.diffuse;
     entry.specular = converted.specular;

@@ -10,23 +10,23 @@
 
 class Mtl;
 class Texmap;
-class MaterialTable;
 class ExportLog;
 namespace Ogre {
 class Material;
 }
 
 // Fills `entry` (whose name, slot and host material the caller set) from the Gesso material
-// `material`: marks it an engine material and converts its techniques. `table` converts the
-// host materials and maps found in technique, pass and texture slots.
-void convertEngineMaterial(Mtl* material, MaterialEntry& entry, MaterialTable& table);
+// `material`: marks it an engine material and converts its techniques. Host materials and maps
+// found in technique, pass and texture slots take the standard conversion
+// (standard_material_conversion.h) in the run's material mode, logging to `log` (may be null).
+void convertEngineMaterial(Mtl* material, MaterialEntry& entry, bool liveMaterialMode, ExportLog* log);
 // One technique slot holding a Gesso technique: its passes.
-void convertEngineTechnique(Mtl* technique, TechniqueEntry& entry, MaterialTable& table);
+void convertEngineTechnique(Mtl* technique, TechniqueEntry& entry, bool liveMaterialMode, ExportLog* log);
 // One pass slot holding a Gesso pass. A named, switched-on program first has the pass prepare its
 // parameter set; the entry then shares that set (which may be none, `*ProgramProblem` says why).
-void convertEnginePass(Mtl* pass, PassEntry& entry, MaterialTable& table);
+void convertEnginePass(Mtl* pass, PassEntry& entry, bool liveMaterialMode);
 // A host material in a technique or pass slot: the standard conversion, as a pass.
-void convertStandardMaterialToPass(Mtl* material, PassEntry& entry, MaterialTable& table);
+void convertStandardMaterialToPass(Mtl* material, PassEntry& entry, bool liveMaterialMode, ExportLog* log);
 
 // The Gesso texture-unit branch of addTextureLayer: appends one unit read from `unit`'s block and
 // bitmap. The texture name follows the rule for host bitmaps (`liveMaterialMode`: the full

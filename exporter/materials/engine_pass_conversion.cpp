@@ -6,7 +6,7 @@
 #include "common/gesso_params.h"
 #include "exporter/materials/engine_material_conversion.h"
 #include "exporter/materials/engine_value_tables.h"
-#include "exporter/materials/material_table.h"
+#include "exporter/materials/standard_material_conversion.h"
 #include "host/plugin/paramblock.h"
 #include "host/scene/material.h"
 
@@ -47,7 +47,7 @@ void convertProgram(Mtl* pass, IParamBlock2& block, ProgramSlot slot, PassEntry&
 
 } // namespace
 
-void convertEnginePass(Mtl* pass, PassEntry& entry, MaterialTable& table) {
+void convertEnginePass(Mtl* pass, PassEntry& entry, bool liveMaterialMode) {
     IParamBlock2* b = pass->GetParamBlock(0);
     if (!b)
         return;
@@ -92,7 +92,7 @@ void convertEnginePass(Mtl* pass, PassEntry& entry, MaterialTable& table) {
     entry.textureUnits.clear();
     for (int i = 0; i < pass->NumSubTexmaps(); ++i)
         if (Texmap* map = pass->GetSubTexmap(i); map && b->GetInt(static_cast<ParamID>(pass_on1 + i)))
-            table.addTextureLayer(entry.textureUnits, map, 0, LayerKind::plain);
+            addTextureLayer(entry.textureUnits, map, 0, LayerKind::plain, liveMaterialMode);
 
     convertProgram(pass, *b, ProgramSlot::vertex, entry);
     convertProgram(pass, *b, ProgramSlot::fragment, entry);

@@ -15,9 +15,10 @@
 #include "common/gesso_objects.h"
 #include "common/gesso_params.h"
 #include "common/plugin_ids.h"
-#include "exporter/frame/export_log.h"
 #include "exporter/frame/exporter_state.h"
+#include "exporter/materials/material_script.h"
 #include "exporter/materials/material_table.h"
+#include "exporter/state/export_log.h"
 #include "host/plugin/paramblock.h"
 #include "host/scene/texmap.h"
 #include "material_test_support.h"
@@ -183,10 +184,10 @@ protected:
             MaterialEngine engine;
             materialConverterFlags() = ConverterFlag::exportMaterials;
             ExportLog log(folder.file("Tallow.log"));
-            MaterialTable table(&log);
+            MaterialTable table(libraryRun(), &log);
             table.addMaterial(glow, "Glow", 0);
             table.compileMaterial(0);
-            table.writeMaterials(path);
+            writeMaterialScript(libraryRun(), path, &log);
             logText = log.text();
         }
         root = std::make_unique<RootEngine>(folder.file("ogre.log"));
