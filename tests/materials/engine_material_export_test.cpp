@@ -351,6 +351,40 @@ const ExportCase kCases[] = {
      }},
 };
 
+// An engine material as a sub-material of a multi-material: its own entry at its slot, named
+// after the multi-material, compiled like a top-level one.
+TEST_F(EngineMaterialExport, SubMaterialOfAMultiMaterial) {
+    json doc = json::parse(readFile(std::string(SAMPLES_DIR) + "/engine_material.json"));
+    doc["materials"].push_back({{"id", "Wall"}, {"kind", "multi"}, {"materials", {nullptr, "Glow"}}});
+    const workbench::PluginHooks hooks = workbench::pluginHooks([](const std::string&) {});
+    scene = workbench::readScene(doc, std::string(SAMPLES_DIR) + "/engine_material.json", &hooks);
+    Mtl* wall = nullptr;
+    for (ReferenceTarget* t : scene->owned())
+        if (auto* m = dynamic_cast<Mtl*>(t); m && m->GetName() == "Wall")
+            wall = m;
+    ASSERT_NE(wall, nullptr);
+    const std::string path = folder.file("wall.material");
+    {
+        MaterialEngine engine;
+        materialConverterFlags() = ConverterFlag::exportMaterials;
+        MaterialTable table(libraryRun(), nullptr);
+        EXPECT_TRUE(table.addMaterial(wall, "Wall", 0));
+        ASSERT_EQ(table.entryCount(), 1);
+        const MaterialEntry* entry = table.findEntry(1);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->name, "Wall/Glow");
+        EXPECT_TRUE(entry->isEngineMaterial);
+        table.compileMaterial(1);
+        writeMaterialScript(libraryRun(), path, nullptr);
+    }
+    root = std::make_unique<RootEngine>(folder.file("ogre.log"));
+    root->readScript(path);
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName("Wall/Glow");
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->getNumTechniques(), 2u);
+    EXPECT_EQ(material->getTechnique(0)->getNumPasses(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, EngineMaterialExport, ::testing::ValuesIn(kCases),
                          [](const auto& c) { return std::string(c.param.name); });
 
