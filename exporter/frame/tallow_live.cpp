@@ -26,7 +26,10 @@ public:
         engine_.meshManager = root ? root->getMeshManager() : nullptr;
         engine_.materialManager = Ogre::MaterialManager::getSingletonPtr();
     }
+    // The run's instance list goes with the run: kept, it would make the next addNode of the
+    // node an instance of its own old mesh, and hold nodes the host may delete meanwhile.
     ~LiveCompile() {
+        exportedObjects().clear();
         engine_.viewportInterface = nullptr;
         engine_.liveMode = false;
         engine_.meshManager = nullptr;
@@ -98,7 +101,9 @@ void ExporterInterface::updateScene(INode* node, int selected) {
 void ExporterInterface::updateMaterial(Mtl* mtl, const std::string& name, MaterialNameList* names) {
     MaterialTable table(nullptr, state_.engine.viewportInterface);
     table.addMaterial(mtl, name, 0);
-    const int count = table.entryCount();
+    // Every sub-material place, empty ones included: counting the entries alone would leave
+    // the places after a gap uncompiled.
+    const int count = table.idCount();
     for (int slot = 0; slot < count; ++slot) {
         // One material that cannot be built does not keep the others from the viewport.
         try {

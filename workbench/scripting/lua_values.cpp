@@ -242,8 +242,6 @@ std::string toFPValue(lua_State* L, int idx, ParamType2 type, FPValue& out) {
         lua_Integer i = 0;
         if (!toInteger(L, idx, i))
             return expected(L, idx, type);
-        if (type == TYPE_INDEX && i < 1)
-            return "must be an index from 1, got " + std::to_string(i);
         const lua_Integer v = type == TYPE_INDEX ? i - 1 : i;
         if (v < INT32_MIN || v > INT32_MAX)
             return "is out of range: " + std::to_string(i);
