@@ -27,11 +27,7 @@ struct RunArguments {
     bool listInterfaces = false;
 };
 
-constexpr const char* RUN_FOOTER = R"(Globals of the script:
-  workbench      host functions: root, nodes, findNode, selection, select, time, setTime,
-                 ticksPerFrame, materials, findMaterial, assignMaterial, move, export, load,
-                 save, scenePath, files, redraw (docs/scripting.md)
-  arg            {[0] = SCRIPT, the values of --arg in order}
+constexpr const char* RUN_TYPES = R"(  arg            {[0] = SCRIPT, the values of --arg in order}
   one table per published function interface of the loaded plug-ins, named after it
                  (Tallow.setShadowType(3)); --list-interfaces prints them all
 Parameter types as scripts pass them:
@@ -46,6 +42,23 @@ Parameter types as scripts pass them:
   lists                    arrays of the element type
 Exit codes: 0 the script ran to its end; 1 a script error (its file, line and the Lua
 traceback on standard error); 2 unusable arguments (script or scene unreadable).)";
+
+// The help's footer: the globals (host functions from their registration), then the types.
+std::string runFooter() {
+    const std::string first = "  workbench      host functions (docs/scripting.md):";
+    std::string footer = "Globals of the script:\n" + first;
+    std::size_t column = first.size();
+    for (const std::string& name : scripting::hostFunctionNames()) {
+        if (column + name.size() + 2 > 94) {
+            footer += "\n                ";
+            column = 16;
+        }
+        footer += " " + name + ",";
+        column += name.size() + 2;
+    }
+    footer.pop_back();
+    return footer + "\n" + RUN_TYPES;
+}
 
 int runScript(const RunArguments& args) {
     if (args.listInterfaces) {
@@ -109,7 +122,7 @@ void registerRunCommand(CLI::App& app, int& exitCode) {
     cmd->add_flag("--save", args->save, "Write the scene document back when the script has run to its end");
     cmd->add_flag("--list-interfaces", args->listInterfaces,
                   "Print the published function interfaces of the loaded plug-ins and exit");
-    cmd->footer(RUN_FOOTER);
+    cmd->footer(runFooter());
     cmd->callback([args, &exitCode] { exitCode = runScript(*args); });
 }
 

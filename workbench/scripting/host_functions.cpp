@@ -512,6 +512,28 @@ void setMethods(lua_State* L, const char* type, const luaL_Reg* methods) {
     lua_pop(L, 1);
 }
 
+const luaL_Reg hostFunctions[] = {
+    {"root", guarded<hostRoot>},
+    {"nodes", guarded<hostNodes>},
+    {"findNode", guarded<hostFindNode>},
+    {"selection", guarded<hostSelection>},
+    {"select", guarded<hostSelect>},
+    {"time", guarded<hostTime>},
+    {"setTime", guarded<hostSetTime>},
+    {"ticksPerFrame", guarded<hostTicksPerFrame>},
+    {"materials", guarded<hostMaterials>},
+    {"findMaterial", guarded<hostFindMaterial>},
+    {"assignMaterial", guarded<hostAssignMaterial>},
+    {"move", guarded<hostMove>},
+    {"export", guarded<hostExport>},
+    {"load", guarded<hostLoad>},
+    {"save", guarded<hostSave>},
+    {"scenePath", guarded<hostScenePath>},
+    {"files", guarded<hostFiles>},
+    {"redraw", guarded<hostRedraw>},
+    {nullptr, nullptr},
+};
+
 void registerObjectTypes(lua_State* L) {
     static const luaL_Reg nodeMethods[] = {
         {"name", guarded<nodeName>},
@@ -542,32 +564,18 @@ void registerObjectTypes(lua_State* L) {
 
 } // namespace
 
+std::vector<std::string> hostFunctionNames() {
+    std::vector<std::string> names;
+    for (const luaL_Reg* f = hostFunctions; f->name; ++f)
+        names.emplace_back(f->name);
+    return names;
+}
+
 void registerHostFunctions(lua_State* L, ScriptHost& host) {
     lua_pushlightuserdata(L, &host);
     lua_setfield(L, LUA_REGISTRYINDEX, HOST_KEY);
     registerObjectTypes(L);
-    static const luaL_Reg functions[] = {
-        {"root", guarded<hostRoot>},
-        {"nodes", guarded<hostNodes>},
-        {"findNode", guarded<hostFindNode>},
-        {"selection", guarded<hostSelection>},
-        {"select", guarded<hostSelect>},
-        {"time", guarded<hostTime>},
-        {"setTime", guarded<hostSetTime>},
-        {"ticksPerFrame", guarded<hostTicksPerFrame>},
-        {"materials", guarded<hostMaterials>},
-        {"findMaterial", guarded<hostFindMaterial>},
-        {"assignMaterial", guarded<hostAssignMaterial>},
-        {"move", guarded<hostMove>},
-        {"export", guarded<hostExport>},
-        {"load", guarded<hostLoad>},
-        {"save", guarded<hostSave>},
-        {"scenePath", guarded<hostScenePath>},
-        {"files", guarded<hostFiles>},
-        {"redraw", guarded<hostRedraw>},
-        {nullptr, nullptr},
-    };
-    luaL_newlib(L, functions);
+    luaL_newlib(L, hostFunctions);
     lua_setglobal(L, "workbench");
 }
 

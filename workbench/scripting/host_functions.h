@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -25,5 +26,8 @@ struct ScriptHost {
 
 // Sets the global `workbench` and the methods of the script objects.
 void registerHostFunctions(lua_State* L, ScriptHost& host);
+
+// The functions of `workbench`, in the order the help lists them.
+std::vector<std::string> hostFunctionNames();
 
 } // namespace workbench::scripting
