@@ -7,6 +7,7 @@
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/settings_store.h"
 #include "exporter/frame/strings.h"
+#include "host/plugin/notify.h"
 #include "host/scene/interface.h"
 #include "host/scene/material.h"
 #include "host/scene/node.h"
@@ -128,9 +129,31 @@ const std::vector<FPFunctionDef>& tallowFunctionTable() {
     return table;
 }
 
+namespace {
+
+// The sky material belongs to the scene that goes: the settings must not keep its address. The
+// other scene settings stay in memory until something loads or resets them.
+void forgetSkyMaterial(void* settings, NotifyInfo*) {
+    static_cast<SceneSettings*>(settings)->skyMaterial = nullptr;
+}
+
+constexpr int SCENE_GOES[] = {NOTIFY_FILE_PRE_OPEN, NOTIFY_SYSTEM_PRE_NEW, NOTIFY_SYSTEM_PRE_RESET};
+
+// The class interface, and while it lives the library's watch on the scene.
+struct ClassInterface {
+    ClassInterface() : desc(&exporterClassDesc(), 0, tallowFunctionTable(), libraryState()) {
+        for (int code : SCENE_GOES)
+            RegisterNotification(forgetSkyMaterial, &sceneSettings(), code);
+    }
+    ~ClassInterface() { UnRegisterNotification(forgetSkyMaterial, &sceneSettings()); }
+    ExporterInterface desc;
+};
+
+} // namespace
+
 ExporterInterface& tallowClassInterface() {
-    static ExporterInterface classInterface(&exporterClassDesc(), 0, tallowFunctionTable(), libraryState());
-    return classInterface;
+    static ClassInterface classInterface;
+    return classInterface.desc;
 }
 
 ExporterInterface& tallowCoreInterface() {

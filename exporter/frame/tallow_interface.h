@@ -5,7 +5,8 @@
 // unload: the class interface, attached to the exporter's class descriptor with every published
 // function, and the core interface, registered with the host with the scene-settings functions
 // (ids 6 to 30) only. Both reach the same state: the library's options, scene settings, engine
-// context and clip list.
+// context and clip list. While the class interface exists, the scene settings forget their sky
+// material when the host's scene goes (file open, new, reset): it belongs to that scene.
 
 #include <string>
 #include <vector>

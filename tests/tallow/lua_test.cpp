@@ -209,4 +209,46 @@ TEST_F(TallowLua, HostFunctionsEditTheScene) {
     EXPECT_EQ(host->redrawCount(), 1);
 }
 
+// Objects made by scripts are the scene's; a deleted node and every object of a replaced scene
+// are stale, and the exporter forgets the old scene's sky material.
+TEST_F(TallowLua, CreatedDeletedAndReplacedObjects) {
+    const std::string sample = std::string(SAMPLES_DIR) + "/courtyard.json";
+    ASSERT_TRUE(run(R"(
+        local box = workbench.createBox("Crate", 2, 3, 4)
+        local paint = workbench.createMaterial("Teal", {0, 0.5, 0.5})
+        box:setMaterial(paint)
+        local child = workbench.createNode("Handle", box)
+        assert(child:parent() == box and box:material() == paint)
+        Tallow.setSkyMaterial(paint)
+        workbench.deleteNode(box)
+        local ok, message = pcall(function() return box:name() end)
+        assert(not ok and message:find("node:name: argument 1 \"self\" is a node that was deleted"), message)
+        assert(child:parent() == workbench.root(), "the child moved up")
+        workbench.load(")" +
+                    sample + R"(")
+        ok, message = pcall(function() return child:name() end)
+        assert(not ok and message:find("of a scene that was replaced"), message)
+        assert(workbench.scenePath():find("courtyard.json"))
+        assert(#workbench.nodes() > 0 and workbench.findNode("Handle") == nil)
+    )")) << errors.str();
+    EXPECT_EQ(sceneSettings().skyMaterial, nullptr);
+}
+
+// A scene made by a script exported through the host's export command, with options.
+TEST_F(TallowLua, ExportFromAScript) {
+    ASSERT_TRUE(run(R"(
+        workbench.createBox("Crate", 2, 2, 2)
+        workbench.createBox("Hidden", 1, 1, 1):setHidden(true)
+        local result = workbench.export("out/crates.osm", { ["export-hidden"] = false, per_object_materials = false })
+        assert(result.objects == 2 and result.meshes == 1, result.objects .. " " .. result.meshes)
+        local ok, message = pcall(workbench.export, "out/crates.txt")
+        assert(not ok and message:find("is not an .osm file"), message)
+        ok, message = pcall(workbench.export, "out/x.osm", { sample_step = "many" })
+        assert(not ok and message:find("sample%-step"), message)
+    )")) << errors.str();
+    EXPECT_TRUE(std::filesystem::exists("out/crates.osm"));
+    EXPECT_TRUE(std::filesystem::exists("out/Crate.mesh"));
+    EXPECT_FALSE(std::filesystem::exists("out/Hidden.mesh"));
+}
+
 } // namespace

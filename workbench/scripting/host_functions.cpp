@@ -15,6 +15,8 @@
 #include "workbench/import/scene_source.h"
 #include "workbench/plugins/plugin_hooks.h"
 #include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/mesh_object.h"
+#include "workbench/scene/standard_material.h"
 #include "workbench/scripting/lua_values.h"
 #include "workbench/scripting/script_export.h"
 
@@ -333,6 +335,72 @@ int hostFindMaterial(lua_State* L) {
     return 1;
 }
 
+int hostCreateNode(lua_State* L) {
+    const std::string name = stringArg(L, 1, "workbench.createNode", "name");
+    SceneNode* parent = lua_isnoneornil(L, 2) ? nullptr : nodeArg(L, 2, "workbench.createNode", "parent");
+    pushNode(L, hostOf(L).core.scene().createNode(name, parent));
+    return 1;
+}
+
+// A box of the given size (host units) centred on its node's origin, 12 triangles, material ID
+// 0 on every face.
+Mesh boxMesh(float width, float length, float height) {
+    Mesh mesh;
+    mesh.setNumVerts(8);
+    for (int i = 0; i < 8; ++i)
+        mesh.setVert(i, Point3((i & 1 ? 0.5f : -0.5f) * width, (i & 2 ? 0.5f : -0.5f) * length,
+                               (i & 4 ? 0.5f : -0.5f) * height));
+    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    mesh.setNumFaces(12);
+    for (int s = 0; s < 6; ++s)
+        for (int half = 0; half < 2; ++half) {
+            Face& f = mesh.getFace(2 * s + half);
+            const int* q = sides[s];
+            f.setVerts(q[0], half == 0 ? q[1] : q[2], half == 0 ? q[2] : q[3]);
+            f.setSmGroup(1u << s);
+        }
+    return mesh;
+}
+
+int hostCreateBox(lua_State* L) {
+    const char* fn = "workbench.createBox";
+    const std::string name = stringArg(L, 1, fn, "name");
+    const float w = static_cast<float>(numberArg(L, 2, fn, "width"));
+    const float l = static_cast<float>(numberArg(L, 3, fn, "length"));
+    const float h = static_cast<float>(numberArg(L, 4, fn, "height"));
+    SceneNode* parent = lua_isnoneornil(L, 5) ? nullptr : nodeArg(L, 5, fn, "parent");
+    Scene& scene = hostOf(L).core.scene();
+    SceneNode* node = scene.createNode(name, parent);
+    node->setObject(scene.add<MeshObject>(boxMesh(w, l, h)));
+    pushNode(L, node);
+    return 1;
+}
+
+int hostCreateMaterial(lua_State* L) {
+    const std::string name = stringArg(L, 1, "workbench.createMaterial", "name");
+    auto* mtl = hostOf(L).core.scene().add<StandardMaterial>(name);
+    if (!lua_isnoneornil(L, 2)) {
+        FPValue colour;
+        if (std::string error = toFPValue(L, 2, TYPE_COLOR, colour); !error.empty())
+            throw ScriptError(argError("workbench.createMaterial", 2, "diffuse", error));
+        mtl->diffuse = colour.clr();
+        mtl->ambient = colour.clr();
+        mtl->changed();
+    }
+    pushMaterial(L, mtl);
+    return 1;
+}
+
+int hostDeleteNode(lua_State* L) {
+    SceneNode* node = nodeArg(L, 1, "workbench.deleteNode", "node");
+    if (node == hostOf(L).core.scene().root())
+        throw ScriptError("workbench.deleteNode: the scene root cannot be deleted");
+    forgetObject(L, node);
+    hostOf(L).core.scene().deleteNode(node);
+    return 0;
+}
+
 int hostAssignMaterial(lua_State* L) {
     SceneNode* node = nodeArg(L, 1, "workbench.assignMaterial", "node");
     node->SetMtl(materialArg(L, 2, "workbench.assignMaterial", "material", true));
@@ -524,6 +592,10 @@ const luaL_Reg hostFunctions[] = {
     {"materials", guarded<hostMaterials>},
     {"findMaterial", guarded<hostFindMaterial>},
     {"assignMaterial", guarded<hostAssignMaterial>},
+    {"createNode", guarded<hostCreateNode>},
+    {"createBox", guarded<hostCreateBox>},
+    {"createMaterial", guarded<hostCreateMaterial>},
+    {"deleteNode", guarded<hostDeleteNode>},
     {"move", guarded<hostMove>},
     {"export", guarded<hostExport>},
     {"load", guarded<hostLoad>},

@@ -59,7 +59,7 @@ void* toObject(lua_State* L, int idx, const char* type, const char* what, bool n
         return nullptr;
     }
     if (box->generation != sceneGeneration()) {
-        error = std::string("is a ") + what + " of a scene that was replaced since";
+        error = std::string("is a ") + what + " that was deleted, or of a scene that was replaced since";
         return nullptr;
     }
     return box->object;
@@ -73,9 +73,11 @@ bool toInteger(lua_State* L, int idx, lua_Integer& out) {
     return isInteger != 0;
 }
 
-// A table's field `key` or, failing that, its array element `i`, as a number.
+// A table's field `key` or, failing that, its array element `i`, as a number. Raw reads: a
+// metamethod must not raise an error through this frame.
 bool numberField(lua_State* L, int table, const char* key, int i, float& out) {
-    lua_getfield(L, table, key);
+    lua_pushstring(L, key);
+    lua_rawget(L, table);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         lua_rawgeti(L, table, i);
@@ -196,6 +198,16 @@ void pushMaterial(lua_State* L, Mtl* mtl) {
 
 void pushTexmap(lua_State* L, Texmap* map) {
     pushObject(L, map, TEXMAP_TYPE);
+}
+
+void forgetObject(lua_State* L, void* object) {
+    if (lua_getfield(L, LUA_REGISTRYINDEX, OBJECT_CACHE) == LUA_TTABLE) {
+        lua_rawgetp(L, -1, object);
+        if (auto* box = static_cast<ObjectBox*>(lua_touserdata(L, -1)))
+            box->generation = 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
 }
 
 INode* toNode(lua_State* L, int idx, bool nilAllowed, std::string& error) {

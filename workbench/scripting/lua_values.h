@@ -35,6 +35,9 @@ void pushNode(lua_State* L, INode* node);
 void pushMaterial(lua_State* L, Mtl* mtl);
 void pushTexmap(lua_State* L, Texmap* map);
 
+// Makes the script object of `object`, when there is one, stale (the object is being deleted).
+void forgetObject(lua_State* L, void* object);
+
 // The object at stack index `idx` when it is a live object of that type; null with `error` set
 // when it is not one (or stale). nil gives null without an error when `nilAllowed`.
 INode* toNode(lua_State* L, int idx, bool nilAllowed, std::string& error);
