@@ -27,7 +27,10 @@ TEST_F(TallowLive, AddNodeCompilesOneNodeIntoTheViewportsEngine) {
     workbench::SceneNode* box = cube("Box 1", Point3(4, 5, 6));
     box->SetMtl(scene().add<workbench::StandardMaterial>("Red Paint"));
     lendEngine();
-    tallow->addNode(box, 1234, viewport.get());
+    FPParams args{FPValue(TYPE_INODE, static_cast<INode*>(box)), FPValue(TYPE_TIMEVALUE, 1234),
+                  FPValue(TYPE_INTERFACE, static_cast<FPInterface*>(viewport.get()))};
+    FPValue ignored;
+    ASSERT_EQ(tallow->Invoke(1, ignored, &args), FPS_OK) << tallow->GetLastError();
 
     EXPECT_TRUE(hasMesh("__HALYARD_Box 1_mesh"));
     ASSERT_TRUE(engine().hasEntity("__HALYARD_Box 1"));
@@ -81,7 +84,9 @@ TEST_F(TallowLive, UpdateSceneWalksTheChildrenWithLiveOptions) {
     exportOptions().flags = callerFlags;
     viewport->renderSystem = 1;
     lendEngine();
-    tallow->updateScene(group, 0);
+    FPParams args{FPValue(TYPE_INODE, static_cast<INode*>(group))};
+    FPValue ignored;
+    ASSERT_EQ(tallow->Invoke(2, ignored, &args), FPS_OK) << tallow->GetLastError(); // selected = 0
 
     EXPECT_EQ(
         viewport->calls,

@@ -1,5 +1,6 @@
 #include "workbench/scripting/interface_binding.h"
 
+#include <exception>
 #include <sstream>
 
 #include <lua.hpp>
@@ -85,8 +86,15 @@ bool invokePublished(lua_State* L) {
 }
 
 int callPublished(lua_State* L) {
-    if (invokePublished(L))
-        return 1;
+    try {
+        if (invokePublished(L))
+            return 1;
+    } catch (const std::exception& e) {
+        // A result the declared type cannot carry: the plug-in's fault, reported as the call's.
+        luaL_where(L, 1);
+        lua_pushstring(L, e.what());
+        lua_concat(L, 2);
+    }
     return lua_error(L);
 }
 
