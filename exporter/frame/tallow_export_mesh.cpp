@@ -9,13 +9,13 @@
 
 #include "exporter/frame/engine_objects.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/frame/object_names.h"
 #include "exporter/frame/settings_store.h"
 #include "exporter/frame/tallow_interface.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/geometry/mesh_feed.h"
-#include "exporter/materials/material_table.h"
+#include "exporter/materials/material_script.h"
+#include "exporter/state/file_names.h"
 #include "host/scene/interface.h"
 #include "host/scene/material.h"
 #include "host/scene/node.h"
@@ -26,22 +26,22 @@ namespace {
 // mesh file; the folder, the options and the material queue are as before afterwards.
 class SingleMeshRun {
 public:
-    SingleMeshRun(const std::filesystem::path& file, ExportOptions& options)
-        : options_(options), savedFolder_(exportFolder()) {
-        exportFolder() = file.parent_path().string();
-        options_.flags |= ExportFlag::fileExportRunning;
+    SingleMeshRun(const std::filesystem::path& file, LibraryState& library)
+        : library_(library), savedFolder_(library.exportFolder) {
+        library_.exportFolder = file.parent_path().string();
+        library_.options.flags |= ExportFlag::fileExportRunning;
     }
     ~SingleMeshRun() {
-        options_.flags &= ~ExportFlag::fileExportRunning;
-        exportedMaterials().clear();
+        library_.options.flags &= ~ExportFlag::fileExportRunning;
+        library_.materials.queued.clear();
         Ogre::Pass::processPendingPassUpdates();
-        exportFolder() = savedFolder_;
+        library_.exportFolder = savedFolder_;
     }
     SingleMeshRun(const SingleMeshRun&) = delete;
     SingleMeshRun& operator=(const SingleMeshRun&) = delete;
 
 private:
-    ExportOptions& options_;
+    LibraryState& library_;
     std::string savedFolder_;
 };
 
@@ -61,13 +61,14 @@ void ExporterInterface::exportMesh(INode* node, TimeValue time, const std::strin
     // The options the artist stored with the scene (or the scene defaults), as the export
     // command's dialog starts from them.
     if (Interface* ip = GetCOREInterface(); ip && ip->GetRootNode())
-        loadExportSettings(*ip->GetRootNode(), state_.options, animationClips(), materialConverterFlags());
-    SingleMeshRun run(file, state_.options);
+        loadExportSettings(*ip->GetRootNode(), library_.options, library_.clips,
+                           library_.materials.converterFlags);
+    SingleMeshRun run(file, library_);
     std::optional<EngineObjects> engine;
-    if (state_.engine.viewportInterface)
+    if (library_.engine.viewportInterface)
         engine.emplace(EngineObjects::Borrowed{});
     else
-        engine.emplace(exportFilePath("ogre.log"));
+        engine.emplace(exportFilePath(library_.exportFolder, "ogre.log"));
 
     TriObject* tri = static_cast<TriObject*>(object->ConvertToType(time, TRIOBJ_CLASS_ID));
     std::unique_ptr<TriObject> converted(tri != object ? tri : nullptr);
@@ -83,9 +84,10 @@ void ExporterInterface::exportMesh(INode* node, TimeValue time, const std::strin
     std::error_code none;
     const auto before = std::filesystem::exists(file, none) ? std::filesystem::last_write_time(file, none)
                                                             : std::filesystem::file_time_type::min();
+    const ExportRun exportRun = library_.run();
     {
-        MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, time, nullptr,
-                              false);
+        MeshCompiler compiler(exportRun, names.meshName, names.entityName, names.sceneNodeName, node, time,
+                              nullptr, false);
         if (material)
             compiler.addMaterial(material, materialName, node->GetUnlitSwitch());
         else
@@ -93,13 +95,13 @@ void ExporterInterface::exportMesh(INode* node, TimeValue time, const std::strin
         feedMesh(compiler, mesh);
         compiler.compilemesh(file.string());
     }
-    if (!state_.options.has(ExportFlag::perObjectMaterialFile))
-        MaterialTable(nullptr).writeMaterials(materialFile);
+    if (!library_.options.has(ExportFlag::perObjectMaterialFile))
+        writeMaterialScript(exportRun, materialFile, nullptr);
     engine->release();
     // The compile reports its failures to the engine log only; a mesh file it did not write is
     // the sign of one (a good file it would have replaced stays as it was).
     if (!std::filesystem::exists(file, none) || std::filesystem::last_write_time(file, none) == before)
         throw std::runtime_error("exportMesh " + node->GetName() + ": " + file.string() +
-                                 " was not written (the engine log " + exportFilePath("ogre.log") +
-                                 " says why)");
+                                 " was not written (the engine log " +
+                                 exportFilePath(library_.exportFolder, "ogre.log") + " says why)");
 }

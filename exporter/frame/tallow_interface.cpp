@@ -47,10 +47,6 @@ std::vector<FPFunctionDef> coreFunctions() {
     return core;
 }
 
-TallowState libraryState() {
-    return {exportOptions(), sceneSettings(), engineContext()};
-}
-
 INode* sceneRoot() {
     Interface* ip = GetCOREInterface();
     return ip ? ip->GetRootNode() : nullptr;
@@ -141,11 +137,11 @@ constexpr int SCENE_GOES[] = {NOTIFY_FILE_PRE_OPEN, NOTIFY_SYSTEM_PRE_NEW, NOTIF
 
 // The class interface, and while it lives the library's watch on the scene.
 struct ClassInterface {
-    ClassInterface() : desc(&exporterClassDesc(), 0, tallowFunctionTable(), libraryState()) {
+    ClassInterface() : desc(&exporterClassDesc(), 0, tallowFunctionTable(), exporterLibrary()) {
         for (int code : SCENE_GOES)
-            RegisterNotification(forgetSkyMaterial, &sceneSettings(), code);
+            RegisterNotification(forgetSkyMaterial, &exporterLibrary().scene, code);
     }
-    ~ClassInterface() { UnRegisterNotification(forgetSkyMaterial, &sceneSettings()); }
+    ~ClassInterface() { UnRegisterNotification(forgetSkyMaterial, &exporterLibrary().scene); }
     ExporterInterface desc;
 };
 
@@ -157,15 +153,15 @@ ExporterInterface& tallowClassInterface() {
 }
 
 ExporterInterface& tallowCoreInterface() {
-    static ExporterInterface coreInterface(nullptr, FP_CORE, coreFunctions(), libraryState());
+    static ExporterInterface coreInterface(nullptr, FP_CORE, coreFunctions(), exporterLibrary());
     return coreInterface;
 }
 
 ExporterInterface::ExporterInterface(ClassDesc* classDesc, ULONG interfaceFlags,
-                                     std::vector<FPFunctionDef> table, TallowState state)
+                                     std::vector<FPFunctionDef> table, LibraryState& library)
     : ITallow(TALLOW_INTERFACE_ID, TALLOW_INTERFACE_NAME, GetString(IDS_INTERFACE_DESC), classDesc,
               interfaceFlags, std::move(table)),
-      state_(state) {}
+      library_(library) {}
 
 FPStatus ExporterInterface::Invoke(FunctionID fid, FPValue& result, FPParams* p) {
     const std::vector<FPFunctionDef>& table = tallowFunctionTable();
@@ -206,7 +202,7 @@ FPStatus ExporterInterface::Invoke(FunctionID fid, FPValue& result, FPParams* p)
 }
 
 ExporterPointers* ExporterInterface::getExporterPtr() {
-    EngineContext& e = state_.engine;
+    EngineContext& e = library_.engine;
     static ExporterPointers pointers{&e.viewportInterface, &e.liveMode,        &e.sceneManager,
                                      &e.meshManager,       &e.skeletonManager, &e.liveMaterialMode,
                                      &e.materialManager,   &e.logManager,      &e.liveHardwareBufferManager,
@@ -215,68 +211,68 @@ ExporterPointers* ExporterInterface::getExporterPtr() {
 }
 
 void ExporterInterface::setSceneMgrType(int sceneType) {
-    state_.settings.sceneManagerType = sceneType;
+    library_.scene.sceneManagerType = sceneType;
 }
 
 void ExporterInterface::setWorldGeometry(const char* filename) {
     if (filename)
-        state_.settings.worldGeometry = filename;
+        library_.scene.worldGeometry = filename;
 }
 
 void ExporterInterface::setShadowType(int shadowType) {
-    state_.settings.shadowType = shadowType >= 4 ? 0 : shadowType;
+    library_.scene.shadowType = shadowType >= 4 ? 0 : shadowType;
 }
 
 void ExporterInterface::setShadowSettings(int size, int count) {
-    state_.settings.shadowTextureSize = size;
-    state_.settings.shadowTextureCount = count;
+    library_.scene.shadowTextureSize = size;
+    library_.scene.shadowTextureCount = count;
 }
 
 void ExporterInterface::setShadowColor(int red, int green, int blue) {
     const float step = 1.0f / 255.0f;
-    state_.settings.shadowColour =
+    library_.scene.shadowColour =
         Ogre::ColourValue(static_cast<float>(red) * step, static_cast<float>(green) * step,
                           static_cast<float>(blue) * step, 1.0f);
 }
 
 int ExporterInterface::getSceneMgrType() {
-    return state_.settings.sceneManagerType;
+    return library_.scene.sceneManagerType;
 }
 
 std::string ExporterInterface::getWorldGeometry() {
-    return state_.settings.worldGeometry;
+    return library_.scene.worldGeometry;
 }
 
 int ExporterInterface::getShadowType() {
-    return state_.settings.shadowType;
+    return library_.scene.shadowType;
 }
 
 Color ExporterInterface::getShadowColor() {
-    const Ogre::ColourValue& c = state_.settings.shadowColour;
+    const Ogre::ColourValue& c = library_.scene.shadowColour;
     return Color(c.r, c.g, c.b);
 }
 
 int ExporterInterface::getShadowSize() {
-    return state_.settings.shadowTextureSize;
+    return library_.scene.shadowTextureSize;
 }
 
 int ExporterInterface::getShadowCount() {
-    return state_.settings.shadowTextureCount;
+    return library_.scene.shadowTextureCount;
 }
 
 void ExporterInterface::setSkyType(int skyType) {
-    state_.settings.skyType = static_cast<unsigned int>(skyType) > 3u ? 0 : skyType;
+    library_.scene.skyType = static_cast<unsigned int>(skyType) > 3u ? 0 : skyType;
 }
 
 void ExporterInterface::setSkyMaterial(Mtl* mtl) {
     if (INode* root = sceneRoot())
         root->ReplaceReference(SKY_MATERIAL_REF, mtl);
-    state_.settings.skyMaterial = mtl;
+    library_.scene.skyMaterial = mtl;
 }
 
 void ExporterInterface::setSkySettings(bool drawFirst, float dist, float scale, float tiling, float bow,
                                        int xSegments, int ySegments) {
-    SceneSettings& s = state_.settings;
+    SceneSettings& s = library_.scene;
     s.skyDrawFirst = drawFirst ? 1 : 0;
     s.skyDist = dist;
     s.skyScale = scale;
@@ -284,52 +280,52 @@ void ExporterInterface::setSkySettings(bool drawFirst, float dist, float scale, 
     s.skyBow = bow;
     s.skyXSegments = xSegments;
     s.skyYSegments = ySegments;
-    if (IOgreViewPort* viewport = state_.engine.viewportInterface)
+    if (IOgreViewPort* viewport = library_.engine.viewportInterface)
         viewport->setSkySettings(s.skyType, s.skyMaterial, drawFirst, dist, scale, tiling, bow, xSegments,
                                  ySegments);
 }
 
 int ExporterInterface::getSkyType() {
-    return state_.settings.skyType;
+    return library_.scene.skyType;
 }
 
 Mtl* ExporterInterface::getSkyMaterial() {
-    return state_.settings.skyMaterial;
+    return library_.scene.skyMaterial;
 }
 
 bool ExporterInterface::getSkyDrawFirst() {
-    return state_.settings.skyDrawFirst != 0;
+    return library_.scene.skyDrawFirst != 0;
 }
 
 float ExporterInterface::getSkyDist() {
-    return state_.settings.skyDist;
+    return library_.scene.skyDist;
 }
 
 float ExporterInterface::getSkyScale() {
-    return state_.settings.skyScale;
+    return library_.scene.skyScale;
 }
 
 float ExporterInterface::getSkyTiling() {
-    return state_.settings.skyTiling;
+    return library_.scene.skyTiling;
 }
 
 float ExporterInterface::getSkyBow() {
-    return state_.settings.skyBow;
+    return library_.scene.skyBow;
 }
 
 int ExporterInterface::getSkyXSegments() {
-    return state_.settings.skyXSegments;
+    return library_.scene.skyXSegments;
 }
 
 int ExporterInterface::getSkyYSegments() {
-    return state_.settings.skyYSegments;
+    return library_.scene.skyYSegments;
 }
 
 void ExporterInterface::loadSettings(bool clearSettings) {
-    loadSceneSettings(clearSettings ? nullptr : sceneRoot(), state_.settings, clearSettings);
+    loadSceneSettings(clearSettings ? nullptr : sceneRoot(), library_.scene, clearSettings);
 }
 
 void ExporterInterface::saveSettings() {
     if (INode* root = sceneRoot())
-        saveSceneSettings(*root, state_.settings);
+        saveSceneSettings(*root, library_.scene);
 }

@@ -13,9 +13,7 @@
 
 #include "common/exporter_interface.h"
 
-struct EngineContext;
-struct ExportOptions;
-struct SceneSettings;
+struct LibraryState;
 
 // Function ids of the published table. getSkyScale has no table entry but a dispatcher id.
 namespace TallowFn {
@@ -25,19 +23,13 @@ constexpr FunctionID lastId = 30;
 constexpr FunctionID firstCoreId = 6;
 } // namespace TallowFn
 
-// The library state the interface reads and writes; the references stay valid while the
-// library is loaded.
-struct TallowState {
-    ExportOptions& options;
-    SceneSettings& settings;
-    EngineContext& engine;
-};
-
 class ExporterInterface : public ITallow {
 public:
     // A descriptor with the given function table (a selection of tallowFunctionTable()), attached
-    // to `cd` (may be null) and registered as a core interface when `flags` has FP_CORE.
-    ExporterInterface(ClassDesc* cd, ULONG flags, std::vector<FPFunctionDef> functions, TallowState state);
+    // to `cd` (may be null) and registered as a core interface when `flags` has FP_CORE, working
+    // on `library`, which outlives it.
+    ExporterInterface(ClassDesc* cd, ULONG flags, std::vector<FPFunctionDef> functions,
+                      LibraryState& library);
 
     // The dispatcher: every id from 0 to 30 reaches the operation of the same name (24 reaches
     // getSkyScale), with its arguments checked against the full published table, whichever of
@@ -88,7 +80,7 @@ public:
     void saveSettings() override;
 
 private:
-    TallowState state_;
+    LibraryState& library_;
 };
 
 // The published function table, ids 0 to 30 without 24, in id order.

@@ -5,11 +5,10 @@
 #include <OGRE/OgreRoot.h>
 
 #include "common/viewport_interface.h"
+#include "exporter/animation/node_sampler.h"
 #include "exporter/frame/export_walk.h"
-#include "exporter/frame/exported_objects.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/tallow_interface.h"
-#include "exporter/geometry/node_sampler.h"
 #include "exporter/materials/material_table.h"
 #include "host/scene/node.h"
 
@@ -18,7 +17,8 @@ namespace {
 // What addNode sets for its one compile, taken back however the compile ends.
 class LiveCompile {
 public:
-    LiveCompile(EngineContext& engine, IOgreViewPort* viewport) : engine_(engine) {
+    LiveCompile(EngineContext& engine, ExportedObjects& exported, IOgreViewPort* viewport)
+        : engine_(engine), exported_(exported) {
         engine_.viewportInterface = viewport;
         Ogre::Root* root = viewport ? viewport->getRoot() : nullptr;
         engine_.liveMode = true;
@@ -29,7 +29,7 @@ public:
     // The run's instance list goes with the run: kept, it would make the next addNode of the
     // node an instance of its own old mesh, and hold nodes the host may delete meanwhile.
     ~LiveCompile() {
-        exportedObjects().clear();
+        exported_.clear();
         engine_.viewportInterface = nullptr;
         engine_.liveMode = false;
         engine_.meshManager = nullptr;
@@ -41,13 +41,15 @@ public:
 
 private:
     EngineContext& engine_;
+    ExportedObjects& exported_;
 };
 
 // The options of a live walk, put back as they were however the walk ends.
 class LiveWalkOptions {
 public:
-    LiveWalkOptions(ExportOptions& options, const EngineContext& engine, int selected)
-        : options_(options), saved_(options.flags) {
+    LiveWalkOptions(ExportOptions& options, const EngineContext& engine, ExportedObjects& exported,
+                    int selected)
+        : options_(options), exported_(exported), saved_(options.flags) {
         options_.flags &= ~ExportFlag::exportHidden;
         options_.flags |= ExportFlag::exportAnimations | ExportFlag::exportMeshes | ExportFlag::exportLights |
                           ExportFlag::exportCameras | ExportFlag::exportEntities;
@@ -62,20 +64,21 @@ public:
     ~LiveWalkOptions() {
         options_.exportSelected = false;
         options_.flags = saved_;
-        exportedObjects().clear();
+        exported_.clear();
     }
     LiveWalkOptions(const LiveWalkOptions&) = delete;
     LiveWalkOptions& operator=(const LiveWalkOptions&) = delete;
 
 private:
     ExportOptions& options_;
+    ExportedObjects& exported_;
     std::uint32_t saved_;
 };
 
 } // namespace
 
 void ExporterInterface::addNode(INode* node, TimeValue, IOgreViewPort* viewport) {
-    LiveCompile live(state_.engine, viewport);
+    LiveCompile live(library_.engine, library_.exported, viewport);
     if (!node)
         return;
     // The viewport hears of what was compiled; a failed compile leaves its engine as far as
@@ -89,7 +92,7 @@ void ExporterInterface::addNode(INode* node, TimeValue, IOgreViewPort* viewport)
 void ExporterInterface::updateScene(INode* node, int selected) {
     if (!node)
         return;
-    LiveWalkOptions walk(state_.options, state_.engine, selected);
+    LiveWalkOptions walk(library_.options, library_.engine, library_.exported, selected);
     if (node->NumberOfChildren() == 0) {
         exportNode(node, nullptr, nullptr);
         return;
@@ -99,7 +102,8 @@ void ExporterInterface::updateScene(INode* node, int selected) {
 }
 
 void ExporterInterface::updateMaterial(Mtl* mtl, const std::string& name, MaterialNameList* names) {
-    MaterialTable table(nullptr, state_.engine.viewportInterface);
+    const ExportRun run = library_.run();
+    MaterialTable table(run, nullptr, library_.engine.viewportInterface);
     table.addMaterial(mtl, name, 0);
     // Every sub-material place, empty ones included: counting the entries alone would leave
     // the places after a gap uncompiled.

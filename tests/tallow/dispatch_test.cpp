@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "common/plugin_ids.h"
+#include "exporter/animation/node_animation.h"
 #include "exporter/frame/settings_store.h"
-#include "exporter/geometry/node_animation.h"
 #include "host/plugin/core_interfaces.h"
 #include "support/viewport_stub.h"
 #include "tallow_fixture.h"

@@ -7,8 +7,8 @@
 
 #include <sstream>
 
+#include "exporter/animation/node_animation.h"
 #include "exporter/frame/settings_store.h"
-#include "exporter/geometry/node_animation.h"
 #include "live_fixture.h"
 #include "workbench/scene/standard_material.h"
 #include "workbench/scripting/script_session.h"

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/frame/exported_objects.h"
 #include "exporter/frame/exporter_class_desc.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/tallow_interface.h"
