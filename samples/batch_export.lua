@@ -16,13 +16,25 @@ local perFile = {
 }
 
 local kinds = { ".obj", ".dae", ".fbx", ".3ds", ".ase", ".x", ".smd", ".gltf", ".glb" }
+local failed = {}
 for _, model in ipairs(workbench.files(models, kinds)) do
   local file = model:match("[^/]+$")
   local stem = file:gsub("%.[^.]*$", "")
   local settings = perFile[file] or defaults
-  workbench.load(model)
-  Tallow.loadSettings(true)                -- each model starts from the default scene settings
-  Tallow.setShadowType(settings.shadowType) -- 1-based: 2 is the second shadow technique
-  local result = workbench.export(output .. "/" .. stem .. "/" .. stem .. ".osm", settings.options)
-  print(string.format("%s: %d objects, %d meshes, %d files", file, result.objects, result.meshes, result.files))
+  -- A model that cannot be read or exported is reported, and the batch goes on.
+  local ok, result = pcall(function()
+    workbench.load(model)
+    Tallow.loadSettings(true)                -- each model starts from the default scene settings
+    Tallow.setShadowType(settings.shadowType) -- 1-based: 2 is the second shadow technique
+    return workbench.export(output .. "/" .. stem .. "/" .. stem .. ".osm", settings.options)
+  end)
+  if ok then
+    print(string.format("%s: %d objects, %d meshes, %d files", file, result.objects, result.meshes, result.files))
+  else
+    print(file .. ": FAILED: " .. result)
+    failed[#failed + 1] = file
+  end
+end
+if #failed > 0 then
+  error(#failed .. " model(s) not exported: " .. table.concat(failed, ", "), 0)
 end
