@@ -99,6 +99,24 @@ TEST(BatchExportSample, ExportsEveryModelOfTheFolderWithItsSettings) {
     }
 }
 
+// A model that cannot be read is reported; the others are exported and the run fails at the end.
+TEST(BatchExportSample, GoesOnPastAModelThatCannotBeReadAndFailsAtTheEnd) {
+    const fs::path box = kModels / "OBJ/box.obj";
+    if (!fs::exists(box))
+        GTEST_SKIP() << box << " is not installed (assimp-testmodels)";
+    const fs::path folder = fs::absolute("mixed");
+    fs::create_directories(folder);
+    std::ofstream(folder / "broken.obj") << "this is no model\n";
+    fs::create_symlink(box, folder / "box.obj");
+    const fs::path out = fs::absolute("mixed_out");
+    const Outcome run = runWorkbench("run " SAMPLES_DIR "/batch_export.lua --arg " + folder.string() +
+                                     " --arg " + out.string());
+    EXPECT_EQ(run.code, 1) << run.output;
+    EXPECT_NE(run.output.find("broken.obj: FAILED: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("1 model(s) not exported: broken.obj"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::exists(out / "box" / "box.osm"));
+}
+
 // docs/scripting.md carries the reference `workbench run --list-interfaces` prints, between two
 // marker lines; a published function that changes changes both or the test fails.
 TEST(ScriptingReference, IsTheGeneratedOne) {
