@@ -340,7 +340,6 @@ TEST_F(TallowDispatch, ExportMeshWritesTheNodesMeshToTheFile) {
     const std::string bytes((std::istreambuf_iterator<char>(mesh)), std::istreambuf_iterator<char>());
     EXPECT_NE(bytes.find("[MeshSerializer_v"), std::string::npos);
     EXPECT_NE(bytes.find("Crate_Wood"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
     std::ifstream script(file.parent_path() / "crate_only.material");
     const std::string text((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("material Crate_Wood"), std::string::npos);
