@@ -31,7 +31,8 @@ template <typename Slot, typename Owned> void destroyPublished(Slot*& slot, std:
 
 } // namespace
 
-EngineObjects::EngineObjects(const std::string& ogreLogPath) : borrowed_(false) {
+EngineObjects::EngineObjects(const std::string& ogreLogPath, const std::string& resourcesCfg)
+    : borrowed_(false) {
     EngineContext& ec = engineContext();
     try {
         logManager_ = std::make_unique<Ogre::LogManager>();
@@ -58,7 +59,7 @@ EngineObjects::EngineObjects(const std::string& ogreLogPath) : borrowed_(false) 
         materialManager_->initialise();
         ec.materialManager = materialManager_.get();
         lodGenerator_ = std::make_unique<Ogre::MeshLodGenerator>();
-        programs_ = std::make_unique<ExportPrograms>(hostResourcesCfg());
+        programs_ = std::make_unique<ExportPrograms>(resourcesCfg);
         createSerializers();
     } catch (...) {
         release();

@@ -199,10 +199,7 @@ ExportPrograms::~ExportPrograms() {
     programs_.reset();
 }
 
-std::string hostResourcesCfg() {
-    Interface* core = GetCOREInterface();
-    if (!core)
-        return {};
-    const std::string root = core->GetDir(APP_MAXROOT_DIR);
+std::string hostResourcesCfg(Interface& ip) {
+    const std::string root = ip.GetDir(APP_MAXROOT_DIR);
     return root.empty() ? std::string() : (fs::path(root) / "resources.cfg").string();
 }

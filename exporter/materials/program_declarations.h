@@ -47,5 +47,7 @@ private:
     std::vector<std::string> locations_;
 };
 
-// The resources.cfg of the running host's root folder (empty when there is no host).
-std::string hostResourcesCfg();
+class Interface;
+// The resources.cfg of the host's root folder (the live viewport's too); empty when the host has
+// no root folder.
+std::string hostResourcesCfg(Interface& ip);
