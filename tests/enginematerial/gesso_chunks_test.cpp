@@ -72,6 +72,34 @@ TEST_F(GessoChunks, PassRoundTripKeepsValuesAndStoredParameters) {
     EXPECT_FLOAT_EQ(vertex[1]->autoExtraFloat(), 2.5f); // type 30 keeps a float datum
 }
 
+// Every stored value of every block survives the chunk form, whatever class it belongs to.
+TEST_F(GessoChunks, EveryBlockValueRoundTrips) {
+    Mtl* m = material();
+    m->GetParamBlock(0)->SetValue(mtl_lod1 + 3, 0, 777);
+    m->GetParamBlock(0)->SetValue(mtl_on1 + 2, 0, false);
+    m->GetParamBlock(0)->SetValue(mtl_techniquesAreLods, 0, true);
+    m->GetParamBlock(0)->SetValue(mtl_transparentCastsShadows, 0, true);
+    Mtl* t = technique();
+    t->GetParamBlock(0)->SetValue(tech_on1 + 1, 0, false);
+    Texmap* u = textureUnit();
+    u->GetParamBlock(0)->SetValue(tu_waveType, 0, 3);
+    u->GetParamBlock(0)->SetValue(tu_animLength, 0, 4.5f);
+    u->GetParamBlock(0)->SetValue(tu_animTextures, 0, "frame2.png", 1);
+    std::vector<std::pair<ReferenceMaker*, ReferenceMaker*>> pairs = {
+        {m, material()}, {t, technique()}, {u, textureUnit()}, {editedPass(), pass()}};
+    for (auto& [original, loaded] : pairs) {
+        std::string error;
+        ASSERT_TRUE(LoadPluginObject(*loaded, SavePluginObject(*original, &error), &error)) << error;
+        IParamBlock2* a = original->GetParamBlock(0);
+        IParamBlock2* b = loaded->GetParamBlock(0);
+        for (const ParamDef& def : a->GetDesc()->paramdefs) {
+            if (!def.IsReference()) {
+                EXPECT_TRUE(*a->StoredValues(def.ID) == *b->StoredValues(def.ID)) << def.int_name;
+            }
+        }
+    }
+}
+
 TEST_F(GessoChunks, TextureUnitKeepsItsBitmapName) {
     Texmap* unit = textureUnit();
     bitmap(unit).setBitmapFileName("C:\\maps\\brick wall.tga");
