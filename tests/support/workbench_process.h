@@ -25,6 +25,7 @@ inline Outcome runShell(const std::string& commandLine) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
 
-inline Outcome runWorkbench(const std::string& args) {
-    return runShell(std::string(WORKBENCH_EXE) + " " + args);
+// `environment` (may be empty) is put before the command: "NAME=value ...".
+inline Outcome runWorkbench(const std::string& args, const std::string& environment = {}) {
+    return runShell((environment.empty() ? "" : environment + " ") + std::string(WORKBENCH_EXE) + " " + args);
 }

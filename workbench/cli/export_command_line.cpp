@@ -9,6 +9,7 @@
 
 #include "host/ui/headless/headless_backend.h"
 #include "host/ui/messages.h"
+#include "workbench/app/paths.h"
 #include "workbench/cli/commands.h"
 #include "workbench/cli/export_command.h"
 #include "workbench/cli/export_summary.h"
@@ -102,7 +103,7 @@ int runExportCli(const ExportArguments& args) {
                      ImportOptions{outputFolder.string(), std::chrono::seconds(args.importTimeLimit)});
     if (!scene)
         return EXIT_BAD_ARGUMENTS;
-    Core core(std::move(scene));
+    Core core(std::move(scene), resolveRootDir({}));
     core.install();
 
     const auto fileClockStart = std::filesystem::file_time_type::clock::now();
