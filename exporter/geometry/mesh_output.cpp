@@ -10,8 +10,10 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreSkeletonManager.h>
+#include <OgreSkeletonSerializer.h>
 
 #include "common/viewport_interface.h"
+#include "exporter/geometry/checked_file_stream.h"
 #include "exporter/geometry/host_transforms.h"
 #include "exporter/state/engine_context.h"
 #include "exporter/state/file_names.h"
@@ -27,8 +29,23 @@ void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineCo
     Ogre::MeshSerializer ownSerializer;
     Ogre::MeshSerializer* serializer = engine.meshSerializer ? engine.meshSerializer : &ownSerializer;
     // Written beside its final name first, so that a failed write never replaces a good file.
-    replaceFileAtomically(fileName,
-                          [&](const std::string& partial) { serializer->exportMesh(&mesh, partial); });
+    replaceFileAtomically(fileName, [&](const std::string& partial) {
+        auto stream = std::make_shared<CheckedFileStream>(partial, fileName);
+        serializer->exportMesh(&mesh, stream);
+        stream->finish();
+    });
+}
+
+void writeSkeletonFile(const Ogre::Skeleton& skeleton, const std::string& fileName,
+                       const EngineContext& engine) {
+    Ogre::SkeletonSerializer ownSerializer;
+    Ogre::SkeletonSerializer* serializer =
+        engine.skeletonSerializer ? engine.skeletonSerializer : &ownSerializer;
+    replaceFileAtomically(fileName, [&](const std::string& partial) {
+        auto stream = std::make_shared<CheckedFileStream>(partial, fileName);
+        serializer->exportSkeleton(&skeleton, stream);
+        stream->finish();
+    });
 }
 
 void placeInLiveScene(EngineContext& engine, const LiveEntity& live, const HostTransforms& transforms) {

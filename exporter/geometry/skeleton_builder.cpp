@@ -5,15 +5,14 @@
 #include <OgreAnimation.h>
 #include <OgreBone.h>
 #include <OgreSkeletonManager.h>
-#include <OgreSkeletonSerializer.h>
 #include <OgreStringConverter.h>
 
 #include "common/engine_axes.h"
 #include "exporter/animation/engine_forms.h"
 #include "exporter/animation/key_tolerances.h"
 #include "exporter/animation/skeletal_sampler.h"
+#include "exporter/geometry/mesh_output.h"
 #include "exporter/state/export_log.h"
-#include "host/io/file_replacement.h"
 #include "host/math/decomp.h"
 #include "host/scene/interface.h"
 #include "host/scene/node.h"
@@ -102,11 +101,7 @@ void SkeletonBuilder::writeFile(const std::string& fileName) {
     if (fileName.empty()) {
         return;
     }
-    Ogre::SkeletonSerializer ownSerializer;
-    Ogre::SkeletonSerializer* serializer =
-        run_.engine.skeletonSerializer ? run_.engine.skeletonSerializer : &ownSerializer;
-    replaceFileAtomically(
-        fileName, [&](const std::string& partial) { serializer->exportSkeleton(skeleton_.get(), partial); });
+    writeSkeletonFile(*skeleton_, fileName, run_.engine);
     logLine(" Skeleton: " + skeleton_->getName() + ".... exported \r\n");
     logLine(" == Animations == (" + Ogre::StringConverter::toString(skeleton_->getNumAnimations()) + ")\r\n");
     for (unsigned short i = 0; i < skeleton_->getNumAnimations(); ++i) {
