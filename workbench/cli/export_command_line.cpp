@@ -106,7 +106,7 @@ int runExportCli(const ExportArguments& args) {
     Core core(std::move(scene), resolveRootDir({}));
     core.install();
 
-    const auto fileClockStart = std::filesystem::file_time_type::clock::now();
+    const auto fileClockStart = exportStartTime();
     const auto start = std::chrono::steady_clock::now();
     ExportCommandResult run = runExportCommand(core, args.output, "osm", args.selected);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
