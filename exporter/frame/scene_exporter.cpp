@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include <OGRE/OgrePass.h>
 
@@ -82,6 +83,19 @@ void exportToFiles(LibraryState& library, const std::string& name, Interface* ip
         throw std::runtime_error("the scene file " + name + " was not written");
 }
 
+// Objects that were not exported whole fail the run once it has written the rest: the log and
+// the message (which a command line prints on standard error) name each one and why.
+void reportObjectFailures(ExportLog& log) {
+    const std::vector<ExportLog::ObjectFailure> failures = log.failures();
+    if (failures.empty())
+        return;
+    std::string text = std::to_string(failures.size()) + " object(s) failed:";
+    for (const ExportLog::ObjectFailure& f : failures)
+        text += "\n" + f.object + ": " + f.reason;
+    log.logMessage("\r\n" + text + "\r\n");
+    MessageBox(nullptr, "Error while exporting scene\n\n" + text, "Exporter Message", MB_OK);
+}
+
 } // namespace
 
 int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* ip, bool suppressPrompts,
@@ -104,6 +118,7 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     opts.flags |= ExportFlag::fileExportRunning;
     try {
         exportToFiles(library, name, ip, *log);
+        reportObjectFailures(*log);
     } catch (const std::exception& e) {
         // A failure that knows its cause (a file that cannot be written, with the system's
         // reason) says it; only one without a cause is a fault to report.

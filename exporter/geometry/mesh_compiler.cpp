@@ -140,9 +140,15 @@ bool MeshCompiler::compilemesh(const std::string& fileName) {
         if (Ogre::LogManager* engineLog = Ogre::LogManager::getSingletonPtr()) {
             engineLog->logError("compilemesh of " + meshName_ + ": " + e.what());
         }
+        if (log_) {
+            log_->recordFailure(node_->GetName(), "mesh " + meshName_ + ": " + e.what());
+        }
     } catch (...) {
         logLine("Caught exception in compilemesh()\r\n");
         logLine("Please report it\r\n");
+        if (log_) {
+            log_->recordFailure(node_->GetName(), "mesh " + meshName_ + ": an unknown failure");
+        }
     }
     releaseDeformer();
     return true;
@@ -153,7 +159,7 @@ void MeshCompiler::compileSteps() {
         return;
     }
     if (skinned()) {
-        skeleton_->buildHierarchy(transforms_.node, deformer_->physique());
+        skeleton_->buildHierarchy(transforms_.node, deformer_->physique(), node_->GetName());
         linkSkeleton();
     }
     buildSubmeshes();

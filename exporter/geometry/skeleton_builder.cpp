@@ -47,7 +47,7 @@ std::uint16_t SkeletonBuilder::ensureBone(INode* bone) {
     return handle;
 }
 
-void SkeletonBuilder::buildHierarchy(const Matrix3& nodeTM, bool physique) {
+void SkeletonBuilder::buildHierarchy(const Matrix3& nodeTM, bool physique, const std::string& object) {
     const bool guarded = !physique;
     try {
         // Parents appended during the walk are walked too, so every ancestor up to the scene
@@ -68,13 +68,16 @@ void SkeletonBuilder::buildHierarchy(const Matrix3& nodeTM, bool physique) {
         skeleton_->setBindingPose();
         logLine("Compiled " + Ogre::StringConverter::toString(boneTable_.size()) +
                 (physique ? " physiquebones to model\r\n" : " skinbones to model\r\n"));
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A physique hierarchy has no guard of its own: its failure ends the compile.
         if (!guarded) {
             throw;
         }
         logLine("Caught exception in CreatePhysiqueBoneList()\r\n");
         logLine("Please report it\r\n");
+        if (log_) {
+            log_->recordFailure(object, "skeleton " + skeleton_->getName() + ": " + e.what());
+        }
     }
 }
 

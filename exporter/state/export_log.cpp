@@ -8,3 +8,10 @@ void ExportLog::logMessage(const std::string& message, Ogre::LogMessageLevel lev
     text_ += message;
     Ogre::Log::logMessage(message, level, maskDebug);
 }
+
+void ExportLog::recordFailure(const std::string& object, const std::string& reason) {
+    for (const ObjectFailure& known : failures_)
+        if (known.object == object)
+            return;
+    failures_.push_back({object, reason});
+}

@@ -5,6 +5,7 @@
 // log manager, so engine messages never reach it.
 
 #include <string>
+#include <vector>
 
 #include <OGRE/OgreLog.h>
 
@@ -24,6 +25,19 @@ public:
     // Every accepted message, in order, without separators.
     const std::string& text() const { return text_; }
 
+    // An object of the run that was not exported whole, and why.
+    struct ObjectFailure {
+        std::string object;
+        std::string reason;
+    };
+    // Records that `object` (a host node's name) failed for `reason`; the first reason of an
+    // object is kept, later ones of the same object are dropped. The run goes on; its end
+    // reports the failures and fails the export.
+    void recordFailure(const std::string& object, const std::string& reason);
+    // The failed objects in the order they first failed.
+    const std::vector<ObjectFailure>& failures() const { return failures_; }
+
 private:
     std::string text_;
+    std::vector<ObjectFailure> failures_;
 };

@@ -99,6 +99,22 @@ TEST_F(CommandLine, FailedExportExitsNonZeroAndKeepsTheEarlierFile) {
     EXPECT_EQ(readFile(dir_ / "out" / "courtyard.osm"), "earlier export");
 }
 
+// One object that cannot be written fails the run, named on standard error with its reason and
+// counted, while the rest of the scene is still written.
+TEST_F(CommandLine, AnObjectThatFailsIsNamedAndFailsTheRun) {
+    const std::filesystem::path blocked = dir_ / "out" / "Crate01.mesh";
+    std::filesystem::create_directories(blocked);
+    ProcessRun r = workbench("export " + sample() + " " + quoted(dir_ / "out" / "courtyard.osm"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const std::string failure = "1 object(s) failed:\nCrate01: mesh Crate01_mesh: Cannot replace '" +
+                                blocked.string() + "': Is a directory";
+    EXPECT_NE(r.err.find("Exporter Message: Error while exporting scene\n\n" + failure), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find(failure), std::string::npos) << r.out;
+    for (const char* file : {"courtyard.osm", "courtyard.material", "Ground.mesh"})
+        EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / file)) << file;
+}
+
 // The kernel's sysfs takes no new files, even from root (whom file modes do not stop): an output
 // folder nothing can be written to, as a read-only folder is for anyone else.
 TEST_F(CommandLine, AnUnwritableOutputFolderSaysWhichFileAndWhy) {

@@ -3,8 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include <OGRE/OgreHardwareBufferManager.h>
@@ -41,8 +41,9 @@ Ogre::MeshPtr pointMesh(const std::string& name, std::size_t vertexCount) {
     sub->vertexData = new Ogre::VertexData();
     sub->vertexData->vertexCount = vertexCount;
     sub->vertexData->vertexDeclaration->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
-    Ogre::HardwareVertexBufferSharedPtr vertices = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-        3 * sizeof(float), vertexCount, Ogre::HardwareBuffer::HBU_STATIC);
+    Ogre::HardwareVertexBufferSharedPtr vertices =
+        Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(3 * sizeof(float), vertexCount,
+                                                                       Ogre::HardwareBuffer::HBU_STATIC);
     std::vector<float> positions(3 * vertexCount, 0.5f);
     vertices->writeData(0, positions.size() * sizeof(float), positions.data());
     sub->vertexData->vertexBufferBinding->setBinding(0, vertices);
