@@ -15,6 +15,7 @@
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
 #include "workbench/import/scene_source.h"
+#include "workbench/import/texture_scratch_folder.h"
 #include "workbench/scene/derived_object.h"
 #include "workbench/scene/plugin_data.h"
 
@@ -143,27 +144,23 @@ void registerInfoCommand(CLI::App& app, int& exitCode) {
     auto timeLimit = std::make_shared<int>();
     addImportTimeLimitOption(*cmd, *timeLimit);
     cmd->callback([path, timeLimit, &exitCode] {
-        // Embedded textures of a model go to a scratch folder: a summary writes nothing. The folder
-        // is made fresh and private, so nothing planted under a name we could be guessed to use
-        // receives the files.
-        namespace fs = std::filesystem;
-        std::string scratch = (fs::temp_directory_path() / "workbench-info-XXXXXX").string();
-        if (!mkdtemp(scratch.data())) {
-            std::cerr << "workbench info: cannot make a temporary folder from " << scratch << ": "
-                      << std::strerror(errno) << "\n";
+        // Embedded textures of a model go to a scratch folder: a summary writes nothing.
+        std::unique_ptr<TextureScratchFolder> scratch;
+        try {
+            scratch = std::make_unique<TextureScratchFolder>("info");
+        } catch (const std::system_error& e) {
+            std::cerr << "workbench info: " << e.what() << "\n";
             exitCode = 2;
             return;
         }
-        if (std::unique_ptr<Scene> scene =
-                openSceneFor("info", *path, ImportOptions{scratch, std::chrono::seconds(*timeLimit)})) {
+        if (std::unique_ptr<Scene> scene = openSceneFor(
+                "info", *path, ImportOptions{scratch->path(), std::chrono::seconds(*timeLimit)})) {
             std::cout << "Scene: " << *path << "\n";
             describeScene(*scene, std::cout);
             exitCode = 0;
         } else {
             exitCode = 2;
         }
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
     });
 }
 

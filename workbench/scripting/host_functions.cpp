@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include <lua.hpp>
 
@@ -483,9 +484,18 @@ int hostExport(lua_State* L) {
 
 int hostLoad(lua_State* L) {
     const std::string path = stringArg(L, 1, "workbench.load", "path");
-    const std::string textures = lua_isnoneornil(L, 2) ? std::filesystem::temp_directory_path().string()
-                                                       : stringArg(L, 2, "workbench.load", "textureFolder");
     ScriptHost& host = hostOf(L);
+    std::string textures;
+    if (lua_isnoneornil(L, 2)) {
+        try {
+            host.textureFolders.push_back(std::make_unique<TextureScratchFolder>("load"));
+        } catch (const std::system_error& e) {
+            throw ScriptError(std::string("workbench.load: ") + e.what());
+        }
+        textures = host.textureFolders.back()->path();
+    } else {
+        textures = stringArg(L, 2, "workbench.load", "textureFolder");
+    }
     std::ostringstream warnings;
     std::unique_ptr<Scene> scene;
     try {
