@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/io/file_replacement.h"
 #include "workbench/cli/commands.h"
 #include "workbench/plugins/plugin_loader.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     // Every log line carries the local time; without TZ, glibc looks at /etc/localtime again for
     // each one, which is a good part of exporting a scene of many nodes. The zone is the same.
     setenv("TZ", ":/etc/localtime", 0);
+    // An interrupted export leaves no half-written temporaries beside its files.
+    removeReplacementTemporariesOnSignals();
     CLI::App app{"workbench: the stand-in host for the OGRE content pipeline"};
     app.require_subcommand(1);
     app.fallthrough(); // options of the workbench itself may follow the command name
