@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include <OGRE/OgrePass.h>
@@ -22,6 +23,8 @@
 #include "exporter/state/export_log.h"
 #include "exporter/state/exported_objects.h"
 #include "exporter/state/file_names.h"
+#include "host/io/file_replacement.h"
+#include "host/io/folder_lock.h"
 #include "host/scene/node.h"
 #include "host/ui/message_box.h"
 
@@ -83,6 +86,21 @@ void exportToFiles(LibraryState& library, const std::string& name, Interface* ip
         throw std::runtime_error("the scene file " + name + " was not written");
 }
 
+// Temporaries of an export that was killed before it could remove them; only called while this
+// run holds the folder's lock, so none of them belongs to a run under way.
+void removeStaleTemporaries(const std::string& folder, ExportLog& log) {
+    std::error_code ec;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code kind;
+        if (!isExportTemporaryName(name) || !entry.is_regular_file(kind))
+            continue;
+        std::error_code removed;
+        if (std::filesystem::remove(entry.path(), removed))
+            log.logMessage("Removed " + name + ", left by an export that was interrupted\r\n");
+    }
+}
+
 // Objects that were not exported whole fail the run once it has written the rest: the log and
 // the message (which a command line prints on standard error) name each one and why.
 void reportObjectFailures(ExportLog& log) {
@@ -113,7 +131,28 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     std::error_code unusable;
     std::filesystem::path exportPath = std::filesystem::absolute(name, unusable);
     library.exportFolder = unusable ? std::string() : exportPath.parent_path().string();
+    // One run at a time writes into a folder, before this one even opens its log there.
+    std::optional<FolderLock> folderLock;
+    std::string lockError;
+    if (!library.exportFolder.empty()) {
+        try {
+            folderLock.emplace(library.exportFolder);
+            if (!folderLock->held())
+                lockError = "Another export is writing into the folder " + library.exportFolder +
+                            "; export again once it has finished";
+        } catch (const std::system_error& e) {
+            lockError = e.what();
+        }
+    }
+    if (!lockError.empty()) {
+        MessageBox(nullptr, "Error while exporting scene\n\n" + lockError, "Exporter Message", MB_OK);
+        opts.exportSelected = false;
+        library.exportFolder.clear();
+        return 1;
+    }
     auto log = std::make_unique<ExportLog>(exportFilePath(library.exportFolder, "Tallow.log"));
+    if (!library.exportFolder.empty())
+        removeStaleTemporaries(library.exportFolder, *log);
     library.materials.converterFlags &= ~ConverterFlag::rebuildExistingMaterials;
     opts.flags |= ExportFlag::fileExportRunning;
     try {

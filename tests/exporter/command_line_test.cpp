@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "export_support.h"
 
 namespace exporter_test {
@@ -113,6 +117,42 @@ TEST_F(CommandLine, AnObjectThatFailsIsNamedAndFailsTheRun) {
     EXPECT_NE(r.out.find(failure), std::string::npos) << r.out;
     for (const char* file : {"courtyard.osm", "courtyard.material", "Ground.mesh"})
         EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / file)) << file;
+}
+
+// A second export into a folder that a run is writing into refuses at once and writes nothing
+// there; the run that holds the folder is stood in for by the test's own lock on it.
+TEST_F(CommandLine, ASecondExportIntoABusyFolderRefuses) {
+    const std::filesystem::path out = dir_ / "out";
+    const int folder = ::open(out.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    ProcessRun r = workbench("export " + sample() + " " + quoted(out / "courtyard.osm"));
+    ::close(folder);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(
+        r.err.find("Exporter Message: Error while exporting scene\n\nAnother export is writing into the "
+                   "folder " +
+                   out.string()),
+        std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+// Temporaries of an export that was killed are cleared by the next run in that folder; other
+// files ending in ".part" are not the exporter's and stay.
+TEST_F(CommandLine, TemporariesOfAKilledExportAreClearedByTheNextRun) {
+    const std::filesystem::path out = dir_ / "out";
+    for (const char* name :
+         {"Crate01.mesh.part", "courtyard.osm.part", "Lost.skeleton.part", "download.zip.part"})
+        std::ofstream(out / name) << "left behind";
+    ProcessRun r = workbench("export " + sample() + " " + quoted(out / "courtyard.osm"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* name : {"Crate01.mesh.part", "courtyard.osm.part", "Lost.skeleton.part"})
+        EXPECT_FALSE(std::filesystem::exists(out / name)) << name;
+    EXPECT_EQ(readFile(out / "download.zip.part"), "left behind");
+    EXPECT_NE(r.out.find("Removed Lost.skeleton.part, left by an export that was interrupted"),
+              std::string::npos)
+        << r.out;
 }
 
 // The kernel's sysfs takes no new files, even from root (whom file modes do not stop): an output
