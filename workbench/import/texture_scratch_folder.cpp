@@ -10,7 +10,8 @@ namespace workbench {
 TextureScratchFolder::TextureScratchFolder(const std::string& purpose)
     : path_((std::filesystem::temp_directory_path() / ("workbench-" + purpose + "-XXXXXX")).string()) {
     if (!::mkdtemp(path_.data()))
-        throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder from " + path_);
+        throw std::system_error(errno, std::generic_category(),
+                                "cannot make a temporary folder from " + path_);
 }
 
 TextureScratchFolder::~TextureScratchFolder() {
