@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedReplacement,
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ExportTemporaryNames, OnlyThoseOfTheFilesAnExportWrites) {
-    for (const char* name : {"level.osm.part", "Crate01.mesh.part", "Arm.skeleton.part", "level.material.part"})
+    for (const char* name :
+         {"level.osm.part", "Crate01.mesh.part", "Arm.skeleton.part", "level.material.part"})
         EXPECT_TRUE(isExportTemporaryName(name)) << name;
     for (const char* name : {"notes.txt.part", "Crate01.mesh", ".part", "mesh.part", "level.osm.part.bak"})
         EXPECT_FALSE(isExportTemporaryName(name)) << name;
