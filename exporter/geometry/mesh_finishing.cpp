@@ -7,6 +7,7 @@
 #include <MeshLodGenerator/OgreLodConfig.h>
 #include <MeshLodGenerator/OgreMeshLodGenerator.h>
 #include <OgreDistanceLodStrategy.h>
+#include <OgreStringConverter.h>
 
 #include "exporter/geometry/lod_request.h"
 #include "exporter/state/export_log.h"
@@ -23,6 +24,18 @@ void logLine(ExportLog* log, const std::string& text) {
 } // namespace
 
 void applyBounds(Ogre::Mesh& mesh, const MeshBounds& bounds, float maxSquaredLength) {
+    // The engine asserts on a box it cannot order, which would end the process.
+    for (float value : {bounds.min.x, bounds.min.y, bounds.min.z, bounds.max.x, bounds.max.y, bounds.max.z,
+                        maxSquaredLength}) {
+        if (!std::isfinite(value)) {
+            throw std::domain_error(
+                "mesh " + mesh.getName() + ": its bounds are not finite after the transforms (" +
+                Ogre::StringConverter::toString(Ogre::Vector3(bounds.min.x, bounds.min.y, bounds.min.z)) +
+                " to " +
+                Ogre::StringConverter::toString(Ogre::Vector3(bounds.max.x, bounds.max.y, bounds.max.z)) +
+                ")");
+        }
+    }
     mesh._setBounds(Ogre::AxisAlignedBox(bounds.min.x, bounds.min.y, bounds.min.z, bounds.max.x, bounds.max.y,
                                          bounds.max.z),
                     true);

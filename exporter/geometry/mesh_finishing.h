@@ -10,7 +10,7 @@ class ExportLog;
 class INode;
 
 // The mesh's box and the radius of its bounding sphere (from the largest squared distance of a
-// vertex from the origin).
+// vertex from the origin). Throws std::domain_error naming the mesh when a value is not finite.
 void applyBounds(Ogre::Mesh& mesh, const MeshBounds& bounds, float maxSquaredLength);
 // Levels of detail as the node's "LOD" user property asks for them (lod_request.h).
 void generateLods(Ogre::MeshPtr mesh, INode& node, ExportLog* log);

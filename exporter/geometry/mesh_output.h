@@ -20,7 +20,8 @@ std::string siblingFile(const std::string& filePath, const std::string& bareName
 // the old file as it was.
 void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineContext& engine);
 
-// The same for `skeleton`, with engine's skeleton serializer (an own one when it has none).
+// The same for `skeleton`, with engine's skeleton serializer (an own one when it has none). A
+// bone or animation key that is not finite throws std::domain_error naming it; nothing is written.
 void writeSkeletonFile(const Ogre::Skeleton& skeleton, const std::string& fileName,
                        const EngineContext& engine);
 

@@ -5,6 +5,9 @@
 #include <stdexcept>
 
 #include <OGRE/OgreStringConverter.h>
+#include <cmath>
+#include <stdexcept>
+
 #include <tinyxml.h>
 
 std::string realText(float value) {
@@ -17,6 +20,11 @@ std::string realText(float value) {
 }
 
 void setReal(TiXmlElement& e, const char* name, float value) {
+    // A finite host value can overflow on its way (a scale of 1e38 times a unit): no loader
+    // reads "inf" or "nan" back.
+    if (!std::isfinite(value))
+        throw std::domain_error("the scene file's " + std::string(e.Value()) + " " + name + " would be " +
+                                realText(value) + " (a value past the float range after the transforms)");
     e.SetAttribute(name, realText(value));
 }
 

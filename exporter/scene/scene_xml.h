@@ -12,6 +12,7 @@ class TiXmlElement;
 
 // `value` as text with six significant digits, as the engine's StringConverter writes it.
 std::string realText(float value);
+// Throws std::domain_error naming the element and attribute when `value` is not finite.
 void setReal(TiXmlElement& e, const char* name, float value);
 void setInteger(TiXmlElement& e, const char* name, int value);
 void setYesNo(TiXmlElement& e, const char* name, bool value);

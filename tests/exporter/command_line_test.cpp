@@ -155,6 +155,38 @@ TEST_F(CommandLine, TemporariesOfAKilledExportAreClearedByTheNextRun) {
         << r.out;
 }
 
+// Finite values that overflow on their way through the transforms: each object is refused with
+// its name and the value, the export never aborts, and no file holds an infinity.
+TEST_F(CommandLine, ValuesPastTheFloatRangeAreRefusedAndNeverWritten) {
+    const std::string triangle =
+        R"({"kind": "mesh", "vertices": [[0, 0, 0], [10, 0, 0], [0, 10, 0]], "faces": [{"v": [0, 1, 2]}]})";
+    std::ofstream(dir_ / "huge.json") << R"({"format": "workbench-scene", "version": 1, "nodes": [
+        {"name": "Fine", "object": )" << triangle
+                                      << R"(},
+        {"name": "Far", "object": )" << triangle
+                                      << R"(, "offset": {"scale": [1e38, 1e38, 1e38]}},
+        {"name": "Base", "position": [3e38, 0, 0]},
+        {"name": "Drift", "parent": 2, "position": [3e38, 0, 0], "object": )"
+                                      << triangle << R"(}
+    ]})";
+    ProcessRun r =
+        workbench("export " + quoted(dir_ / "huge.json") + " " + quoted(dir_ / "out" / "huge.osm"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("object(s) failed:"), std::string::npos) << r.err;
+    for (const char* node : {"\nFar: ", "\nDrift: "})
+        EXPECT_NE(r.err.find(node), std::string::npos) << node << "\n" << r.err;
+    EXPECT_NE(r.err.find("not finite"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "Fine.mesh"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "out")) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Tallow.log" || name == "ogre.log")
+            continue;
+        const std::string text = readFile(entry.path());
+        EXPECT_EQ(text.find("inf"), std::string::npos) << name;
+        EXPECT_EQ(text.find("nan"), std::string::npos) << name;
+    }
+}
+
 // The kernel's sysfs takes no new files, even from root (whom file modes do not stop): an output
 // folder nothing can be written to, as a read-only folder is for anyone else.
 TEST_F(CommandLine, AnUnwritableOutputFolderSaysWhichFileAndWhy) {
