@@ -111,9 +111,9 @@ void importCamerasAndLights(ImportContext& ctx) {
             continue;
         CameraState s;
         s.isOrtho = c.mOrthographicWidth > 0;
-        // Assimp keeps half the horizontal angle.
-        if (c.mHorizontalFOV > 0 && c.mHorizontalFOV < kPi / 2)
-            s.fov = 2.0f * c.mHorizontalFOV;
+        // Assimp's importers give the full horizontal angle, as the host keeps it.
+        if (c.mHorizontalFOV > 0 && c.mHorizontalFOV < kPi)
+            s.fov = c.mHorizontalFOV;
         s.manualClip = true;
         s.hither = c.mClipPlaneNear * unit;
         s.yon = c.mClipPlaneFar * unit;

@@ -1,0 +1,51 @@
+// Faults found on Debian's assimp test models, each shown by the model that showed it: what a
+// user of the export sees (the engine's reading of the written files) or what the import reports.
+
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include <OGRE/Ogre.h>
+
+#include "sceneloader/scene_loader.h"
+#include "support/workbench_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kModels = "/usr/share/assimp/models/";
+
+// `workbench export MODEL` into a fresh folder of the test's own; the written scene file.
+fs::path exportModel(const std::string& model, const std::string& folder) {
+    const fs::path out = fs::path(::testing::TempDir()) / folder;
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const Outcome r = runWorkbench("export '" + kModels + model + "' '" + (out / "scene.osm").string() + "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    return out / "scene.osm";
+}
+
+class ExportedModel : public ::testing::Test {
+protected:
+    void SetUp() override { scene = Ogre::Root::getSingleton().createSceneManager(); }
+    void TearDown() override { Ogre::Root::getSingleton().destroySceneManager(scene); }
+
+    Ogre::SceneManager* scene = nullptr;
+};
+
+// COLLADA's camera states yfov 37.85 degrees at aspect 1.5; Assimp gives the full horizontal
+// angle (54.4 degrees), which is what the host keeps.
+TEST_F(ExportedModel, CameraKeepsTheFilesFieldOfView) {
+    sceneloader::LoadOptions options;
+    options.loadMeshes = false;
+    options.applySceneSettings = false;
+    options.aspectRatio = 1.5f;
+    const sceneloader::LoadedScene loaded =
+        sceneloader::loadScene(exportModel("Collada/duck.dae", "duck_camera").string(), *scene, options);
+    ASSERT_EQ(loaded.cameras.size(), 1u);
+    EXPECT_NEAR(loaded.cameras[0]->getFOVy().valueDegrees(), 37.8492f, 0.05f);
+}
+
+} // namespace
