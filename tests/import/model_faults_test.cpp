@@ -10,6 +10,7 @@
 
 #include "sceneloader/scene_loader.h"
 #include "support/workbench_process.h"
+#include "workbench/import/model_import.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,17 @@ TEST_F(ExportedModel, CameraKeepsTheFilesFieldOfView) {
         sceneloader::loadScene(exportModel("Collada/duck.dae", "duck_camera").string(), *scene, options);
     ASSERT_EQ(loaded.cameras.size(), 1u);
     EXPECT_NEAR(loaded.cameras[0]->getFOVy().valueDegrees(), 37.8492f, 0.05f);
+}
+
+// The warnings' names of what the file leaves unnamed: a line mesh without a name on a node
+// without one says which mesh by its index and which node by its name in the scene.
+TEST(ImportWarnings, NameWhatTheFileLeavesUnnamedOnce) {
+    const std::string model = std::string(TEST_DATA_DIR) + "/import/unnamed_lines.ply";
+    const workbench::ImportResult r = workbench::importModel(model);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0], model +
+                                 ": mesh 0 of node \"Node\" skipped: its 1 faces are lines, which have no "
+                                 "place in a triangle mesh");
 }
 
 } // namespace

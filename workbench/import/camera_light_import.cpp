@@ -76,7 +76,7 @@ SceneNode* hostOf(ImportContext& ctx, const aiNode* node, const aiString& name, 
                   unsigned i) {
     SceneNode* host = ctx.hostNode(node);
     if (!host)
-        ctx.warn(std::string(kind) + " " + displayName(name, kind, i) + " names no node; it is skipped");
+        ctx.warn(displayName(name, kind, i) + " names no node; it is skipped");
     return host;
 }
 
@@ -140,7 +140,7 @@ void importCamerasAndLights(ImportContext& ctx) {
             break;
         case aiLightSource_AREA:
             s.type = DIRECT_LGT;
-            ctx.warn("area light " + displayName(l.mName, "light", i) + " imported as a directional light");
+            ctx.warn("area " + displayName(l.mName, "light", i) + " imported as a directional light");
             break;
         default:
             s.type = OMNI_LGT;

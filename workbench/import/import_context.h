@@ -55,6 +55,7 @@ void importAnimations(ImportContext& ctx);
 // The standard material of an Assimp material, made once per material index.
 Mtl* importMaterial(ImportContext& ctx, unsigned index);
 
+// How warnings name a thing of the file: kind "name", or kind and index when it has no name.
 std::string displayName(const aiString& name, const char* kind, unsigned index);
 
 } // namespace workbench::import

@@ -36,10 +36,10 @@ std::vector<unsigned> triangleMeshes(ImportContext& ctx, const aiNode& node) {
             out.push_back(index);
             continue;
         }
-        ctx.warn("mesh " + displayName(mesh->mName, "mesh", index) + " of node " +
-                 displayName(node.mName, "node", 0) + " skipped: its " + std::to_string(mesh->mNumFaces) +
-                 " faces are " + primitiveKind(mesh->mPrimitiveTypes) +
-                 ", which have no place in a triangle mesh");
+        const SceneNode* host = ctx.hostNode(&node);
+        ctx.warn(displayName(mesh->mName, "mesh", index) + " of node \"" + (host ? host->GetName() : "") +
+                 "\" skipped: its " + std::to_string(mesh->mNumFaces) + " faces are " +
+                 primitiveKind(mesh->mPrimitiveTypes) + ", which have no place in a triangle mesh");
     }
     return out;
 }
@@ -155,7 +155,7 @@ private:
                 const aiBone* bone = m->mBones[b];
                 SceneNode* host = ctx_.hostNode(ctx_.findNode(bone->mName));
                 if (!host) {
-                    ctx_.warn("bone " + displayName(bone->mName, "bone", b) + " of mesh " +
+                    ctx_.warn(displayName(bone->mName, "bone", b) + " of " +
                               displayName(m->mName, "mesh", meshes_[id]) + " names no node; its " +
                               std::to_string(bone->mNumWeights) + " weights are skipped");
                     continue;

@@ -19,7 +19,7 @@ namespace import {
 
 std::string displayName(const aiString& name, const char* kind, unsigned index) {
     if (name.length > 0)
-        return "\"" + std::string(name.C_Str()) + "\"";
+        return std::string(kind) + " \"" + std::string(name.C_Str()) + "\"";
     return std::string(kind) + " " + std::to_string(index);
 }
 
