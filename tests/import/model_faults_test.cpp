@@ -60,4 +60,19 @@ TEST(ImportWarnings, NameWhatTheFileLeavesUnnamedOnce) {
                                  "place in a triangle mesh");
 }
 
+// Morph targets and their animation have no place in the scene model; docs/import.md promises
+// a warning for everything skipped.
+TEST(ImportWarnings, MorphTargetsAndTheirAnimationAreReported) {
+    const std::string model =
+        kModels + "glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf";
+    const workbench::ImportResult r = workbench::importModel(model, {::testing::TempDir()});
+    const std::vector<std::string> expected = {
+        model +
+            ": mesh \"Cube\" of node \"AnimatedMorphCube\": its 2 morph targets are skipped; it keeps its "
+            "base shape",
+        model + ": animation \"Square\": its 1 morph-target channels are skipped",
+    };
+    EXPECT_EQ(r.warnings, expected);
+}
+
 } // namespace

@@ -301,6 +301,9 @@ void importAnimations(ImportContext& ctx) {
         const aiAnimation& anim = *ctx.ai.mAnimations[a];
         ClipLayout clip;
         clip.name = clipName(anim, a, used);
+        if (const unsigned morphs = anim.mNumMorphMeshChannels + anim.mNumMeshChannels; morphs > 0)
+            ctx.warn("animation \"" + clip.name + "\": its " + std::to_string(morphs) +
+                     " morph-target channels are skipped");
         // Without a rate of its own an animation counts in frames.
         clip.ticksPerSecond = anim.mTicksPerSecond > 0 ? anim.mTicksPerSecond : fps;
         const double frames = std::isfinite(anim.mDuration) && anim.mDuration > 0

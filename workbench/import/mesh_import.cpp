@@ -65,10 +65,20 @@ public:
             b.object = stack;
         }
         b.material = material();
+        warnMorphTargets();
         return b;
     }
 
 private:
+    // The scene model has no morph targets: the mesh keeps its base shape.
+    void warnMorphTargets() {
+        for (unsigned index : meshes_)
+            if (const aiMesh* m = ctx_.ai.mMeshes[index]; m->mNumAnimMeshes > 0)
+                ctx_.warn(displayName(m->mName, "mesh", index) + " of node \"" +
+                          ctx_.hostNode(&node_)->GetName() + "\": its " + std::to_string(m->mNumAnimMeshes) +
+                          " morph targets are skipped; it keeps its base shape");
+    }
+
     void fillMesh() {
         int verts = 0, faces = 0, uvSets = 0;
         bool colours = false;
