@@ -29,7 +29,9 @@ struct Picture {
     unsigned width = 0, height = 0;
     std::vector<Ogre::uint8> rgb; // 3 bytes a pixel
 
-    const Ogre::uint8* at(unsigned x, unsigned y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+    const Ogre::uint8* at(unsigned x, unsigned y) const {
+        return &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    }
 };
 
 // Renders one frame of the camera into the window, saves it as PNG under `file` for a look, and

@@ -36,7 +36,8 @@ protected:
         folder = fs::path(::testing::TempDir()) / name;
         fs::remove_all(folder);
         fs::create_directories(folder);
-        const Outcome r = runWorkbench("export '" + kModels + model + "' '" + (folder / "scene.osm").string() + "'");
+        const Outcome r =
+            runWorkbench("export '" + kModels + model + "' '" + (folder / "scene.osm").string() + "'");
         EXPECT_EQ(r.code, 0) << r.output;
         group = "Export:" + name;
         auto& groups = Ogre::ResourceGroupManager::getSingleton();
