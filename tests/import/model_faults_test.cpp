@@ -10,6 +10,9 @@
 
 #include "sceneloader/scene_loader.h"
 #include "support/workbench_process.h"
+#include "workbench/document/document_error.h"
+#include "workbench/document/json_layout.h"
+#include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
 
 namespace fs = std::filesystem;
@@ -73,6 +76,53 @@ TEST(ImportWarnings, MorphTargetsAndTheirAnimationAreReported) {
         model + ": animation \"Square\": its 1 morph-target channels are skipped",
     };
     EXPECT_EQ(r.warnings, expected);
+}
+
+// Coordinates that are not numbers: infinite positions (the mesh has no place, it is skipped)
+// and Assimp's NaN normals of degenerate faces (repaired). Either way the warning names mesh and
+// vertex, the document reads back, and the export runs to its end.
+TEST(NonFiniteData, IsRefusedOrRepairedAtImport) {
+    struct Case {
+        const char* model;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb",
+         ": mesh \"Mesh\" of node \"nodes_1\" skipped: vertex 0 is at (-inf, -0.5, 0.5), which is not a "
+         "finite "
+         "position"},
+        {"Q3D/earth.q3o",
+         ": mesh 1 of node \"Node\": 2 normals are not finite (the first at vertex 1601); they are "
+         "replaced by their faces' normals"},
+    };
+    const fs::path out = fs::path(::testing::TempDir()) / "non_finite";
+    fs::create_directories(out);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        const std::string model = kModels + c.model;
+        const fs::path document = out / (fs::path(c.model).stem().string() + ".json");
+        const Outcome imported = runWorkbench("import '" + model + "' -o '" + document.string() + "'");
+        EXPECT_EQ(imported.code, 0) << imported.output;
+        EXPECT_NE(imported.output.find("warning: " + model + c.warning), std::string::npos)
+            << imported.output;
+        std::unique_ptr<workbench::Scene> back;
+        EXPECT_NO_THROW(back = workbench::loadScene(document.string()));
+        const Outcome exported = runWorkbench(
+            "export '" + model + "' '" + (out / (fs::path(c.model).stem().string() + ".osm")).string() + "'");
+        EXPECT_EQ(exported.code, 0) << exported.output;
+    }
+}
+
+// What the import misses still never reaches a document: a number without JSON text is refused
+// with its place in the document.
+TEST(NonFiniteData, IsNeverWrittenIntoADocument) {
+    nlohmann::json doc = {{"nodes", {{{"position", {0.0, std::nan(""), 1.0}}}}}};
+    try {
+        workbench::layoutJson(doc);
+        ADD_FAILURE() << "a NaN was laid out as text";
+    } catch (const workbench::DocumentError& e) {
+        EXPECT_EQ(e.path(), "/nodes/0/position/1");
+    }
 }
 
 } // namespace
