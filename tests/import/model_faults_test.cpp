@@ -78,6 +78,45 @@ TEST(ImportWarnings, MorphTargetsAndTheirAnimationAreReported) {
     EXPECT_EQ(r.warnings, expected);
 }
 
+// NFF and SIB keep a camera's or light's position only in the object (the node stays at the
+// origin): the engine finds them there, looking and shining as Assimp says.
+TEST_F(ExportedModel, CamerasAndLightsSitWhereTheirObjectSays) {
+    struct Case {
+        const char* model;
+        const char* name;
+        Ogre::Vector3 position;
+    };
+    const Case cases[] = {
+        {"NFF/NFF/WithCamera.nff", "<NFF_Camera>", {0, 3, 10}},
+        {"SIB/heffalump.sib", "Test Su", {-1.34015f, 5.60084f, 0}},
+        {"SIB/heffalump.sib", "Test Bounc", {0.0822437f, -0.170991f, 2.36949f}},
+        {"SIB/heffalump.sib", "Test Spo", {4.36799f, 5.37117f, -0.133667f}},
+    };
+    sceneloader::LoadOptions options;
+    options.loadMeshes = false;
+    options.applySceneSettings = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.name);
+        Ogre::SceneManager* own = Ogre::Root::getSingleton().createSceneManager();
+        const sceneloader::LoadedScene loaded = sceneloader::loadScene(
+            exportModel(c.model, fs::path(c.model).stem().string() + "_objects").string(), *own, options);
+        own->getRootSceneNode()->_update(true, true);
+        const Ogre::MovableObject* found = nullptr;
+        for (const Ogre::Camera* cam : loaded.cameras)
+            found = cam->getName() == c.name ? cam : found;
+        for (const Ogre::Light* light : loaded.lights)
+            found = light->getName() == c.name ? light : found;
+        ASSERT_NE(found, nullptr);
+        EXPECT_LT(found->getParentNode()->_getDerivedPosition().distance(c.position), 1e-3f)
+            << found->getParentNode()->_getDerivedPosition();
+        if (const auto* cam = dynamic_cast<const Ogre::Camera*>(found)) {
+            EXPECT_GT(cam->getDerivedDirection().dotProduct(Ogre::Vector3(0, -3, -10).normalisedCopy()),
+                      0.9999f);
+        }
+        Ogre::Root::getSingleton().destroySceneManager(own);
+    }
+}
+
 // Coordinates that are not numbers: infinite positions (the mesh has no place, it is skipped)
 // and Assimp's NaN normals of degenerate faces (repaired). Either way the warning names mesh and
 // vertex, the document reads back, and the export runs to its end.

@@ -149,28 +149,30 @@ private:
     Matrix3 hostLocal(const aiNode& node, const aiMatrix4x4& local) const {
         Matrix3 m = ctx_.axes.transform(local);
         if (auto it = ctx_.objectFrames.find(&node); it != ctx_.objectFrames.end())
-            m = it->second.ToMatrix() * m;
+            m = it->second * m;
         if (node.mParent)
             if (auto it = ctx_.objectFrames.find(node.mParent); it != ctx_.objectFrames.end())
-                m = m * it->second.Inverse().ToMatrix();
+                m = m * Inverse(it->second);
         return m;
     }
 
     Quat hostRotation(const aiNode& node, const aiQuaternion& q) const {
         Quat r = ctx_.axes.rotation(q);
         if (auto it = ctx_.objectFrames.find(&node); it != ctx_.objectFrames.end())
-            r = it->second * r;
+            r = Quat(it->second) * r;
         if (node.mParent)
             if (auto it = ctx_.objectFrames.find(node.mParent); it != ctx_.objectFrames.end())
-                r = r * it->second.Inverse();
+                r = r * Quat(it->second).Inverse();
         return r;
     }
 
+    // An object offset is only kept on nodes that no animation moves: the node's own frame adds
+    // no translation here.
     Point3 hostPosition(const aiNode& node, const aiVector3D& p) const {
         Point3 t = ctx_.axes.point(p);
         if (node.mParent)
             if (auto it = ctx_.objectFrames.find(node.mParent); it != ctx_.objectFrames.end())
-                t = RotateVector(t, it->second.Inverse());
+                t = t * Inverse(it->second);
         return t;
     }
 

@@ -31,7 +31,7 @@ bool frameOf(Point3 look, Point3 up, Quat& out) {
     x = x.Normalize();
     const Point3 y = CrossProd(z, x);
     out = Quat(Matrix3(x, y, z, Point3()));
-    return !out.IsIdentity(1e-6f);
+    return true;
 }
 
 bool directional(const aiLight& l) {
@@ -82,22 +82,34 @@ SceneNode* hostOf(ImportContext& ctx, const aiNode* node, const aiString& name, 
 
 } // namespace
 
+// The object frame of the camera or light on `node`. Targets aim their object themselves: a
+// targeted one is not turned. Assimp's glTF and 3DS importers repeat the node's own position in
+// the object's; others (NFF, SIB) keep the position only there, on a node at the origin that no
+// animation moves, and only then is it added.
+void addObjectFrame(ImportContext& ctx, const aiNode* node, const aiString& name, bool turned,
+                    const aiVector3D& look, const aiVector3D& up, const aiVector3D& position) {
+    if (!node)
+        return;
+    Quat q;
+    if (!turned || targetOf(ctx, name) || !frameOf(ctx.axes.direction(look), ctx.axes.direction(up), q))
+        q = Quat();
+    Matrix3 frame = q.ToMatrix();
+    const aiMatrix4x4 local = ctx.restLocal(*node);
+    const bool atOrigin = local.a4 == 0 && local.b4 == 0 && local.c4 == 0;
+    if (position.Length() > 0 && atOrigin && !animatedOrBone(ctx.ai, *node))
+        frame.SetTrans(ctx.axes.point(position));
+    if (!q.IsIdentity(1e-6f) || !(frame.GetTrans() == Point3()))
+        ctx.objectFrames[node] = frame;
+}
+
 void prepareObjectFrames(ImportContext& ctx) {
     for (unsigned i = 0; i < ctx.ai.mNumCameras; ++i) {
         const aiCamera& c = *ctx.ai.mCameras[i];
-        const aiNode* node = ctx.findNode(c.mName);
-        Quat q;
-        if (node && !targetOf(ctx, c.mName) &&
-            frameOf(ctx.axes.direction(c.mLookAt), ctx.axes.direction(c.mUp), q))
-            ctx.objectFrames[node] = q;
+        addObjectFrame(ctx, ctx.findNode(c.mName), c.mName, true, c.mLookAt, c.mUp, c.mPosition);
     }
     for (unsigned i = 0; i < ctx.ai.mNumLights; ++i) {
         const aiLight& l = *ctx.ai.mLights[i];
-        const aiNode* node = ctx.findNode(l.mName);
-        Quat q;
-        if (node && directional(l) && !targetOf(ctx, l.mName) &&
-            frameOf(ctx.axes.direction(l.mDirection), ctx.axes.direction(l.mUp), q))
-            ctx.objectFrames[node] = q;
+        addObjectFrame(ctx, ctx.findNode(l.mName), l.mName, directional(l), l.mDirection, l.mUp, l.mPosition);
     }
 }
 
