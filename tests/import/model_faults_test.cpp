@@ -8,12 +8,15 @@
 
 #include <OGRE/Ogre.h>
 
+#include "assimp_reference.h"
+#include "engine_readback.h"
 #include "sceneloader/scene_loader.h"
 #include "support/workbench_process.h"
 #include "workbench/document/document_error.h"
 #include "workbench/document/json_layout.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
+#include "workbench/scene/skinned_vertices.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +117,54 @@ TEST_F(ExportedModel, CamerasAndLightsSitWhereTheirObjectSays) {
                       0.9999f);
         }
         Ogre::Root::getSingleton().destroySceneManager(own);
+    }
+}
+
+// Cameras and lights that are also bones of a skin (Blender's COLLADA export binds the whole
+// scene): the nodes are turned for the camera frame, so the skin's bind transforms must be too,
+// or the skinned mesh is turned with them. The host's world state and the exported mesh, skinned
+// by its skeleton at binding, both lie where Assimp places the mesh.
+TEST_F(ExportedModel, SkinsBoundToCamerasAndLightsStayInPlace) {
+    for (const char* model : {"Collada/cameras.dae", "Collada/lights.dae"}) {
+        SCOPED_TRACE(model);
+        const AssimpModel ref(kModels + model);
+        ASSERT_TRUE(ref.scene);
+        const std::vector<const aiNode*> meshNodes = ref.meshNodes();
+        ASSERT_EQ(meshNodes.size(), 1u);
+        const std::vector<Ogre::Vector3> want = ref.positions(*meshNodes[0], nullptr, 0);
+        Ogre::AxisAlignedBox box;
+        for (const Ogre::Vector3& p : want)
+            box.merge(p);
+        const float tolerance = 1e-3f * box.getSize().length();
+
+        const workbench::ImportResult imported =
+            workbench::importModel(kModels + model, {::testing::TempDir()});
+        workbench::SceneNode* host = imported.scene->findNode(meshNodes[0]->mName.C_Str());
+        ASSERT_NE(host, nullptr);
+        std::vector<Ogre::Vector3> hostWorld;
+        for (const Point3& p : workbench::evaluateSkinnedVertices(host, 0))
+            hostWorld.emplace_back(p.x, p.z, -p.y);
+        // Vertex by vertex: a cube turned about its centre would pass a comparison of sets.
+        ASSERT_EQ(hostWorld.size(), want.size());
+        float worst = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            worst = std::max(worst, hostWorld[i].distance(want[i]));
+        EXPECT_LE(worst, tolerance) << "host world state";
+
+        sceneloader::LoadOptions options;
+        options.applySceneSettings = false;
+        Ogre::SceneManager* own = Ogre::Root::getSingleton().createSceneManager();
+        const sceneloader::LoadedScene loaded = sceneloader::loadScene(
+            exportModel(model, fs::path(model).stem().string() + "_bones").string(), *own, options);
+        own->getRootSceneNode()->_update(true, true);
+        ASSERT_EQ(loaded.entities.size(), 1u);
+        Ogre::Entity& entity = *loaded.entities[0];
+        if (entity.hasSkeleton())
+            poseSkeleton(entity, "", 0);
+        EXPECT_LE(hausdorff(entityWorldPositions(entity), want), tolerance) << "exported mesh";
+        Ogre::Root::getSingleton().destroySceneManager(own);
+        Ogre::MeshManager::getSingleton().removeAll();
+        Ogre::SkeletonManager::getSingleton().removeAll();
     }
 }
 

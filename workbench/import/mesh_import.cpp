@@ -265,7 +265,12 @@ private:
                               std::to_string(bone->mNumWeights) + " weights are skipped");
                     continue;
                 }
-                const Matrix3 bind = ctx_.axes.transform(bone->mOffsetMatrix);
+                Matrix3 bind = ctx_.axes.transform(bone->mOffsetMatrix);
+                // A camera or light that is also a bone is turned by its object frame: the bind
+                // transform into its space is turned back by the same frame.
+                if (auto frame = ctx_.objectFrames.find(ctx_.findNode(bone->mName));
+                    frame != ctx_.objectFrames.end())
+                    bind = bind * Inverse(frame->second);
                 int entry = -1;
                 for (size_t e = 0; e < bones.size() && entry < 0; ++e)
                     if (bones[e] == host && binds[e].Equals(bind, 1e-6f))
