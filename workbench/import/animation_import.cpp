@@ -82,19 +82,39 @@ public:
             }
         for (const auto& [node, bind] : bindLocal_)
             keyed.insert(node);
-        std::vector<const aiNode*> moved;
+        // The host aims a targeted node itself, replacing the rotation the file gives it: its
+        // children are placed under the aimed node, so they are keyed from their world motion
+        // too, after the targets that the aim follows.
+        std::vector<const aiNode*> moved, underAimed;
         for (const aiNode* node : keyed) {
             SceneNode* host = ctx_.hostNode(node);
             if (node->mParent && host->parent() != parentOf(node))
                 moved.push_back(node);
-            else
+            else if (!aimedParent(*node))
                 keyNode(*node);
         }
+        collectUnderAimed(*ctx_.ai.mRootNode, underAimed);
         for (const aiNode* node : moved)
+            bakeNode(*node);
+        for (const aiNode* node : underAimed)
             bakeNode(*node);
     }
 
 private:
+    // True when the node hangs, in the host too, below a node that looks at a target.
+    bool aimedParent(const aiNode& node) const {
+        SceneNode* host = ctx_.hostNode(&node);
+        SceneNode* parent = node.mParent ? ctx_.hostNode(node.mParent) : nullptr;
+        return host && parent && host->parent() == parent && parent->GetTarget();
+    }
+
+    void collectUnderAimed(const aiNode& node, std::vector<const aiNode*>& out) const {
+        if (aimedParent(node))
+            out.push_back(&node);
+        for (unsigned i = 0; i < node.mNumChildren; ++i)
+            collectUnderAimed(*node.mChildren[i], out);
+    }
+
     SceneNode* parentOf(const aiNode* node) {
         SceneNode* p = node->mParent ? ctx_.hostNode(node->mParent) : nullptr;
         return p ? p : ctx_.scene.root();

@@ -52,7 +52,17 @@ bool below(const aiNode* node, const aiNode* ancestor) {
     return false;
 }
 
-// Targets aim their object themselves: the object frame of a targeted node does not matter.
+// Sets the node's constant transform so that it lies at `world` at time 0.
+void placeAt(SceneNode* node, const Matrix3& world) {
+    Point3 pos, scale;
+    Quat rot;
+    DecomposeMatrix(world * Inverse(node->GetParentTM(0)), pos, rot, scale);
+    Scene::keyframes(node)->setConstant(pos, rot, scale);
+}
+
+// Targets aim their object themselves: the object frame of a targeted node does not matter. The
+// aim replaces the node's own rotation, so its children are placed anew to stay where they were
+// (their motion is keyed with the animations).
 void aim(ImportContext& ctx, const aiNode* node, const aiNode* target) {
     SceneNode* host = ctx.hostNode(node);
     SceneNode* aimAt = ctx.hostNode(target);
@@ -61,14 +71,17 @@ void aim(ImportContext& ctx, const aiNode* node, const aiNode* target) {
     if (below(target, node)) {
         const Matrix3 world = aimAt->GetNodeTM(0);
         aimAt->setParent(host->parent());
-        Point3 pos, scale;
-        Quat rot;
-        DecomposeMatrix(world * Inverse(aimAt->GetParentTM(0)), pos, rot, scale);
-        Scene::keyframes(aimAt)->setConstant(pos, rot, scale);
+        placeAt(aimAt, world);
     }
+    std::vector<std::pair<SceneNode*, Matrix3>> children;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        if (SceneNode* child = ctx.hostNode(node->mChildren[i]); child && child->parent() == host)
+            children.emplace_back(child, child->GetNodeTM(0));
     if (!aimAt->GetObjectRef())
         aimAt->setObject(ctx.scene.add<TargetObject>());
     host->setTarget(aimAt);
+    for (const auto& [child, world] : children)
+        placeAt(child, world);
 }
 
 // The host node a camera or light sits on; without one it is skipped with a warning.
