@@ -23,9 +23,12 @@ float engineScale(float hostTiling) {
 }
 
 void setUpTextureUnit(Ogre::Pass& pass, const TextureUnitEntry& entry, ExportLog* log) {
-    Ogre::TextureUnitState* unit =
-        pass.createTextureUnitState(entry.textureName, static_cast<unsigned short>(entry.coordinateSet));
-    unit->setTextureName(entry.textureName, entry.textureType);
+    // A bitmap without a file keeps its unit, without a texture: the engine refuses an empty
+    // texture name (an assertion in setTextureName).
+    Ogre::TextureUnitState* unit = pass.createTextureUnitState();
+    unit->setTextureCoordSet(static_cast<unsigned short>(entry.coordinateSet));
+    if (!entry.textureName.empty())
+        unit->setTextureName(entry.textureName, entry.textureType);
     if (log)
         log->logMessage("New texture unit " + entry.textureName + "\r\n");
 
