@@ -27,11 +27,13 @@ protected:
 
     // `workbench export` of a test scene into a folder of its own; the written scene file.
     fs::path exportScene(const std::string& document) {
-        const fs::path folder = fs::path(::testing::TempDir()) / ("fault_" + fs::path(document).stem().string());
+        const fs::path folder =
+            fs::path(::testing::TempDir()) / ("fault_" + fs::path(document).stem().string());
         fs::remove_all(folder);
         fs::create_directories(folder);
         const fs::path osm = folder / "scene.osm";
-        output = runWorkbench("export '" + std::string(TEST_DATA_DIR) + "/scenes/" + document + "' '" + osm.string() + "'");
+        output = runWorkbench("export '" + std::string(TEST_DATA_DIR) + "/scenes/" + document + "' '" +
+                              osm.string() + "'");
         EXPECT_EQ(output.code, 0) << output.output;
         return osm;
     }
