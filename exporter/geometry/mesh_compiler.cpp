@@ -158,6 +158,7 @@ void MeshCompiler::compileSteps() {
     applyBounds(*mesh_, weld_.bounds(), weld_.maxSquaredLength());
     if (skinned()) {
         skeleton_->sampleAnimations(*node_, skeletonFileName_);
+        growBoundsOverAnimations(*mesh_, *skeleton_->skeleton());
     }
 
     const bool fileExport = run_.options.has(ExportFlag::fileExportRunning);

@@ -168,6 +168,41 @@ TEST_F(ExportedModel, SkinsBoundToCamerasAndLightsStayInPlace) {
     }
 }
 
+// The engine culls an entity by its mesh bounds: a skinned mesh whose clips move it outside its
+// binding pose (BCN_Epileptic's legs at time 0) must have bounds that hold every skinned
+// position at the sampled frames of the exported clips.
+TEST_F(ExportedModel, SkinnedBoundsHoldEveryAnimatedPose) {
+    sceneloader::LoadOptions options;
+    options.applySceneSettings = false;
+    const sceneloader::LoadedScene loaded = sceneloader::loadScene(
+        exportModel("X/BCN_Epileptic.X", "epileptic_bounds").string(), *scene, options);
+    scene->getRootSceneNode()->_update(true, true);
+    int checked = 0;
+    for (Ogre::Entity* entity : loaded.entities) {
+        if (!entity->hasSkeleton())
+            continue;
+        SCOPED_TRACE(entity->getName());
+        const Ogre::AxisAlignedBox& bounds = entity->getMesh()->getBounds();
+        const Ogre::Affine3 toMesh = entity->getParentSceneNode()->_getFullTransform().inverse();
+        const float slack = 1e-3f * bounds.getSize().length();
+        const Ogre::AxisAlignedBox held(bounds.getMinimum() - slack, bounds.getMaximum() + slack);
+        Ogre::SkeletonInstance* skeleton = entity->getSkeleton();
+        for (unsigned short a = 0; a < skeleton->getNumAnimations(); ++a) {
+            const Ogre::Animation* clip = skeleton->getAnimation(a);
+            for (int step = 0; step <= 10; ++step) {
+                const float seconds = clip->getLength() * static_cast<float>(step) / 10.0f;
+                poseSkeleton(*entity, clip->getName(), seconds);
+                int outside = 0;
+                for (const Ogre::Vector3& p : entityWorldPositions(*entity))
+                    outside += held.contains(toMesh * p) ? 0 : 1;
+                EXPECT_EQ(outside, 0) << clip->getName() << " at " << seconds << " s, bounds " << bounds;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
 // Coordinates that are not numbers: infinite positions (the mesh has no place, it is skipped)
 // and Assimp's NaN normals of degenerate faces (repaired). Either way the warning names mesh and
 // vertex, the document reads back, and the export runs to its end.
