@@ -2,6 +2,9 @@
 // workbench exports it, the engine reads the written files back.
 
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,50 @@ TEST_F(ExportFault, BitmapWithoutAFileKeepsItsObject) {
     const Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
     ASSERT_EQ(pass->getNumTextureUnitStates(), 1u);
     EXPECT_EQ(pass->getTextureUnitState(0)->getTextureName(), "");
+}
+
+// The mesh files the entities of a scene file name, in file order. Read as text: two nodes of
+// one name give two entities of one name, which the scene loader refuses.
+std::vector<std::string> entityMeshFiles(const fs::path& osm) {
+    const std::string text = readFile(osm);
+    const std::regex entity("<entity [^>]*filename=\"([^\"]*)\"");
+    std::vector<std::string> files;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), entity); it != std::sregex_iterator(); ++it)
+        files.push_back((*it)[1]);
+    return files;
+}
+
+// Nodes whose mesh files come out the same ("a/b" and "a_b" both make a_b.mesh; two nodes named
+// "Dup") wrote one file for both, and both entities named it. Each node's entity now names a file
+// of its own, holding that node's mesh (fans of 3, 4, 5 and 6 vertices), on every run alike, and
+// the log names both nodes of each clash.
+TEST_F(ExportFault, ClashingFileNamesKeepEveryMesh) {
+    std::vector<std::string> firstRun;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const fs::path osm = exportScene("clashing_file_names.json");
+        EXPECT_NE(output.output.find("Warning: nodes \"a/b\" and \"a_b\""), std::string::npos)
+            << output.output;
+        EXPECT_NE(output.output.find("Warning: nodes \"Dup\" and \"Dup\""), std::string::npos)
+            << output.output;
+        const std::vector<std::string> files = entityMeshFiles(osm);
+        ASSERT_EQ(files.size(), 4u);
+        const std::string group = "ClashingFileNames" + std::to_string(run);
+        auto& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.addResourceLocation(osm.parent_path().string(), "FileSystem", group);
+        for (size_t i = 0; i < files.size(); ++i) {
+            const Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(files[i], group);
+            EXPECT_EQ(mesh->getSubMesh(0)->vertexData->vertexCount, i + 3)
+                << "entity " << i << ": " << files[i];
+        }
+        EXPECT_EQ(std::set<std::string>(files.begin(), files.end()).size(), 4u);
+        if (run == 0)
+            firstRun = files;
+        else
+            EXPECT_EQ(files, firstRun);
+        Ogre::MeshManager::getSingleton().removeAll();
+        groups.destroyResourceGroup(group);
+    }
 }
 
 } // namespace
