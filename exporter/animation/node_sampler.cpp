@@ -66,7 +66,13 @@ Ogre::Vector3 unitAbove(const Ogre::Vector3& v) {
 // the beam for a light.
 Ogre::Quaternion lookRotation(const Point3& d, bool camera) {
     const Ogre::Vector3 z = unitAbove(camera ? toOgrePosition(d) : Ogre::Vector3(0.00001f - d.x, -d.z, d.y));
-    const Ogre::Vector3 x = unitAbove(Ogre::Vector3::UNIT_Y.crossProduct(z));
+    // Looking straight along the host's Z axis there is no side axis from up: the host's own
+    // aim then takes its Y axis as up (engine -Z), and so does this.
+    Ogre::Vector3 x = Ogre::Vector3::UNIT_Y.crossProduct(z);
+    if (x.length() < 1e-6f) {
+        x = Ogre::Vector3::NEGATIVE_UNIT_Z.crossProduct(z);
+    }
+    x = unitAbove(x);
     const Ogre::Vector3 y = unitAbove(z.crossProduct(x));
     Ogre::Quaternion q;
     q.FromAxes(x, y, z);

@@ -104,4 +104,37 @@ TEST_F(ExportFault, ClashingFileNamesKeepEveryMesh) {
     }
 }
 
+// A camera without target that looks straight down the host's Z axis had no side axis for its
+// look rotation: its keys held quaternions of length 0.707. Every key is a unit quaternion, and
+// the camera keeps looking straight down while it moves.
+TEST_F(ExportFault, CameraLookingAlongTheUpAxisKeepsUnitKeys) {
+    const fs::path osm = exportScene("camera_looking_down.json");
+    sceneloader::LoadOptions options;
+    options.applySceneSettings = false;
+    const sceneloader::LoadedScene loaded = sceneloader::loadScene(osm.string(), *scene, options);
+    // The loader normalises what it reads: the written text is what other loaders see.
+    const std::string text = readFile(osm);
+    const std::regex rotation("<rotation w=\"([^\"]*)\" x=\"([^\"]*)\" y=\"([^\"]*)\" z=\"([^\"]*)\"");
+    int keys = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), rotation); it != std::sregex_iterator();
+         ++it) {
+        const Ogre::Quaternion q(std::stof((*it)[1]), std::stof((*it)[2]), std::stof((*it)[3]),
+                                 std::stof((*it)[4]));
+        EXPECT_NEAR(q.Norm(), 1.0f, 1e-4f) << it->str();
+        ++keys;
+    }
+    EXPECT_GT(keys, 1) << text;
+    ASSERT_EQ(loaded.animationStates.size(), 1u);
+    Ogre::AnimationState* state = loaded.animationStates[0];
+    state->setEnabled(true);
+    for (float t : {0.0f, 0.15f, 0.3f}) {
+        state->setTimePosition(t);
+        scene->_applySceneAnimations();
+        scene->getRootSceneNode()->_update(true, true);
+        EXPECT_GT(loaded.cameras[0]->getDerivedDirection().dotProduct(Ogre::Vector3::NEGATIVE_UNIT_Y),
+                  0.9999f)
+            << "at " << t << " s: " << loaded.cameras[0]->getDerivedDirection();
+    }
+}
+
 } // namespace
