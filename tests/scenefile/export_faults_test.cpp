@@ -137,4 +137,20 @@ TEST_F(ExportFault, CameraLookingAlongTheUpAxisKeepsUnitKeys) {
     }
 }
 
+// A clip that ends before it starts became an animation of negative length. The clip list
+// refuses it, naming the clip, and nothing is exported.
+TEST_F(ExportFault, ClipEndingBeforeItsStartIsRefused) {
+    const fs::path folder = fs::path(::testing::TempDir()) / "fault_backward_clip";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const Outcome r = runWorkbench("export '" + std::string(SAMPLES_DIR) + "/courtyard.json' '" +
+                                   (folder / "courtyard.osm").string() + "' --clip Back:30:10");
+    EXPECT_NE(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("Animation \"Back\" ends at frame 10, before its start at frame 30"),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(folder / "courtyard.osm"));
+    EXPECT_FALSE(fs::exists(folder / "Arm.skeleton"));
+}
+
 } // namespace
