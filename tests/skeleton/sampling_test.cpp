@@ -91,21 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
                  frames(0, 30, 2),
                  true,
                  1.0f + 2.0f / 30.0f},
-        ClipCase{"StepThreeEndsAtTheLastSample",
+        ClipCase{"StepThreeEndsAtTheEndFrame",
                  {"short", 0, 10, false, 0, false, 0},
                  3,
-                 {0, 3, 6, 9},
+                 {0, 3, 6, 9, 10},
                  false,
-                 0.3f},
+                 10.0f / 30.0f},
         ClipCase{
             "LaterStart", {"late", 10, 20, false, 0, false, 0}, 2, frames(10, 20, 2), false, 1.0f / 3.0f}),
     [](const ::testing::TestParamInfo<ClipCase>& param) { return std::string(param.param.name); });
 
-// A looped clip whose bone comes to rest before the clip ends holds that rest until the loop
-// wraps, rather than drifting back towards the first pose over the hold.
-class SkeletalHolds : public SkinExportTest {};
+// A bone that comes to rest before its clip ends holds that rest to the end, looped or not,
+// rather than drifting back towards the first pose over the hold (after a track's last key the
+// engine interpolates towards its first). The animation keeps the clip's own length.
+class SkeletalHolds : public SkinExportTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(SkeletalHolds, LoopedClipHoldsTheRestUntilItWraps) {
+TEST_P(SkeletalHolds, RestBeforeTheEndIsHeldToTheEnd) {
+    const bool loop = GetParam();
     SceneNode* arm = node("Arm", nullptr, {0, 0, 1});
     Scene::keyframes(arm)->addRotationKey(0, Quat());
     Scene::keyframes(arm)->addRotationKey(10 * tpf(), hostRotation(90, {0, 0, 1}));
@@ -113,11 +115,12 @@ TEST_F(SkeletalHolds, LoopedClipHoldsTheRestUntilItWraps) {
     skin->setBones({arm});
     skin->setWeights({{{0, 1.0f}}, {{0, 1.0f}}, {{0, 1.0f}}});
     SceneNode* body = skinnedNode("Body", strip(3, 1.0f), {skin});
-    animationClips() = {{"wave", 0, 30, true, 0, false, 0}};
+    animationClips() = {{"wave", 0, 30, loop, 0, false, 0}};
     const Compiled compiled = compile(body);
     Ogre::SkeletonPtr skeleton = readSkeleton(compiled.skeletonPath);
+    EXPECT_NEAR(skeleton->getAnimation("wave")->getLength(), (loop ? 31.0f : 30.0f) / 30.0f, 1e-5f);
     const std::vector<SkinnedVertex> vertices = meshVertices(readMesh(compiled.meshPath));
-    for (int f : {5, 10, 20, 30}) {
+    for (int f : {5, 10, 20, 29, 30}) {
         pose(*skeleton, "wave", static_cast<float>(f) / 30.0f);
         const std::vector<Ogre::Vector3> engine = skeleton_test::skin(*skeleton, vertices);
         const std::vector<Ogre::Vector3> host = hostSkinned(*body, f * tpf(), vertices, compiled.anchor);
@@ -126,6 +129,11 @@ TEST_F(SkeletalHolds, LoopedClipHoldsTheRestUntilItWraps) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LoopedOrNot, SkeletalHolds, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "Looped" : "NotLooped");
+                         });
 
 TEST(KeyTolerances, ReadFromTheNodeText) {
     struct Case {
