@@ -153,4 +153,12 @@ TEST_F(ExportFault, ClipEndingBeforeItsStartIsRefused) {
     EXPECT_FALSE(fs::exists(folder / "Arm.skeleton"));
 }
 
+// The run's summary counted the triangles of objects that wrote no mesh (a hidden node, left
+// out by default): it counts what the written mesh files hold.
+TEST_F(ExportFault, SummaryCountsTheTrianglesWritten) {
+    exportScene("hidden_object.json");
+    EXPECT_NE(output.output.find("Exported 2 objects, 1 meshes, 4 triangles,"), std::string::npos)
+        << output.output;
+}
+
 } // namespace
