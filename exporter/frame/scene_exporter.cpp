@@ -15,6 +15,7 @@
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/strings.h"
 #include "exporter/materials/material_script.h"
+#include "exporter/materials/program_declarations.h"
 #include "exporter/materials/sky_material.h"
 #include "exporter/scene/scene_file_writer.h"
 #include "exporter/state/export_log.h"
@@ -60,7 +61,7 @@ void exportToFiles(LibraryState& library, const std::string& name, Interface* ip
     if (library.engine.viewportInterface)
         engine.emplace(EngineObjects::Borrowed{});
     else
-        engine.emplace(exportFilePath(library.exportFolder, "ogre.log"));
+        engine.emplace(exportFilePath(library.exportFolder, "ogre.log"), hostResourcesCfg(*ip));
 
     ip->ProgressStart(GetString(IDS_PROGRESS_TITLE), true, noProgressWork, nullptr);
     log.logMessage("== Exporting Objects ==\r\n");

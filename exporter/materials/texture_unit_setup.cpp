@@ -23,8 +23,9 @@ float engineScale(float hostTiling) {
 }
 
 void setUpTextureUnit(Ogre::Pass& pass, const TextureUnitEntry& entry, ExportLog* log) {
-    // A bitmap without a file keeps its unit, without a texture: the engine refuses an empty
-    // texture name (an assertion in setTextureName).
+    // A bitmap without a file keeps its unit, without a texture: this engine version refuses an
+    // empty texture name (an assertion in setTextureName, which the unit's constructor calls
+    // with the name it is given).
     Ogre::TextureUnitState* unit = pass.createTextureUnitState();
     unit->setTextureCoordSet(static_cast<unsigned short>(entry.coordinateSet));
     if (!entry.textureName.empty())

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +45,22 @@ TEST(InfoCommand, HelpOnTheToolAndTheCommand) {
     const Outcome cmd = runWorkbench("info --help");
     EXPECT_EQ(cmd.code, 0);
     EXPECT_NE(cmd.output.find("SCENE"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InfoCommand, ListsEngineMaterialTechniquesAndPasses) {
+    const Outcome r = runWorkbench("info " SAMPLES_DIR "/engine_material.json");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_THAT(r.output,
+                ::testing::HasSubstr("  Glow (Ogre Material)\n"
+                                     "    technique 1 \"Near Technique\"\n"
+                                     "      pass 1 \"Tint Pass\": 0 texture units, vertex program "
+                                     "Sample/TintVP, fragment program Sample/TintFP\n"
+                                     "      pass 2 \"Grain Pass\": 2 texture units, modulate, fog 3\n"
+                                     "    technique 2 \"Far Technique\", LOD distance 500\n"));
 }
 
 } // namespace

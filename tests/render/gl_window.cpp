@@ -1,53 +1,35 @@
 #include "gl_window.h"
 
-#include <cstdlib>
-
-namespace {
-
-std::unique_ptr<Ogre::LogManager> logs;
-std::unique_ptr<Ogre::Root> root;
-Ogre::RenderWindow* theWindow = nullptr;
-
-} // namespace
-
-void GlWindowEnvironment::SetUp() {
-    logs = std::make_unique<Ogre::LogManager>();
-    logs->createLog("render_ogre.log", true, false, true);
-    root = std::make_unique<Ogre::Root>("", "", "");
-    if (!std::getenv("DISPLAY"))
-        return;
-    root->loadPlugin(std::string(OGRE_PLUGIN_DIR) + "/RenderSystem_GL");
-    root->loadPlugin(std::string(OGRE_PLUGIN_DIR) + "/Codec_STBI");
-    root->setRenderSystem(root->getRenderSystemByName("OpenGL Rendering Subsystem"));
-    root->initialise(false);
-    theWindow = root->createRenderWindow("render test", kWidth, kHeight, false);
-    theWindow->setAutoUpdated(false);
+GlWindow::GlWindow(const std::string& logFile) {
+    logs_ = std::make_unique<Ogre::LogManager>();
+    logs_->createLog(logFile, true, false, true);
+    root_ = std::make_unique<Ogre::Root>("", "", "");
+    root_->loadPlugin(OGRE_PLUGIN_FOLDER "/RenderSystem_GL");
+    root_->loadPlugin(OGRE_PLUGIN_FOLDER "/Codec_STBI");
+    root_->setRenderSystem(root_->getRenderSystemByName("OpenGL Rendering Subsystem"));
+    root_->initialise(false);
+    window_ = root_->createRenderWindow("render test", kWidth, kHeight, false);
+    window_->setAutoUpdated(false);
 }
 
-void GlWindowEnvironment::TearDown() {
-    theWindow = nullptr;
-    root.reset();
-    logs.reset();
+GlWindow::~GlWindow() {
+    root_.reset();
+    logs_.reset();
 }
 
-Ogre::RenderWindow* GlWindowEnvironment::window() {
-    return theWindow;
-}
-
-Picture renderFrame(Ogre::Camera& camera, const std::string& file) {
-    Ogre::RenderWindow* w = GlWindowEnvironment::window();
-    w->removeAllViewports();
-    Ogre::Viewport* vp = w->addViewport(&camera);
+Picture GlWindow::renderFrame(Ogre::Camera& camera, const std::string& file) {
+    window_->removeAllViewports();
+    Ogre::Viewport* vp = window_->addViewport(&camera);
     vp->setBackgroundColour(Ogre::ColourValue::Black);
-    camera.setAspectRatio(static_cast<float>(w->getWidth()) / static_cast<float>(w->getHeight()));
-    w->update(false);
+    camera.setAspectRatio(static_cast<float>(window_->getWidth()) / static_cast<float>(window_->getHeight()));
+    window_->update(false);
     Picture p;
-    p.width = w->getWidth();
-    p.height = w->getHeight();
+    p.width = window_->getWidth();
+    p.height = window_->getHeight();
     p.rgb.resize(static_cast<size_t>(p.width) * p.height * 3);
     Ogre::PixelBox box(p.width, p.height, 1, Ogre::PF_BYTE_RGB, p.rgb.data());
-    w->copyContentsToMemory(box, box);
-    w->writeContentsToFile(file);
-    w->removeAllViewports();
+    window_->copyContentsToMemory(box, box);
+    window_->writeContentsToFile(file);
+    window_->removeAllViewports();
     return p;
 }

@@ -1,28 +1,13 @@
 #pragma once
-// An OGRE engine with the GL render system and one plain window, for tests that look at pixels
-// of exported files as an engine user sees them. One per test process: register
-// GlWindowEnvironment once with ::testing::AddGlobalTestEnvironment. Needs an X display (the test
-// command runs the suites under Xvfb); without one the tests that need the window skip.
+// An OGRE engine with the GL render system and one plain window, for a test that looks at pixels
+// of exported files as an engine user sees them. One at a time per process (the engine's root is
+// a singleton); it needs an X display (the test command runs the suites under Xvfb).
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include <OGRE/Ogre.h>
-
-class GlWindowEnvironment : public ::testing::Environment {
-public:
-    static constexpr unsigned kWidth = 256;
-    static constexpr unsigned kHeight = 256;
-
-    void SetUp() override;
-    void TearDown() override;
-
-    // Null when there is no display; owned by the root.
-    static Ogre::RenderWindow* window();
-};
 
 // The window's pixels after one rendered frame, row by row from the top, 8 bits a channel.
 struct Picture {
@@ -34,6 +19,23 @@ struct Picture {
     }
 };
 
-// Renders one frame of the camera into the window, saves it as PNG under `file` for a look, and
-// returns the pixels.
-Picture renderFrame(Ogre::Camera& camera, const std::string& file);
+class GlWindow {
+public:
+    static constexpr unsigned kWidth = 256;
+    static constexpr unsigned kHeight = 256;
+
+    // The engine log goes to `logFile`.
+    explicit GlWindow(const std::string& logFile);
+    ~GlWindow();
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    // Renders one frame of the camera into the window, saves it as PNG under `file` for a look,
+    // and returns the pixels.
+    Picture renderFrame(Ogre::Camera& camera, const std::string& file);
+
+private:
+    std::unique_ptr<Ogre::LogManager> logs_;
+    std::unique_ptr<Ogre::Root> root_;
+    Ogre::RenderWindow* window_ = nullptr; // owned by the root
+};

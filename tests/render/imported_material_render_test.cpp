@@ -1,7 +1,9 @@
 // Imported models rendered by a plain OGRE window (GL render system) whose only resource location
 // is the export's folder: what an engine user sees of the written files.
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -19,15 +21,15 @@ const std::string kModels = "/usr/share/assimp/models/";
 class ExportRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!GlWindowEnvironment::window())
-            GTEST_SKIP() << "no X display: nothing can be rendered";
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "the GL render system needs a display (scripts/test runs under Xvfb)";
+        gl = std::make_unique<GlWindow>((fs::path(::testing::TempDir()) / "render_ogre.log").string());
         scene = Ogre::Root::getSingleton().createSceneManager();
     }
     void TearDown() override {
         if (scene)
             Ogre::Root::getSingleton().destroySceneManager(scene);
-        if (!group.empty())
-            Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(group);
+        gl.reset();
     }
 
     // Exports the model into a folder of its own and makes that folder a resource group; the
@@ -52,6 +54,7 @@ protected:
         return mesh;
     }
 
+    std::unique_ptr<GlWindow> gl;
     fs::path folder;
     std::string group;
     Ogre::SceneManager* scene = nullptr;
@@ -84,7 +87,7 @@ TEST_F(ExportRender, TexturedGltfBoxKeepsItsTexturesColours) {
     camera->setNearClipDistance(0.01f);
     camera->setProjectionType(Ogre::PT_ORTHOGRAPHIC);
     camera->setOrthoWindow(bounds.getSize().x * 1.25f, bounds.getSize().y * 1.25f);
-    const Picture picture = renderFrame(*camera, (folder / "box.png").string());
+    const Picture picture = gl->renderFrame(*camera, (folder / "box.png").string());
 
     int blue = 0, green = 0, white = 0, face = 0;
     for (unsigned y = picture.height / 5; y < picture.height * 4 / 5; ++y)

@@ -1,1 +1,1 @@
-set(AREA_LIBS OgreMain)
+set(AREA_LIBS workbench_core OgreMain)

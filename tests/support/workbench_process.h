@@ -10,8 +10,10 @@ struct Outcome {
     std::string output; // stdout and stderr together
 };
 
-inline Outcome runWorkbench(const std::string& args) {
-    const std::string cmd = std::string(WORKBENCH_EXE) + " " + args + " 2>&1";
+// `environment` (may be empty) is put before the command: "NAME=value ...".
+inline Outcome runWorkbench(const std::string& args, const std::string& environment = {}) {
+    const std::string cmd =
+        (environment.empty() ? "" : environment + " ") + std::string(WORKBENCH_EXE) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return {-1, "cannot run " + cmd};

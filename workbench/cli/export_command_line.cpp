@@ -9,6 +9,7 @@
 
 #include "host/ui/headless/headless_backend.h"
 #include "host/ui/messages.h"
+#include "workbench/app/paths.h"
 #include "workbench/cli/commands.h"
 #include "workbench/cli/export_command.h"
 #include "workbench/cli/export_summary.h"
@@ -100,7 +101,7 @@ int runExportCli(const ExportArguments& args) {
     std::unique_ptr<Scene> scene = openSceneFor("export", args.scene, outputFolder.string());
     if (!scene)
         return EXIT_BAD_ARGUMENTS;
-    Core core(std::move(scene));
+    Core core(std::move(scene), resolveRootDir({}));
     core.install();
 
     const auto fileClockStart = std::filesystem::file_time_type::clock::now();

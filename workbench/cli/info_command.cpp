@@ -9,6 +9,7 @@
 #include "host/plugin/class_desc.h"
 #include "host/plugin/class_directory.h"
 #include "workbench/cli/commands.h"
+#include "workbench/cli/engine_material_summary.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
 #include "workbench/import/scene_source.h"
@@ -102,8 +103,10 @@ void describeScene(Scene& scene, std::ostream& out) {
             ++modifiers[className(mod)];
     }
     out << "Materials: " << materials.size() << "\n";
-    for (Mtl* m : materials)
+    for (Mtl* m : materials) {
         out << "  " << m->GetName() << " (" << materialKind(m) << ")\n";
+        describeEngineMaterial(*m, out, 4);
+    }
     out << "Modifiers: ";
     if (modifiers.empty())
         out << "none";

@@ -27,6 +27,7 @@ std::unique_ptr<Scene> readScene(const json& doc, const std::string& file, const
     if (root.has("bitmap_paths"))
         readBitmapPaths(ctx, root["bitmap_paths"]);
     ctx.forEach("textures", [&](const Cursor& c) { createTexture(ctx, c); });
+    ctx.forEach("textures", [&](const Cursor& c) { linkPluginTexture(ctx, c); });
     ctx.forEach("materials", [&](const Cursor& c) { createMaterial(ctx, c); });
     ctx.forEach("materials", [&](const Cursor& c) { linkMaterial(ctx, c); });
     checkMaterialCycles(ctx);

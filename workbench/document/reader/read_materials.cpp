@@ -20,7 +20,7 @@ void createMaterial(ReaderContext& ctx, const Cursor& c) {
     else if (kind == "shell")
         m = ctx.scene.add<ShellMaterial>(name);
     else if (kind == "plugin") {
-        c.allowOnly({"id", "kind", "name", "plugin"});
+        c.allowOnly({"id", "kind", "name", "plugin", "references"});
         m = ctx.pluginObject<Mtl, PluginMaterial>(c);
         if (c.has("name"))
             m->SetName(name);
@@ -85,6 +85,8 @@ void linkStandard(const ReaderContext& ctx, const Cursor& c, StandardMaterial* s
 void linkMaterial(ReaderContext& ctx, const Cursor& c) {
     Mtl* m = ctx.materials.at(c["id"].string());
     const std::string kind = c["kind"].string();
+    if (kind == "plugin" && c.has("references"))
+        linkPluginReferences(c["references"], *m, referenceTargets(ctx));
     if (kind == "standard") {
         linkStandard(ctx, c, static_cast<StandardMaterial*>(m));
     } else if (kind == "multi") {

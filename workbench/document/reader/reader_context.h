@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "workbench/document/json_cursor.h"
+#include "workbench/document/plugin_references.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/document/scene_format.h"
 
@@ -107,6 +108,11 @@ template <typename T, typename Placeholder> T* ReaderContext::pluginObject(const
 void readTime(ReaderContext& ctx, const Cursor& c);
 void readBitmapPaths(ReaderContext& ctx, const Cursor& c);
 void createTexture(ReaderContext& ctx, const Cursor& c);
+// A plug-in texture map's sub-maps (its "references"), once every texture is made; a map that
+// holds itself through its sub-maps fails.
+void linkPluginTexture(ReaderContext& ctx, const Cursor& c);
+// The materials and textures read so far, as plug-in references name them (plugin_references.h).
+PluginReferenceTargets referenceTargets(ReaderContext& ctx);
 
 // Materials (read_materials.cpp): made in a first pass so that they may refer to each other in
 // any order, then linked; a material that holds itself through its sub-materials fails.
