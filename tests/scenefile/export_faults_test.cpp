@@ -10,6 +10,7 @@
 
 #include <OGRE/Ogre.h>
 
+#include "sceneloader/scene_description.h"
 #include "sceneloader/scene_loader.h"
 #include "support/headless_ogre.h"
 #include "support/read_file.h"
@@ -159,6 +160,18 @@ TEST_F(ExportFault, SummaryCountsTheTrianglesWritten) {
     exportScene("hidden_object.json");
     EXPECT_NE(output.output.find("Exported 2 objects, 1 meshes, 4 triangles,"), std::string::npos)
         << output.output;
+}
+
+// The scene settings stored in the scene reached the scene file only when a viewport had loaded
+// them: a batch export without one wrote the defaults.
+TEST_F(ExportFault, StoredSceneSettingsReachTheSceneFile) {
+    const sceneloader::SceneDescription d =
+        sceneloader::readSceneDescription(exportScene("stored_scene_settings.json").string());
+    EXPECT_EQ(d.sceneManagerType, 2);
+    EXPECT_EQ(d.shadows.type, 1);
+    EXPECT_EQ(d.shadows.textureSize, 1024);
+    EXPECT_EQ(d.shadows.textureCount, 2);
+    EXPECT_TRUE(d.shadows.colour == Ogre::ColourValue(0.2f, 0.3f, 0.4f)) << d.shadows.colour;
 }
 
 } // namespace
