@@ -203,6 +203,77 @@ TEST_F(ExportedModel, SkinnedBoundsHoldEveryAnimatedPose) {
     EXPECT_GT(checked, 0);
 }
 
+// Meshes below animated nodes that the export does not write (LightWave's pivots): their keys
+// were relative to the parent they lost, so the motion was gone. Every clip is in the scene file
+// and moves the entities as Assimp does, at whole frames (where the exporter samples).
+// move_y_pre_ofrep_post_osc.lws is left out: its behaviour before the first key is not imported.
+TEST_F(ExportedModel, MotionOfParentsLeftOutIsKept) {
+    const char* models[] = {
+        "LWS/move_x.lws",
+        "LWS/move_x_oldformat_56.lws",
+        "LWS/move_x_oldformat_6.lws",
+        "LWS/move_x_post_constant.lws",
+        "LWS/move_x_post_linear.lws",
+        "LWS/move_x_post_offset_repeat.lws",
+        "LWS/move_x_post_repeat.lws",
+        "LWS/move_x_post_reset.lws",
+        "LWS/move_xz_bezier.lws",
+        "LWS/move_xz_hermite.lws",
+        "LWS/move_xz_linear.lws",
+        "LWS/move_xz_spline.lws",
+        "LWS/move_xz_stepped.lws",
+    };
+    sceneloader::LoadOptions options;
+    options.applySceneSettings = false;
+    for (const char* model : models) {
+        SCOPED_TRACE(model);
+        const AssimpModel ref(kModels + model);
+        ASSERT_TRUE(ref.scene);
+        ASSERT_GT(ref.scene->mNumAnimations, 0u);
+        Ogre::SceneManager* own = Ogre::Root::getSingleton().createSceneManager();
+        const sceneloader::LoadedScene loaded = sceneloader::loadScene(
+            exportModel(model, fs::path(model).stem().string() + "_motion").string(), *own, options);
+        const aiAnimation* anim = ref.scene->mAnimations[0];
+        const double tps = anim->mTicksPerSecond > 0 ? anim->mTicksPerSecond : 30.0;
+        bool moves = false;
+        for (const aiNode* node : ref.meshNodes())
+            moves = moves || hausdorff(ref.positions(*node, anim, 0),
+                                       ref.positions(*node, anim, anim->mDuration)) > 1e-4f;
+        if (!moves) {
+            Ogre::Root::getSingleton().destroySceneManager(own);
+            continue; // Assimp reads no motion from this file
+        }
+        ASSERT_FALSE(loaded.animationStates.empty()) << "no node animation written";
+        Ogre::AnimationState* state = loaded.animationStates[0];
+        state->setEnabled(true);
+        state->setLoop(false);
+        for (const aiNode* node : ref.meshNodes()) {
+            Ogre::Entity* entity = nullptr;
+            for (Ogre::Entity* e : loaded.entities)
+                entity = e->getName() == node->mName.C_Str() ? e : entity;
+            ASSERT_NE(entity, nullptr) << node->mName.C_Str();
+            for (double f : {0.0, 0.3, 0.7, 1.0}) {
+                const double seconds =
+                    std::round(f * std::min<double>(anim->mDuration / tps, state->getLength()) *
+                               ref.frameRate()) /
+                    ref.frameRate();
+                state->setTimePosition(static_cast<float>(seconds));
+                own->_applySceneAnimations();
+                own->getRootSceneNode()->_update(true, true);
+                const std::vector<Ogre::Vector3> want = ref.positions(*node, anim, seconds * tps);
+                Ogre::AxisAlignedBox box;
+                for (const Ogre::Vector3& p : want)
+                    box.merge(p);
+                EXPECT_LE(hausdorff(entityWorldPositions(*entity), want),
+                          1e-2f * box.getSize().length() + 1e-4f)
+                    << node->mName.C_Str() << " at " << seconds << " s";
+            }
+        }
+        Ogre::Root::getSingleton().destroySceneManager(own);
+        Ogre::MeshManager::getSingleton().removeAll();
+    }
+}
+
 // Coordinates that are not numbers: infinite positions (the mesh has no place, it is skipped)
 // and Assimp's NaN normals of degenerate faces (repaired). Either way the warning names mesh and
 // vertex, the document reads back, and the export runs to its end.

@@ -15,6 +15,8 @@
 #include "support/headless_ogre.h"
 #include "support/read_file.h"
 #include "support/workbench_process.h"
+#include "workbench/document/scene_document.h"
+#include "workbench/scene/scene.h"
 
 namespace {
 
@@ -172,6 +174,32 @@ TEST_F(ExportFault, StoredSceneSettingsReachTheSceneFile) {
     EXPECT_EQ(d.shadows.textureSize, 1024);
     EXPECT_EQ(d.shadows.textureCount, 2);
     EXPECT_TRUE(d.shadows.colour == Ogre::ColourValue(0.2f, 0.3f, 0.4f)) << d.shadows.colour;
+}
+
+// A mesh below an animated helper: the helper is not written, so the entity is placed under the
+// scene root, and its keys were sampled relative to the helper it lost: the motion was gone. The
+// entity follows the host's world motion at every sampled time.
+TEST_F(ExportFault, MotionOfAParentLeftOutIsKept) {
+    const std::string document = std::string(TEST_DATA_DIR) + "/scenes/mesh_under_animated_helper.json";
+    const std::unique_ptr<workbench::Scene> host = workbench::loadScene(document);
+    INode* box = host->findNode("Box");
+    ASSERT_NE(box, nullptr);
+    sceneloader::LoadOptions options;
+    options.applySceneSettings = false;
+    const sceneloader::LoadedScene loaded =
+        sceneloader::loadScene(exportScene("mesh_under_animated_helper.json").string(), *scene, options);
+    ASSERT_EQ(loaded.animationStates.size(), 1u);
+    Ogre::AnimationState* state = loaded.animationStates[0];
+    state->setEnabled(true);
+    for (int frame : {0, 3, 7, 10}) {
+        state->setTimePosition(static_cast<float>(frame) / 30.0f);
+        scene->_applySceneAnimations();
+        scene->getRootSceneNode()->_update(true, true);
+        const Point3 want = box->GetNodeTM(frame * host->ticksPerFrame()).GetTrans();
+        const Ogre::Vector3 got = loaded.nodes.at("Box")->_getDerivedPosition();
+        EXPECT_LT(got.distance(Ogre::Vector3(want.x, want.z, -want.y)), 1e-3f)
+            << "frame " << frame << ": " << got;
+    }
 }
 
 } // namespace

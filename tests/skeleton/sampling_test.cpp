@@ -161,7 +161,7 @@ TEST_F(NodeClips, SkipRulesOffsetsAndHolds) {
 
     NodeAnimationList out;
     sampleNodeAnimations(
-        *box, {{"backwards", 20, 10, false, 0, false, 0}, {"late", 0, 30, true, 15, false, 0}}, out);
+        *box, nullptr, {{"backwards", 20, 10, false, 0, false, 0}, {"late", 0, 30, true, 15, false, 0}}, out);
     ASSERT_EQ(out.size(), 1u);
     const NodeAnimation& late = out[0];
     EXPECT_EQ(late.name, "late");
@@ -195,7 +195,7 @@ TEST_F(NodeClips, LateClipStartsAtItsFirstFrame) {
 
     const AnimationClipList clips = {{"late", 12, 30, false, 0, false, 0}};
     NodeAnimationList out;
-    sampleNodeAnimations(*box, clips, out);
+    sampleNodeAnimations(*box, nullptr, clips, out);
     ASSERT_EQ(out.size(), 1u);
     const NodeAnimation& late = out[0];
     EXPECT_NEAR(late.length, 18.0f / 30.0f, 1e-5f);
@@ -210,7 +210,7 @@ TEST_F(NodeClips, LateClipStartsAtItsFirstFrame) {
     EXPECT_TRUE(late.keys.front().translation.positionEquals({12, 12.0f / 5.0f, 0}, 1e-4f));
 
     NodeAnimationList none;
-    sampleNodeAnimations(*early, clips, none);
+    sampleNodeAnimations(*early, nullptr, clips, none);
     EXPECT_TRUE(none.empty());
 }
 
@@ -220,12 +220,12 @@ TEST_F(NodeClips, ScaleAloneKeepsOnlyTheFirstKeyAndStillNodesNone) {
     Scene::keyframes(grower)->addScaleKey(30 * tpf(), {2, 2, 2});
     SceneNode* still = node("Still", nullptr, {1, 2, 3});
     NodeAnimationList out;
-    sampleNodeAnimations(*grower, {{"grow", 0, 30, false, 0, false, 0}}, out);
+    sampleNodeAnimations(*grower, nullptr, {{"grow", 0, 30, false, 0, false, 0}}, out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].keys.size(), 1u);
     EXPECT_TRUE(out[0].keys[0].translation.positionEquals({1, 3, -2}, 1e-5f));
     NodeAnimationList none;
-    sampleNodeAnimations(*still, {{"grow", 0, 30, false, 0, false, 0}}, none);
+    sampleNodeAnimations(*still, nullptr, {{"grow", 0, 30, false, 0, false, 0}}, none);
     EXPECT_TRUE(none.empty());
 }
 
@@ -235,7 +235,7 @@ TEST_F(NodeClips, FreeCameraKeysTurnLocalZOntoItsBackwardAxis) {
     Scene::keyframes(cam)->addRotationKey(0, hostRotation(30, {1, 0, 0}));
     Scene::keyframes(cam)->addRotationKey(10 * tpf(), hostRotation(80, Point3(0, 1, 1).Normalize()));
     NodeAnimationList out;
-    sampleNodeAnimations(*cam, {{"pan", 0, 10, false, 0, false, 0}}, out);
+    sampleNodeAnimations(*cam, nullptr, {{"pan", 0, 10, false, 0, false, 0}}, out);
     ASSERT_EQ(out.size(), 1u);
     for (const NodeKey& k : out[0].keys) {
         const TimeValue t = static_cast<TimeValue>(k.time * 30.0f + 0.5f) * tpf();
