@@ -199,7 +199,11 @@ void MeshCompiler::linkSkeleton() {
 }
 
 void MeshCompiler::buildSubmeshes() {
-    const SubmeshFormat format{weld_.colourElement(), weld_.argb(), weld_.textureSetCount()};
+    // The winding follows what is applied to the written positions (MeshPlacement): the object
+    // offset of a static mesh, the whole object transform of a skinned one. A static node's own
+    // mirroring is left to the engine, which flips the culling of a mirroring node.
+    const Matrix3& placed = buildsSkeleton(deformer_, instance_) ? transforms_.object : transforms_.pivot;
+    const SubmeshFormat format{weld_.colourElement(), weld_.argb(), weld_.textureSetCount(), placed.Parity()};
     const bool sceneManagerFolder = run_.options.has(ExportFlag::exportToSceneManager);
     for (auto& entry : weld_.submeshes()) {
         SubmeshBuild& build = entry.second;

@@ -202,4 +202,58 @@ TEST_F(ExportFault, MotionOfAParentLeftOutIsKept) {
     }
 }
 
+// How many triangles of the entity's mesh the engine shows from inside: the engine shows a
+// triangle's front where its winding turns counter-clockwise, flipped for a node that mirrors;
+// on a closed convex mesh every front must face away from the centre.
+int trianglesFacingInwards(Ogre::Entity& entity, int& total) {
+    const Ogre::Affine3 world = entity.getParentSceneNode()->_getFullTransform();
+    const bool nodeMirrors = world.linear().determinant() < 0;
+    const Ogre::Vector3 centre = world * entity.getMesh()->getBounds().getCenter();
+    int inward = 0;
+    for (unsigned s = 0; s < entity.getMesh()->getNumSubMeshes(); ++s) {
+        const Ogre::SubMesh* sub = entity.getMesh()->getSubMesh(s);
+        const Ogre::VertexData* data = sub->vertexData;
+        const Ogre::VertexElement* pos = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+        Ogre::HardwareVertexBufferSharedPtr vb = data->vertexBufferBinding->getBuffer(pos->getSource());
+        Ogre::HardwareBufferLockGuard vertices(vb, Ogre::HardwareBuffer::HBL_READ_ONLY);
+        auto at = [&](size_t v) {
+            float* p = nullptr;
+            pos->baseVertexPointerToElement(
+                static_cast<unsigned char*>(vertices.pData) + v * vb->getVertexSize(), &p);
+            return world * Ogre::Vector3(p[0], p[1], p[2]);
+        };
+        const Ogre::HardwareIndexBufferSharedPtr& ib = sub->indexData->indexBuffer;
+        Ogre::HardwareBufferLockGuard indices(ib, Ogre::HardwareBuffer::HBL_READ_ONLY);
+        auto index = [&](size_t i) -> size_t {
+            return ib->getType() == Ogre::HardwareIndexBuffer::IT_32BIT
+                       ? static_cast<const Ogre::uint32*>(indices.pData)[i]
+                       : static_cast<const Ogre::uint16*>(indices.pData)[i];
+        };
+        for (size_t i = 0; i + 2 < sub->indexData->indexCount; i += 3) {
+            const Ogre::Vector3 a = at(index(i)), b = at(index(i + 1)), c = at(index(i + 2));
+            const bool frontOut = (b - a).crossProduct(c - a).dotProduct((a + b + c) / 3 - centre) > 0;
+            inward += frontOut == nodeMirrors ? 1 : 0;
+            ++total;
+        }
+    }
+    return inward;
+}
+
+// A box mirrored by its object offset came out inside-out: the offset is applied to the written
+// vertices, and the winding was kept. A box mirrored by its node's scale was already right (the
+// engine flips the culling of a mirroring node) and must stay so.
+TEST_F(ExportFault, MirroredBoxesFaceOutwards) {
+    sceneloader::LoadOptions options;
+    options.applySceneSettings = false;
+    const sceneloader::LoadedScene loaded =
+        sceneloader::loadScene(exportScene("mirrored_boxes.json").string(), *scene, options);
+    scene->getRootSceneNode()->_update(true, true);
+    ASSERT_EQ(loaded.entities.size(), 2u);
+    for (Ogre::Entity* entity : loaded.entities) {
+        int total = 0;
+        EXPECT_EQ(trianglesFacingInwards(*entity, total), 0) << entity->getName() << " of " << total;
+        EXPECT_EQ(total, 12) << entity->getName();
+    }
+}
+
 } // namespace
