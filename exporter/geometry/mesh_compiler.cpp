@@ -199,11 +199,16 @@ void MeshCompiler::linkSkeleton() {
 }
 
 void MeshCompiler::buildSubmeshes() {
-    // The winding follows what is applied to the written positions (MeshPlacement): the object
-    // offset of a static mesh, the whole object transform of a skinned one. A static node's own
-    // mirroring is left to the engine, which flips the culling of a mirroring node.
-    const Matrix3& placed = buildsSkeleton(deformer_, instance_) ? transforms_.object : transforms_.pivot;
-    const SubmeshFormat format{weld_.colourElement(), weld_.argb(), weld_.textureSetCount(), placed.Parity()};
+    // The winding follows what is applied to the host's base mesh for the written positions: the
+    // object offset of a static mesh (MeshPlacement); for a skinned one its deformation at time 0
+    // (bind transforms times bones) or, without bind transforms, the whole object transform. A
+    // static node's own mirroring is left to the engine, which flips the culling of a mirroring
+    // node.
+    bool mirrored = transforms_.pivot.Parity();
+    if (buildsSkeleton(deformer_, instance_)) {
+        mirrored = deformer_->mirrorsAtTimeZero().value_or(transforms_.object.Parity());
+    }
+    const SubmeshFormat format{weld_.colourElement(), weld_.argb(), weld_.textureSetCount(), mirrored};
     const bool sceneManagerFolder = run_.options.has(ExportFlag::exportToSceneManager);
     for (auto& entry : weld_.submeshes()) {
         SubmeshBuild& build = entry.second;

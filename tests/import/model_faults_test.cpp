@@ -274,6 +274,44 @@ TEST_F(ExportedModel, MotionOfParentsLeftOutIsKept) {
     }
 }
 
+// Mirrored geometry: the X test cubes bind their skin through a mirroring matrix, so the skinned
+// vertices written are a mirror image of the host's base mesh. The engine shows a triangle's
+// front where its winding turns counter-clockwise, flipped for a node that mirrors: on these
+// closed convex boxes every front must face away from the centre, or the box renders inside-out.
+TEST_F(ExportedModel, MirroredGeometryFacesOutwards) {
+    for (const char* model : {"X/test_cube_text.x", "X/test_cube_binary.x", "X/test_cube_compressed.x"}) {
+        SCOPED_TRACE(model);
+        Ogre::SceneManager* own = Ogre::Root::getSingleton().createSceneManager();
+        sceneloader::LoadOptions options;
+        options.applySceneSettings = false;
+        const sceneloader::LoadedScene loaded = sceneloader::loadScene(
+            exportModel(model, fs::path(model).stem().string() + "_winding").string(), *own, options);
+        own->getRootSceneNode()->_update(true, true);
+        int faces = 0, inward = 0;
+        for (Ogre::Entity* entity : loaded.entities) {
+            const Ogre::Affine3 world = entity->getParentSceneNode()->_getFullTransform();
+            const bool mirrors = world.linear().determinant() < 0;
+            const Ogre::Vector3 centre = world * entity->getMesh()->getBounds().getCenter();
+            for (unsigned s = 0; s < entity->getMesh()->getNumSubMeshes(); ++s) {
+                const SubmeshTriangles t = submeshTriangles(*entity->getMesh()->getSubMesh(s));
+                for (size_t i = 0; i + 2 < t.indices.size(); i += 3) {
+                    const Ogre::Vector3 a = world * t.positions[t.indices[i]],
+                                        b = world * t.positions[t.indices[i + 1]],
+                                        c = world * t.positions[t.indices[i + 2]];
+                    const bool facesOut =
+                        (b - a).crossProduct(c - a).dotProduct((a + b + c) / 3 - centre) > 0;
+                    ++faces;
+                    inward += facesOut == mirrors ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(faces, 0);
+        EXPECT_EQ(inward, 0) << "of " << faces << " triangles";
+        Ogre::Root::getSingleton().destroySceneManager(own);
+        Ogre::MeshManager::getSingleton().removeAll();
+    }
+}
+
 // Coordinates that are not numbers: infinite positions (the mesh has no place, it is skipped)
 // and Assimp's NaN normals of degenerate faces (repaired). Either way the warning names mesh and
 // vertex, the document reads back, and the export runs to its end.
