@@ -172,11 +172,11 @@ void SceneFileWriter::writeEngineTransform(TiXmlElement& e, const EngineTransfor
     appendVector(e, "scale", local.scale);
 }
 
-void SceneFileWriter::writeAnimations(TiXmlElement& e, INode& node) {
+void SceneFileWriter::writeAnimations(TiXmlElement& e, INode& node, INode* parent) {
     if (!options_.has(ExportFlag::exportAnimations) || !sampler_)
         return;
     NodeAnimationList animations;
-    sampler_(node, clips_, animations);
+    sampler_(node, parent, clips_, animations);
     if (animations.empty())
         return;
     std::string prefix;
@@ -209,8 +209,9 @@ void SceneFileWriter::writeTarget(TiXmlElement& e, INode& node, TimeValue t) {
         return;
     TiXmlElement& te = appendElement(e, "target");
     te.SetAttribute("name", target->GetName());
-    writeTransform(te, *target, writeParent(te, *target), t);
-    writeAnimations(te, *target);
+    INode* parent = writeParent(te, *target);
+    writeTransform(te, *target, parent, t);
+    writeAnimations(te, *target, parent);
 }
 
 void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& entityName,
@@ -237,7 +238,7 @@ void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& e
         return;
     }
     writeTransform(e, *node, parent, t);
-    writeAnimations(e, *node);
+    writeAnimations(e, *node, parent);
 }
 
 void SceneFileWriter::writeCamera(INode* node, TimeValue t) {
@@ -258,7 +259,7 @@ void SceneFileWriter::writeCamera(INode* node, TimeValue t) {
         setReal(clip, "FAR", state.yon);
     }
     writeTarget(e, *node, t);
-    writeAnimations(e, *node);
+    writeAnimations(e, *node, parent);
 }
 
 void SceneFileWriter::writeLight(INode* node, TimeValue t) {
@@ -287,5 +288,5 @@ void SceneFileWriter::writeLight(INode* node, TimeValue t) {
         appendColour(e, "specular", state.color, m);
     }
     writeTarget(e, *node, t);
-    writeAnimations(e, *node);
+    writeAnimations(e, *node, parent);
 }

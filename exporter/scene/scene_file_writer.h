@@ -69,7 +69,9 @@ private:
     // node are placed relative to it.
     void writeTransform(TiXmlElement& e, INode& node, INode* parent, TimeValue t);
     void writeEngineTransform(TiXmlElement& e, const EngineTransform& transform);
-    void writeAnimations(TiXmlElement& e, INode& node);
+    // The node animations of node, keyed relative to `parent` (its placed parent; null: the
+    // world), as its transform is.
+    void writeAnimations(TiXmlElement& e, INode& node, INode* parent);
     void writeTarget(TiXmlElement& e, INode& node, TimeValue t);
 
     std::string fileName_;
