@@ -63,21 +63,19 @@ TEST_F(ExportFault, BitmapWithoutAFileKeepsItsObject) {
     EXPECT_EQ(pass->getTextureUnitState(0)->getTextureName(), "");
 }
 
-// The mesh files the entities of a scene file name, in file order. Read as text: two nodes of
-// one name give two entities of one name, which the scene loader refuses.
-std::vector<std::string> entityMeshFiles(const fs::path& osm) {
-    const std::string text = readFile(osm);
-    const std::regex entity("<entity [^>]*filename=\"([^\"]*)\"");
+// The mesh files the entities of a scene file name, in file order.
+std::vector<std::string> entityMeshFiles(const sceneloader::SceneDescription& description) {
     std::vector<std::string> files;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), entity); it != std::sregex_iterator(); ++it)
-        files.push_back((*it)[1]);
+    for (const sceneloader::EntityDesc& e : description.entities)
+        files.push_back(e.meshFile);
     return files;
 }
 
 // Nodes whose mesh files come out the same ("a/b" and "a_b" both make a_b.mesh; two nodes named
 // "Dup") wrote one file for both, and both entities named it. Each node's entity now names a file
 // of its own, holding that node's mesh (fans of 3, 4, 5 and 6 vertices), on every run alike, and
-// the log names both nodes of each clash.
+// the log names both nodes of each clash. Two nodes of one name are two scene nodes of one name
+// for a loader, which refuses that: the second is written as "Dup_2", and the file loads.
 TEST_F(ExportFault, ClashingFileNamesKeepEveryMesh) {
     std::vector<std::string> firstRun;
     for (int run = 0; run < 2; ++run) {
@@ -87,23 +85,30 @@ TEST_F(ExportFault, ClashingFileNamesKeepEveryMesh) {
             << output.output;
         EXPECT_NE(output.output.find("Warning: nodes \"Dup\" and \"Dup\""), std::string::npos)
             << output.output;
-        const std::vector<std::string> files = entityMeshFiles(osm);
-        ASSERT_EQ(files.size(), 4u);
+        EXPECT_NE(output.output.find("\"Dup\" is written to the scene file as \"Dup_2\""), std::string::npos)
+            << output.output;
         const std::string group = "ClashingFileNames" + std::to_string(run);
-        auto& groups = Ogre::ResourceGroupManager::getSingleton();
-        groups.addResourceLocation(osm.parent_path().string(), "FileSystem", group);
-        for (size_t i = 0; i < files.size(); ++i) {
-            const Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(files[i], group);
-            EXPECT_EQ(mesh->getSubMesh(0)->vertexData->vertexCount, i + 3)
+        sceneloader::LoadOptions options;
+        options.applySceneSettings = false;
+        options.resourceGroup = group;
+        sceneloader::LoadedScene loaded;
+        ASSERT_NO_THROW(loaded = sceneloader::loadScene(osm.string(), *scene, options)) << readFile(osm);
+        const std::vector<std::string> files = entityMeshFiles(loaded.description);
+        ASSERT_EQ(loaded.entities.size(), 4u);
+        EXPECT_EQ(loaded.entities[2]->getParentSceneNode()->getName(), "Dup");
+        EXPECT_EQ(loaded.entities[3]->getParentSceneNode()->getName(), "Dup_2");
+        for (size_t i = 0; i < loaded.entities.size(); ++i) {
+            EXPECT_EQ(loaded.entities[i]->getMesh()->getSubMesh(0)->vertexData->vertexCount, i + 3)
                 << "entity " << i << ": " << files[i];
         }
         EXPECT_EQ(std::set<std::string>(files.begin(), files.end()).size(), 4u);
+        scene->clearScene();
         if (run == 0)
             firstRun = files;
         else
             EXPECT_EQ(files, firstRun);
         Ogre::MeshManager::getSingleton().removeAll();
-        groups.destroyResourceGroup(group);
+        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(group);
     }
 }
 
