@@ -286,9 +286,9 @@ TEST_F(DriverTest, FilesNamedByNodesStayInTheExportFolder) {
         const char* node;
         const char* file;
     } cases[] = {
-        {"../x", ".._x.mesh"},
+        {"../x", "___x.mesh"},
         {"/tmp/abs", "_tmp_abs.mesh"},
-        {"..", "...mesh"},
+        {"..", "__.mesh"},
     };
     for (const auto& c : cases)
         addNode(c.node, newCube());
