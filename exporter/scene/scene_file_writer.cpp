@@ -75,6 +75,7 @@ SceneFileWriter::~SceneFileWriter() = default;
 
 bool SceneFileWriter::save() {
     try {
+        replaceXmlControlCharacters(*document_);
         replaceFileAtomically(fileName_,
                               [&](const std::string& temporary) { printDocument(*document_, temporary); });
         return true;
