@@ -4,11 +4,13 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include <OGRE/OgrePass.h>
 
+#include "common/animation_clip.h"
 #include "exporter/animation/node_sampler.h"
 #include "exporter/frame/dialogs/log_window.h"
 #include "exporter/frame/dialogs/options_dialog.h"
@@ -57,10 +59,27 @@ void walkScene(Interface* ip, SceneFileWriter& writer, ExportLog& log) {
     }
 }
 
+// Every clip is sampled at each of its frames for each animated node: a clip longer than the
+// limit is refused before any work, naming it and its frames.
+void checkClipLengths(const AnimationClipList& clips) {
+    for (const AnimationClip& clip : clips) {
+        if (clip.external)
+            continue;
+        const long long frames = static_cast<long long>(clip.end) - clip.start + 1;
+        if (frames > AnimationClip::maxSampledFrames)
+            throw std::runtime_error("the animation clip \"" + clip.name + "\" spans " +
+                                     std::to_string(frames) + " frames (" + std::to_string(clip.start) +
+                                     " to " + std::to_string(clip.end) + "); an export samples at most " +
+                                     std::to_string(AnimationClip::maxSampledFrames) +
+                                     " frames a clip: shorten the clip or the animation range");
+    }
+}
+
 // Everything between the log's creation and the clean-up; throws on failures of the export as
 // a whole. The scene file is saved last, and replaces an existing one only once it is complete:
 // a run that fails before leaves the earlier file.
 void exportToFiles(LibraryState& library, const std::string& name, Interface* ip, ExportLog& log) {
+    checkClipLengths(library.clips);
     std::optional<EngineObjects> engine;
     if (library.engine.viewportInterface)
         engine.emplace(EngineObjects::Borrowed{});

@@ -187,6 +187,25 @@ TEST_F(CommandLine, ValuesPastTheFloatRangeAreRefusedAndNeverWritten) {
     }
 }
 
+// A small document whose animation range (legal: 4800 frames a second, ticks of minus and plus
+// 2^30) would have every animated node sampled at 2^31 frames is refused at once, naming the
+// clip and its frames, instead of running for hours.
+TEST_F(CommandLine, AClipOfTooManyFramesIsRefusedAtOnce) {
+    std::ofstream(dir_ / "long.json") << R"({"format": "workbench-scene", "version": 1,
+        "time": {"fps": 4800, "start_tick": -1073741824, "end_tick": 1073741824},
+        "nodes": [{"name": "Spin", "object": {"kind": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+                   "faces": [{"v": [0, 1, 2]}]},
+                   "keys": {"position": [{"tick": -1073741824, "value": [0, 0, 0]},
+                                         {"tick": 1073741824, "value": [10, 0, 0]}]}}]})";
+    ProcessRun r = workbench("export " + quoted(dir_ / "long.json") + " " +
+                             quoted(dir_ / "out" / "long.osm") + " --export-animations");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("spans 2147483649 frames (-1073741824 to 1073741824); an export samples at most "
+                         "1000000 frames a clip"),
+              std::string::npos)
+        << r.err;
+}
+
 // The kernel's sysfs takes no new files, even from root (whom file modes do not stop): an output
 // folder nothing can be written to, as a read-only folder is for anyone else.
 TEST_F(CommandLine, AnUnwritableOutputFolderSaysWhichFileAndWhy) {

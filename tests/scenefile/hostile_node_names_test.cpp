@@ -49,8 +49,17 @@ protected:
 
 TEST_F(HostileNodeNames, EveryNodeGetsAFileTheLoaderFinds) {
     const std::vector<std::string> names = {
-        "../x", ".hidden", "..", "...", std::string(300, 'L') + "1", std::string(300, 'L') + "2",
-        std::string(244, 'M'), std::string("ctl\x01x"), std::string("nul\0x", 5), "tab\tx", "Plain",
+        "../x",
+        ".hidden",
+        "..",
+        "...",
+        std::string(300, 'L') + "1",
+        std::string(300, 'L') + "2",
+        std::string(244, 'M'),
+        std::string("ctl\x01x"),
+        std::string("nul\0x", 5),
+        "tab\tx",
+        "Plain",
     };
     nlohmann::json nodes = nlohmann::json::array();
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -69,9 +78,11 @@ TEST_F(HostileNodeNames, EveryNodeGetsAFileTheLoaderFinds) {
     const fs::path folder = fs::path(::testing::TempDir()) / "hostile_node_names";
     fs::remove_all(folder);
     fs::create_directories(folder / "out");
-    std::ofstream(folder / "names.json") << nlohmann::json{{"format", "workbench-scene"}, {"version", 1}, {"nodes", nodes}}.dump();
+    std::ofstream(folder / "names.json")
+        << nlohmann::json{{"format", "workbench-scene"}, {"version", 1}, {"nodes", nodes}}.dump();
     const fs::path osm = folder / "out" / "scene.osm";
-    const Outcome r = runWorkbench("export '" + (folder / "names.json").string() + "' '" + osm.string() + "'");
+    const Outcome r =
+        runWorkbench("export '" + (folder / "names.json").string() + "' '" + osm.string() + "'");
     ASSERT_EQ(r.code, 0) << r.output;
 
     for (const fs::directory_entry& e : fs::directory_iterator(folder / "out")) {
