@@ -1,0 +1,19 @@
+#include "viewport/window/camera_pose.h"
+
+#include <OGRE/OgreCamera.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+
+
+void aimCamera(Ogre::Camera& camera, const Ogre::Vector3& position, const Ogre::Vector3& direction) {
+    camera.setPosition(position);
+    camera.setDirection(direction);
+}
+
+void freeCameraYaw(Ogre::Camera& camera) {
+    camera.setFixedYawAxis(false);
+}
+
+#pragma GCC diagnostic pop
