@@ -5,8 +5,10 @@
 #include "host/scene/interface.h"
 #include "host/ui/message_box.h"
 
-const char* const OTHER_ERROR_TEXT = "An Exception has been raised.\nYou are advised to save your work.\n\nReport it";
-const char* const OTHER_ERROR_TEXT_SKY = "An Exception has been raised.\nYou are advised to save your work.\nReport it";
+const char* const OTHER_ERROR_TEXT =
+    "An Exception has been raised.\nYou are advised to save your work.\n\nReport it";
+const char* const OTHER_ERROR_TEXT_SKY =
+    "An Exception has been raised.\nYou are advised to save your work.\nReport it";
 
 namespace {
 HWND mainWindow() {

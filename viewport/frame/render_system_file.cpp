@@ -40,11 +40,11 @@ void writeRenderSystem(const std::string& rootDir, int id, bool engineRunning, H
     ScopedWorkingDir inRoot(rootDir);
     std::ofstream out("Kestrel.cfg", std::ios::binary | std::ios::trunc);
     if (!out || !(out << text) || !(out.close(), out)) {
-        MessageBox(owner, "Unable to update Kestrel.cfg file.\n\nSee if you have access permissions", "Kestrel Message",
-                   MB_OK);
+        MessageBox(owner, "Unable to update Kestrel.cfg file.\n\nSee if you have access permissions",
+                   "Kestrel Message", MB_OK);
         return;
     }
     if (engineRunning)
-        MessageBox(owner, "New Render System will be used at the next Kestrel Viewport activation", "Kestrel Message",
-                   MB_OK);
+        MessageBox(owner, "New Render System will be used at the next Kestrel Viewport activation",
+                   "Kestrel Message", MB_OK);
 }

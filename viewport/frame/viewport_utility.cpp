@@ -23,7 +23,7 @@
 namespace {
 // The notifications Start registers, in registration order.
 constexpr int START_NOTIFICATIONS[] = {NOTIFY_VIEWPORT_CHANGE, NOTIFY_SYSTEM_PRE_RESET, NOTIFY_FILE_PRE_OPEN,
-                                       NOTIFY_SYSTEM_PRE_NEW, NOTIFY_FILE_POST_OPEN, NOTIFY_FILE_PRE_SAVE};
+                                       NOTIFY_SYSTEM_PRE_NEW,  NOTIFY_FILE_POST_OPEN,   NOTIFY_FILE_PRE_SAVE};
 } // namespace
 
 void TimeChangeHook::TimeChanged(TimeValue) {
@@ -123,7 +123,8 @@ void ViewportUtility::DestroyViewWindow(HWND hWnd) {
     UnRegisterNotification(&ViewportUtility::onNotify, this, NOTIFY_NODE_UNLINKED);
 }
 
-RefResult ViewportUtility::NotifyRefChanged(const Interval&, ReferenceTarget* target, PartID&, RefMessage message) {
+RefResult ViewportUtility::NotifyRefChanged(const Interval&, ReferenceTarget* target, PartID&,
+                                            RefMessage message) {
     if (message == REFMSG_TARGET_DELETED) {
         const int index = mirror_.indexOf(target);
         mirror_.forget(target);
@@ -200,10 +201,11 @@ void ViewportUtility::clearScene() {
 void ViewportUtility::applyColours() {
     guardEngine([&] {
         if (Ogre::SceneManager* sm = window_.sceneManager())
-            sm->setAmbientLight(Ogre::ColourValue(settings_.ambient.r, settings_.ambient.g, settings_.ambient.b, 1.0f));
+            sm->setAmbientLight(
+                Ogre::ColourValue(settings_.ambient.r, settings_.ambient.g, settings_.ambient.b, 1.0f));
         if (Ogre::Viewport* vp = window_.viewport())
-            vp->setBackgroundColour(
-                Ogre::ColourValue(settings_.background.r, settings_.background.g, settings_.background.b, 1.0f));
+            vp->setBackgroundColour(Ogre::ColourValue(settings_.background.r, settings_.background.g,
+                                                      settings_.background.b, 1.0f));
     });
 }
 

@@ -9,7 +9,8 @@
 #include "viewport/frame/working_dir.h"
 
 OgreViewPortInterface::OgreViewPortInterface(ClassDesc* classDesc, ViewportUtility& utility)
-    : IOgreViewPort(OGREVIEWPORT_INTERFACE_ID, OGREVIEWPORT_INTERFACE_NAME, "Ogre Viewport", classDesc, 0, {}),
+    : IOgreViewPort(OGREVIEWPORT_INTERFACE_ID, OGREVIEWPORT_INTERFACE_NAME, "Ogre Viewport", classDesc, 0,
+                    {}),
       utility_(utility) {}
 
 void OgreViewPortInterface::updateScene(bool selected) {
@@ -144,14 +145,17 @@ void OgreViewPortInterface::setShadowType(int shadowType) {
         Ogre::SHADOWTYPE_NONE, Ogre::SHADOWTYPE_STENCIL_MODULATIVE, Ogre::SHADOWTYPE_STENCIL_ADDITIVE,
         Ogre::SHADOWTYPE_TEXTURE_MODULATIVE};
     if (Ogre::SceneManager* sm = utility_.window().sceneManager()) {
-        guardEngine([&] { sm->setShadowTechnique(techniques[shadowType >= 0 && shadowType <= 3 ? shadowType : 0]); });
+        guardEngine(
+            [&] { sm->setShadowTechnique(techniques[shadowType >= 0 && shadowType <= 3 ? shadowType : 0]); });
         utility_.renderOneFrame();
     }
 }
 
 void OgreViewPortInterface::setShadowColor(int red, int green, int blue) {
     if (Ogre::SceneManager* sm = utility_.window().sceneManager()) {
-        guardEngine([&] { sm->setShadowColour(Ogre::ColourValue(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f)); });
+        guardEngine([&] {
+            sm->setShadowColour(Ogre::ColourValue(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f));
+        });
         utility_.renderOneFrame();
     }
 }

@@ -43,8 +43,8 @@ public:
     void setShadowType(int shadowType) override;
     void setShadowColor(int red, int green, int blue) override;
     void setShadowSettings(int size, int count) override;
-    void setSkySettings(int skyType, Mtl* mtl, bool drawFirst, float dist, float scale, float tiling, float bow,
-                        int xSegments, int ySegments) override;
+    void setSkySettings(int skyType, Mtl* mtl, bool drawFirst, float dist, float scale, float tiling,
+                        float bow, int xSegments, int ySegments) override;
     void setRenderSystem(int renderId) override;
     int getRenderSystem() override;
 

@@ -5,8 +5,6 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
-
-
 void aimCamera(Ogre::Camera& camera, const Ogre::Vector3& position, const Ogre::Vector3& direction) {
     camera.setPosition(position);
     camera.setDirection(direction);
@@ -17,3 +15,8 @@ void freeCameraYaw(Ogre::Camera& camera) {
 }
 
 #pragma GCC diagnostic pop
+
+void setOrthographicNear(Ogre::Camera& camera, float nearDistance) {
+    camera.setNearClipDistance(nearDistance);
+    camera.setOrthoWindowHeight(2.0f * nearDistance * Ogre::Math::Tan(camera.getFOVy() / 2));
+}

@@ -102,8 +102,8 @@ Ogre::Overlay* createDebugOverlay() {
         groups.createResourceGroup(OVERLAY_GROUP);
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     Ogre::DataStreamPtr script(OGRE_NEW Ogre::MemoryDataStream(
-        "__HALYARD_/DebugOverlay.overlay", const_cast<char*>(DEBUG_OVERLAY_SCRIPT), std::strlen(DEBUG_OVERLAY_SCRIPT),
-        false, true));
+        "__HALYARD_/DebugOverlay.overlay", const_cast<char*>(DEBUG_OVERLAY_SCRIPT),
+        std::strlen(DEBUG_OVERLAY_SCRIPT), false, true));
     overlays.parseScript(script, OVERLAY_GROUP);
     Ogre::Overlay* overlay = overlays.getByName("__HALYARD_/DebugOverlay");
     if (!overlay)

@@ -86,7 +86,8 @@ void EngineWindow::createRenderWindowAndScene(int width, int height) {
         if (!noNativeWindowReported_) {
             noNativeWindowReported_ = true;
             const std::string why = GetNativeWindowError();
-            MessageBox(hwnd_, "The engine view has no native window to draw into" + (why.empty() ? "" : ": " + why),
+            MessageBox(hwnd_,
+                       "The engine view has no native window to draw into" + (why.empty() ? "" : ": " + why),
                        "Ogre Message", MB_OK);
             logEngineError("no native window for the engine view: " + why);
         }
@@ -149,7 +150,7 @@ void EngineWindow::placeCamera() {
     } else if (view_.orthographic) {
         freeCameraYaw(*camera_);
         camera_->setProjectionType(Ogre::PT_ORTHOGRAPHIC);
-        camera_->setNearClipDistance(view_.fov * 300.0f);
+        setOrthographicNear(*camera_, view_.fov * 300.0f);
     }
     const Point3& p = view_.position;
     const Point3& d = view_.direction;
@@ -202,7 +203,8 @@ void EngineWindow::onPaint() {
             // at every paint.
             if (!utility_.paintErrorReported()) {
                 utility_.paintErrorReported() = true;
-                MessageBox(hwnd_, e.getFullDescription() + "\nYou are advised to save your work.\n\nReport it",
+                MessageBox(hwnd_,
+                           e.getFullDescription() + "\nYou are advised to save your work.\n\nReport it",
                            "Ogre Message", MB_OK);
                 logEngineError(e.getFullDescription());
             }

@@ -10,7 +10,8 @@
 void LogoQuad::build() {
     if (built())
         return;
-    static const float positions[] = {0.4f, -0.59f, -1.0f, 0.4f, -0.95f, -1.0f, 0.98f, -0.59f, -1.0f, 0.98f, -0.95f, -1.0f};
+    static const float positions[] = {0.4f,  -0.59f, -1.0f, 0.4f,  -0.95f, -1.0f,
+                                      0.98f, -0.59f, -1.0f, 0.98f, -0.95f, -1.0f};
     static const float uvs[] = {0, 0, 0, 1, 1, 0, 1, 1};
     auto* data = OGRE_NEW Ogre::VertexData();
     data->vertexStart = 0;
@@ -42,7 +43,8 @@ void LogoQuad::draw(Ogre::SceneManager& sceneManager, Ogre::Viewport& vp) {
         return;
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName("Core/OgreText");
     if (!material)
-        OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "material Core/OgreText not found", "LogoQuad::draw");
+        OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "material Core/OgreText not found",
+                    "LogoQuad::draw");
     material->load();
     Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
     Ogre::RenderSystem* rs = Ogre::Root::getSingleton().getRenderSystem();

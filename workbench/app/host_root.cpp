@@ -21,7 +21,8 @@ std::string defaultResourcesCfg() {
     return std::string("# Resource locations of the live viewport (written by the workbench on first use).\n"
                        "[General]\n"
                        "FileSystem=") +
-           HALYARD_MEDIA_FOLDER + "\nFileSystem=" + DEJAVU_FONT_FOLDER + "\nFileSystem=" + SAMPLES_FOLDER + "\n";
+           HALYARD_MEDIA_FOLDER + "\nFileSystem=" + DEJAVU_FONT_FOLDER + "\nFileSystem=" + SAMPLES_FOLDER +
+           "\n";
 }
 
 std::string defaultKestrelCfg() {
@@ -33,8 +34,9 @@ std::string layOutHostRoot(const std::string& dir) {
     fs::create_directories(dir, ec);
     if (ec)
         return "cannot create the host root directory \"" + dir + "\": " + ec.message();
-    const std::pair<const char*, std::string> files[] = {
-        {"plugins.cfg", defaultPluginsCfg()}, {"resources.cfg", defaultResourcesCfg()}, {"Kestrel.cfg", defaultKestrelCfg()}};
+    const std::pair<const char*, std::string> files[] = {{"plugins.cfg", defaultPluginsCfg()},
+                                                         {"resources.cfg", defaultResourcesCfg()},
+                                                         {"Kestrel.cfg", defaultKestrelCfg()}};
     for (const auto& [name, text] : files) {
         const fs::path path = fs::path(dir) / name;
         if (fs::exists(path, ec))

@@ -97,8 +97,8 @@ int runRender(const RenderArguments& args) {
         }
     }
     if (code == 0)
-        std::cout << "Rendered " << args.scene << " (" << args.view << ", " << width << "x" << height << ", frame "
-                  << args.frame << ") into " << args.output << "\n";
+        std::cout << "Rendered " << args.scene << " (" << args.view << ", " << width << "x" << height
+                  << ", frame " << args.frame << ") into " << args.output << "\n";
     return code;
 }
 
@@ -106,11 +106,15 @@ int runRender(const RenderArguments& args) {
 
 void registerRenderCommand(CLI::App& app, int& exitCode) {
     auto args = std::make_shared<RenderArguments>();
-    CLI::App* cmd = app.add_subcommand("render", "Render one frame of the live engine view of a scene to an image");
+    CLI::App* cmd =
+        app.add_subcommand("render", "Render one frame of the live engine view of a scene to an image");
     cmd->add_option("scene", args->scene, "Scene document (.json) or a model Assimp reads")->required();
     cmd->add_option("-o,--output", args->output, "Image to write (PNG)")->required();
-    cmd->add_option("--view", args->view, "perspective, front, left, top or camera:NODE")->capture_default_str();
-    cmd->add_option("--size", args->size, "Width and height in pixels")->type_name("WxH")->capture_default_str();
+    cmd->add_option("--view", args->view, "perspective, front, left, top or camera:NODE")
+        ->capture_default_str();
+    cmd->add_option("--size", args->size, "Width and height in pixels")
+        ->type_name("WxH")
+        ->capture_default_str();
     cmd->add_option("--frame", args->frame, "Frame of the scene's animation")->capture_default_str();
     cmd->add_option("--root", args->root, "Host root directory with the engine configuration files")
         ->type_name("DIR");

@@ -87,7 +87,8 @@ Ogre::RenderWindow* EngineView::renderWindow() const {
 void EngineView::renderFrame(Ogre::Image& image) {
     Ogre::RenderWindow* rw = renderWindow();
     if (!rw)
-        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "the engine view has no render window", "EngineView::renderFrame");
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALID_STATE, "the engine view has no render window",
+                    "EngineView::renderFrame");
     // The GL driver takes a new window size at the next swap: a frame after a resize is drawn at
     // the old size. One frame first, then the one that is read; read before its swap, since
     // what the back buffer holds afterwards is the driver's business.

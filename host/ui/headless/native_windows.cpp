@@ -57,10 +57,10 @@ unsigned long NativeWindows::HandleOf(HWND w) {
         return 0;
     const int width = kit->rect.right - kit->rect.left, height = kit->rect.bottom - kit->rect.top;
     const int screen = DefaultScreen(d);
-    unsigned long xid =
-        XCreateSimpleWindow(d, parent, nested ? kit->rect.left : 0, nested ? kit->rect.top : 0,
-                            static_cast<unsigned>(width > 0 ? width : 1), static_cast<unsigned>(height > 0 ? height : 1),
-                            0, BlackPixel(d, screen), BlackPixel(d, screen));
+    unsigned long xid = XCreateSimpleWindow(
+        d, parent, nested ? kit->rect.left : 0, nested ? kit->rect.top : 0,
+        static_cast<unsigned>(width > 0 ? width : 1), static_cast<unsigned>(height > 0 ? height : 1), 0,
+        BlackPixel(d, screen), BlackPixel(d, screen));
     XStoreName(d, xid, kit->text.c_str());
     XMapWindow(d, xid);
     // Others (the engine) open their own connection and must find the window already there.
@@ -77,7 +77,8 @@ void NativeWindows::Moved(HWND w) {
     const bool nested = windows_.count(kit->parent) != 0;
     const int width = kit->rect.right - kit->rect.left, height = kit->rect.bottom - kit->rect.top;
     XMoveResizeWindow(dpy(display_), it->second, nested ? kit->rect.left : 0, nested ? kit->rect.top : 0,
-                      static_cast<unsigned>(width > 0 ? width : 1), static_cast<unsigned>(height > 0 ? height : 1));
+                      static_cast<unsigned>(width > 0 ? width : 1),
+                      static_cast<unsigned>(height > 0 ? height : 1));
     XSync(dpy(display_), False);
 }
 
