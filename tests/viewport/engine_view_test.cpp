@@ -30,11 +30,13 @@ void addBox(Ogre::SceneManager& sm, const std::string& name, const Ogre::Vector3
     Ogre::ManualObject* box = sm.createManualObject(name);
     box->begin("BaseWhiteNoLighting", Ogre::RenderOperation::OT_TRIANGLE_LIST);
     for (int c = 0; c < 8; ++c) {
-        box->position(centre + Ogre::Vector3(c & 1 ? half : -half, c & 2 ? half : -half, c & 4 ? half : -half));
+        box->position(centre +
+                      Ogre::Vector3(c & 1 ? half : -half, c & 2 ? half : -half, c & 4 ? half : -half));
         box->colour(colour);
     }
     // Both windings of every face, so that no view culls it.
-    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
     for (const auto& f : faces) {
         box->quad(f[0], f[1], f[2], f[3]);
         box->quad(f[3], f[2], f[1], f[0]);
@@ -81,9 +83,10 @@ TEST_P(OrthographicViews, PutEachBoxWhereTheHostViewProjectsIt) {
     Ogre::Image image = frame();
     for (const auto& b : boxes) {
         const Point3 at = viewport_->project(b.host);
-        EXPECT_TRUE(near(image.getColourAt(static_cast<size_t>(at.x), static_cast<size_t>(at.y), 0), b.colour))
-            << c.name << ": box at host (" << b.host.x << ", " << b.host.y << ", " << b.host.z << ") expected at "
-            << at.x << ", " << at.y;
+        EXPECT_TRUE(
+            near(image.getColourAt(static_cast<size_t>(at.x), static_cast<size_t>(at.y), 0), b.colour))
+            << c.name << ": box at host (" << b.host.x << ", " << b.host.y << ", " << b.host.z
+            << ") expected at " << at.x << ", " << at.y;
     }
     if (HasFailure())
         keep(image, std::string("ortho_") + c.name);
@@ -92,7 +95,9 @@ TEST_P(OrthographicViews, PutEachBoxWhereTheHostViewProjectsIt) {
 INSTANTIATE_TEST_SUITE_P(Views, OrthographicViews,
                          ::testing::Values(OrthoCase{"Front", VIEW_FRONT}, OrthoCase{"Left", VIEW_LEFT},
                                            OrthoCase{"Top", VIEW_TOP}),
-                         [](const ::testing::TestParamInfo<OrthoCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<OrthoCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(ViewFixture, OverlayWritesTheViewNameInItsCorner) {
     viewport_->setOrthographic(VIEW_TOP, Point3(0.0f, 0.0f, 0.0f), 1.0f);

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
 #include <OGRE/OgreImage.h>
+#include <gtest/gtest.h>
 
 #include "common/viewport_interface.h"
 #include "host/ui/headless/headless_backend.h"
