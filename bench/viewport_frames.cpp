@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
         InvalidateRect(view.window(), nullptr, 0);
         UpdateWindow(view.window());
     }
-    const double redraw = std::chrono::duration<double, std::milli>(Clock::now() - redrawStart).count() / frames;
+    const double redraw =
+        std::chrono::duration<double, std::milli>(Clock::now() - redrawStart).count() / frames;
     std::cout << "triangles " << engineTriangles(*workbench::findViewportInterface()->getSceneMgr()) << "\n"
               << "open_to_first_frame_seconds " << open << "\n"
               << "redraw_frame_milliseconds " << redraw << "\n";

@@ -14,7 +14,8 @@
 
 class RecordingExporter : public ITallow {
 public:
-    RecordingExporter() : ITallow(TALLOW_INTERFACE_ID, TALLOW_INTERFACE_NAME, "stand-in", nullptr, FP_CORE, {}) {}
+    RecordingExporter()
+        : ITallow(TALLOW_INTERFACE_ID, TALLOW_INTERFACE_NAME, "stand-in", nullptr, FP_CORE, {}) {}
 
     // The exporter's state the pointer list points into.
     IOgreViewPort* viewportInterface = nullptr;
@@ -27,8 +28,8 @@ public:
     Ogre::LogManager* logManager = nullptr;
     Ogre::HardwareBufferManagerBase* liveHardwareBufferManager = nullptr;
     bool engineMaterialMode = false;
-    ExporterPointers pointers{&viewportInterface, &liveMode,         &sceneManager,    &meshManager,
-                              &skeletonManager,   &liveMaterialMode, &materialManager, &logManager,
+    ExporterPointers pointers{&viewportInterface,         &liveMode,          &sceneManager,    &meshManager,
+                              &skeletonManager,           &liveMaterialMode,  &materialManager, &logManager,
                               &liveHardwareBufferManager, &engineMaterialMode};
 
     // What the calls saw.

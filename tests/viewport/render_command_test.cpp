@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include <gtest/gtest.h>
 #include <OGRE/OgreConfigFile.h>
 #include <OGRE/OgreImage.h>
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreRoot.h>
+#include <gtest/gtest.h>
 
 #include "support/workbench_process.h"
 
