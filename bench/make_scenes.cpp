@@ -5,6 +5,7 @@
 //   nodes_<K>.json: K nodes, most of them instances of 20 small meshes.
 // Usage: bench_make_scenes OUT_DIR [smooth N... | skinned B F | nodes K]; without a kind, all.
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -145,8 +146,8 @@ void skinned(const std::string& dir, int bones, int frames) {
     for (int r = 0; r + 1 < rings; ++r) {
         for (int k = 0; k < ring; ++k) {
             const DWORD a = r * ring + k, b = r * ring + (k + 1) % ring, c = a + ring, d = b + ring;
-            for (const DWORD* tri : {std::initializer_list<DWORD>{a, b, d}.begin(),
-                                     std::initializer_list<DWORD>{a, d, c}.begin()}) {
+            for (const std::array<DWORD, 3>& tri :
+                 {std::array<DWORD, 3>{a, b, d}, std::array<DWORD, 3>{a, d, c}}) {
                 Face& face = m.getFace(f++);
                 face.setVerts(tri[0], tri[1], tri[2]);
                 face.flags = EDGE_ALL;

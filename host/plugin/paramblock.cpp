@@ -219,69 +219,68 @@ INode* IParamBlock2::GetINode(ParamID id, TimeValue t, int tabIndex) const {
 }
 
 namespace {
+
 bool inTable(const IParamBlock2& pb, ParamID id, int tabIndex) {
     return tabIndex >= 0 && tabIndex < pb.Count(id);
 }
+
+bool numeric(ParamType2 t) {
+    return kindOf(t) == Kind::Int || kindOf(t) == Kind::Float;
+}
+bool colourOrPoint(ParamType2 t) {
+    return kindOf(t) == Kind::Colour || kindOf(t) == Kind::Point;
+}
+bool text(ParamType2 t) {
+    return kindOf(t) == Kind::String;
+}
+template <ParamType2 Type> bool exactly(ParamType2 t) {
+    return t == Type;
+}
+
+// Which parameter types each out-parameter form of GetValue reads, and the read it goes through.
+template <bool (*Accepts)(ParamType2), auto Get> struct ValueRead {
+    static constexpr auto accepts = Accepts;
+    static constexpr auto get = Get;
+};
+template <class T> struct ValueKind;
+template <> struct ValueKind<int> : ValueRead<numeric, &IParamBlock2::GetInt> {};
+template <> struct ValueKind<float> : ValueRead<numeric, &IParamBlock2::GetFloat> {};
+template <> struct ValueKind<Color> : ValueRead<colourOrPoint, &IParamBlock2::GetColor> {};
+template <> struct ValueKind<Point3> : ValueRead<colourOrPoint, &IParamBlock2::GetPoint3> {};
+template <> struct ValueKind<std::string> : ValueRead<text, &IParamBlock2::GetStr> {};
+template <> struct ValueKind<Mtl*> : ValueRead<exactly<TYPE_MTL>, &IParamBlock2::GetMtl> {};
+template <> struct ValueKind<Texmap*> : ValueRead<exactly<TYPE_TEXMAP>, &IParamBlock2::GetTexmap> {};
+
+// Values do not animate: their validity is FOREVER, which leaves the caller's interval as it is.
+template <class T> bool getValue(const IParamBlock2& pb, ParamID id, TimeValue t, T& v, int tabIndex) {
+    if (!inTable(pb, id, tabIndex) || !ValueKind<T>::accepts(pb.GetParameterType(id)))
+        return false;
+    v = (pb.*ValueKind<T>::get)(id, t, tabIndex);
+    return true;
+}
+
 } // namespace
 
-bool IParamBlock2::GetValue(ParamID id, TimeValue t, int& v, Interval& valid, int tabIndex) const {
-    const ParamType2 type = GetParameterType(id);
-    if (!inTable(*this, id, tabIndex) || (kindOf(type) != Kind::Int && kindOf(type) != Kind::Float))
-        return false;
-    v = GetInt(id, t, tabIndex);
-    (void)valid;
-    return true;
+bool IParamBlock2::GetValue(ParamID id, TimeValue t, int& v, Interval&, int tabIndex) const {
+    return getValue(*this, id, t, v, tabIndex);
 }
-
-bool IParamBlock2::GetValue(ParamID id, TimeValue t, float& v, Interval& valid, int tabIndex) const {
-    const ParamType2 type = GetParameterType(id);
-    if (!inTable(*this, id, tabIndex) || (kindOf(type) != Kind::Int && kindOf(type) != Kind::Float))
-        return false;
-    v = GetFloat(id, t, tabIndex);
-    (void)valid;
-    return true;
+bool IParamBlock2::GetValue(ParamID id, TimeValue t, float& v, Interval&, int tabIndex) const {
+    return getValue(*this, id, t, v, tabIndex);
 }
-
-bool IParamBlock2::GetValue(ParamID id, TimeValue t, Color& v, Interval& valid, int tabIndex) const {
-    const ParamType2 type = GetParameterType(id);
-    if (!inTable(*this, id, tabIndex) || (kindOf(type) != Kind::Colour && kindOf(type) != Kind::Point))
-        return false;
-    v = GetColor(id, t, tabIndex);
-    (void)valid;
-    return true;
+bool IParamBlock2::GetValue(ParamID id, TimeValue t, Color& v, Interval&, int tabIndex) const {
+    return getValue(*this, id, t, v, tabIndex);
 }
-
-bool IParamBlock2::GetValue(ParamID id, TimeValue t, Point3& v, Interval& valid, int tabIndex) const {
-    const ParamType2 type = GetParameterType(id);
-    if (!inTable(*this, id, tabIndex) || (kindOf(type) != Kind::Colour && kindOf(type) != Kind::Point))
-        return false;
-    v = GetPoint3(id, t, tabIndex);
-    (void)valid;
-    return true;
+bool IParamBlock2::GetValue(ParamID id, TimeValue t, Point3& v, Interval&, int tabIndex) const {
+    return getValue(*this, id, t, v, tabIndex);
 }
-
-bool IParamBlock2::GetValue(ParamID id, TimeValue t, std::string& v, Interval& valid, int tabIndex) const {
-    if (!inTable(*this, id, tabIndex) || kindOf(GetParameterType(id)) != Kind::String)
-        return false;
-    v = GetStr(id, t, tabIndex);
-    (void)valid;
-    return true;
+bool IParamBlock2::GetValue(ParamID id, TimeValue t, std::string& v, Interval&, int tabIndex) const {
+    return getValue(*this, id, t, v, tabIndex);
 }
-
-bool IParamBlock2::GetValue(ParamID id, TimeValue t, Mtl*& v, Interval& valid, int tabIndex) const {
-    if (GetParameterType(id) != TYPE_MTL || tabIndex != 0)
-        return false;
-    v = GetMtl(id, t, tabIndex);
-    (void)valid;
-    return true;
+bool IParamBlock2::GetValue(ParamID id, TimeValue t, Mtl*& v, Interval&, int tabIndex) const {
+    return getValue(*this, id, t, v, tabIndex);
 }
-
-bool IParamBlock2::GetValue(ParamID id, TimeValue t, Texmap*& v, Interval& valid, int tabIndex) const {
-    if (GetParameterType(id) != TYPE_TEXMAP || tabIndex != 0)
-        return false;
-    v = GetTexmap(id, t, tabIndex);
-    (void)valid;
-    return true;
+bool IParamBlock2::GetValue(ParamID id, TimeValue t, Texmap*& v, Interval&, int tabIndex) const {
+    return getValue(*this, id, t, v, tabIndex);
 }
 
 bool IParamBlock2::SetValue(ParamID id, TimeValue, int v, int tabIndex) {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "exporter/animation/key_tolerances.h"
+#include "exporter/animation/node_sampler.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/geometry/key_tolerances.h"
-#include "exporter/geometry/node_sampler.h"
 #include "skin_rig.h"
 #include "workbench/scene/camera_object.h"
 #include "workbench/scene/keyframe_controller.h"
@@ -172,6 +172,38 @@ TEST_F(NodeClips, SkipRulesOffsetsAndHolds) {
     EXPECT_TRUE(holdEnd);
     for (std::size_t i = 1; i < late.keys.size(); ++i)
         EXPECT_GT(late.keys[i].time, late.keys[i - 1].time);
+}
+
+// A clip that starts late counts its time from its own start: its first key is the pose at
+// that frame, and motion before it does not make a node move within it.
+TEST_F(NodeClips, LateClipStartsAtItsFirstFrame) {
+    SceneNode* box = node("Box", nullptr, {0, 0, 0});
+    workbench::KeyframeController* keys = Scene::keyframes(box);
+    keys->addPositionKey(0, {0, 0, 0});
+    keys->addPositionKey(30 * tpf(), {30, 0, 6});
+    SceneNode* early = node("Early", nullptr, {0, 0, 0});
+    Scene::keyframes(early)->addPositionKey(0, {0, 0, 0});
+    Scene::keyframes(early)->addPositionKey(10 * tpf(), {4, 0, 0});
+
+    const AnimationClipList clips = {{"late", 12, 30, false, 0, false, 0}};
+    NodeAnimationList out;
+    sampleNodeAnimations(*box, clips, out);
+    ASSERT_EQ(out.size(), 1u);
+    const NodeAnimation& late = out[0];
+    EXPECT_NEAR(late.length, 18.0f / 30.0f, 1e-5f);
+    ASSERT_FALSE(late.keys.empty());
+    EXPECT_NEAR(late.keys.front().time, 0.0f, 1e-6f);
+    EXPECT_NEAR(late.keys.back().time, 18.0f / 30.0f, 1e-5f);
+    for (const NodeKey& k : late.keys) {
+        const TimeValue t = (12 + static_cast<int>(k.time * 30.0f + 0.5f)) * tpf();
+        const Point3 host = box->GetNodeTM(t).GetTrans();
+        EXPECT_TRUE(k.translation.positionEquals({host.x, host.z, -host.y}, 1e-4f)) << "at " << k.time;
+    }
+    EXPECT_TRUE(late.keys.front().translation.positionEquals({12, 12.0f / 5.0f, 0}, 1e-4f));
+
+    NodeAnimationList none;
+    sampleNodeAnimations(*early, clips, none);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST_F(NodeClips, ScaleAloneKeepsOnlyTheFirstKeyAndStillNodesNone) {

@@ -22,6 +22,11 @@ struct ClipLayout {
 };
 
 struct ImportContext {
+    // The references are held, not owned: the Assimp scene, the scene being built and the
+    // warning list outlive the import. Everything else starts empty and is filled by name.
+    ImportContext(const aiScene& source, Scene& target, std::vector<std::string>& warningList)
+        : ai(source), scene(target), warnings(warningList) {}
+
     const aiScene& ai;
     Scene& scene;
     std::string file;        // the model, as named by the caller

@@ -143,19 +143,10 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     ImportResult result;
     result.scene = std::make_unique<Scene>();
     const std::string folder = fs::absolute(path, ec).parent_path().string();
-    import::ImportContext ctx{*ai,
-                              *result.scene,
-                              path,
-                              folder,
-                              options.textureFolder.empty() ? folder : options.textureFolder,
-                              {},
-                              false,
-                              result.warnings,
-                              {},
-                              {},
-                              {},
-                              {},
-                              {}};
+    import::ImportContext ctx(*ai, *result.scene, result.warnings);
+    ctx.file = path;
+    ctx.modelFolder = folder;
+    ctx.textureFolder = options.textureFolder.empty() ? folder : options.textureFolder;
     if (ai->mFlags & AI_SCENE_FLAGS_INCOMPLETE)
         ctx.warn("the file is incomplete (Assimp marked it so); what it holds is imported");
     std::vector<std::string> axisWarnings;

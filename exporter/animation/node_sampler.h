@@ -1,0 +1,13 @@
+#pragma once
+// The node animation sampler: for one scene node, one NodeAnimation per clip in which the node
+// moves, with a key per whole frame (thinned) of its transform relative to its parent in engine
+// axes. Key time = (frame - start + offset) / fps seconds. Clips that end before they start,
+// clips in which the node does not move and clips left without keys are not appended.
+
+#include "common/animation_clip.h"
+#include "exporter/animation/node_animation.h"
+
+class INode;
+
+// Tolerances come from the node's "_KEY_"; frame rate and ticks per frame from the host.
+void sampleNodeAnimations(INode& node, const AnimationClipList& clips, NodeAnimationList& out);
