@@ -1,10 +1,13 @@
 #include "viewport/frame/render_system_file.h"
 
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include <OGRE/OgreConfigFile.h>
 #include <OGRE/OgreException.h>
 
+#include "host/io/file_replacement.h"
 #include "host/ui/message_box.h"
 #include "viewport/frame/working_dir.h"
 
@@ -37,9 +40,17 @@ void writeRenderSystem(const std::string& rootDir, int id, bool engineRunning, H
         return;
     }
     const std::string text = std::string("Render System\t") + RENDER_SYSTEM_NAMES[id - 1];
-    ScopedWorkingDir inRoot(rootDir);
-    std::ofstream out("Kestrel.cfg", std::ios::binary | std::ios::trunc);
-    if (!out || !(out << text) || !(out.close(), out)) {
+    try {
+        // Written whole beside the old file and renamed over it: a failed write keeps the old one.
+        replaceFileAtomically((std::filesystem::path(rootDir) / "Kestrel.cfg").string(),
+                              [&](const std::string& temporary) {
+                                  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+                                  out << text;
+                                  out.close();
+                                  if (!out)
+                                      throw std::runtime_error("cannot write Kestrel.cfg");
+                              });
+    } catch (const std::exception&) {
         MessageBox(owner, "Unable to update Kestrel.cfg file.\n\nSee if you have access permissions",
                    "Kestrel Message", MB_OK);
         return;

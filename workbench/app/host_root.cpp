@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+
+#include "host/io/file_replacement.h"
 
 namespace fs = std::filesystem;
 
@@ -41,20 +44,17 @@ std::string layOutHostRoot(const std::string& dir) {
         const fs::path path = fs::path(dir) / name;
         if (fs::exists(path, ec))
             continue;
-        // Written beside and renamed into place, so that a failed write leaves no half file.
-        const fs::path temporary = fs::path(dir) / (std::string(".") + name + ".new");
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << text;
-            out.close();
-            if (!out) {
-                fs::remove(temporary, ec);
-                return "cannot write \"" + path.string() + "\"";
-            }
+        try {
+            replaceFileAtomically(path.string(), [&](const std::string& temporary) {
+                std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+                out << text;
+                out.close();
+                if (!out)
+                    throw std::runtime_error("cannot write \"" + path.string() + "\"");
+            });
+        } catch (const std::exception& e) {
+            return e.what();
         }
-        fs::rename(temporary, path, ec);
-        if (ec)
-            return "cannot write \"" + path.string() + "\": " + ec.message();
     }
     return {};
 }
