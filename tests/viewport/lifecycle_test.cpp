@@ -5,13 +5,19 @@
 #include <fstream>
 #include <sstream>
 
+#include <OGRE/OgreCamera.h>
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreMeshManager.h>
+#include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreRoot.h>
+#include <OGRE/OgreViewport.h>
 
+#include "host/math/quat.h"
 #include "host/ui/ui_colors.h"
 #include "recording_exporter.h"
 #include "view_fixture.h"
+#include "workbench/scene/camera_object.h"
+#include "workbench/scene/keyframe_controller.h"
 
 namespace viewport_test {
 namespace {
@@ -54,6 +60,38 @@ TEST_F(WithExporter, OpenViewCompilesTheSceneWithLentEngineObjectsAndShowsIt) {
     // Reopened, the interface is handed over again.
     ASSERT_EQ(view_->open(), "");
     EXPECT_EQ(exporter_.viewportInterface, &vpi());
+}
+
+// A host camera at (0, -100, 0) looking along +Y (its -Z), Y up along the world's Z.
+workbench::SceneNode* addCameraNode(workbench::Scene& scene) {
+    workbench::SceneNode* node = scene.createNode("Cam");
+    CameraState state;
+    state.fov = 0.6f;
+    node->setObject(scene.add<workbench::CameraObject>(state, false));
+    auto* keys = static_cast<workbench::KeyframeController*>(node->GetTMController());
+    keys->setConstant(Point3(0.0f, -100.0f, 0.0f), Quat(AngAxis(Point3(1.0f, 0.0f, 0.0f), 1.5707963f)));
+    return node;
+}
+
+TEST_F(WithExporter, CameraViewportShowsTheCompiledHostCamera) {
+    exporter_.boxNode = core_->scene().createNode("Box");
+    workbench::SceneNode* cam = addCameraNode(core_->scene());
+    ASSERT_NEAR(cam->GetNodeTM(0).GetRow(2).y, -1.0f, 1e-5) << "the camera looks along its -Z";
+    exporter_.cameraNode = cam;
+    viewport_->setCamera(cam, 0.6f);
+    ASSERT_EQ(view_->open(), "");
+    Ogre::Camera* shown = view_->renderWindow()->getViewport(0)->getCamera();
+    EXPECT_EQ(shown->getName(), "_HLY_CAM_Cam");
+    EXPECT_NEAR(shown->getFOVy().valueRadians(), 0.6f, 1e-6);
+    EXPECT_NEAR(shown->getDerivedPosition().z, 100.0f, 1e-3);
+    EXPECT_NEAR(shown->getDerivedDirection().z, -1.0f, 1e-5);
+    Ogre::Image image = frame();
+    EXPECT_EQ(image.getColourAt(160, 120, 0), Ogre::ColourValue::Red);
+    view_->close();
+    // Without the compile there is no such camera: the main camera shows.
+    vpi().setAutoUpdateScene(false);
+    ASSERT_EQ(view_->open(), "");
+    EXPECT_EQ(view_->renderWindow()->getViewport(0)->getCamera()->getName(), "Camera_1");
 }
 
 TEST_F(WithExporter, HostNotificationsReachTheExportersSettings) {

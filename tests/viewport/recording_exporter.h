@@ -40,12 +40,16 @@ public:
     int saveSettingsCalls = 0;
     // The host node the compiled box belongs to (null: nothing is compiled).
     INode* boxNode = nullptr;
+    // A camera node the compile hands to the viewport (addCamera), null for none.
+    INode* cameraNode = nullptr;
 
     ExporterPointers* getExporterPtr() override { return &pointers; }
     void updateScene(INode*, int) override {
         ++updateSceneCalls;
         liveModeDuringUpdate = liveMode && sceneManager && materialManager;
         viewportKnownDuringUpdate = viewportInterface != nullptr;
+        if (cameraNode && viewportInterface)
+            viewportInterface->addCamera(cameraNode);
         if (!boxNode || !sceneManager || !viewportInterface)
             return;
         Ogre::ManualObject* box = sceneManager->createManualObject("__HALYARD_Box");

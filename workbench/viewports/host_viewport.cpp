@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/scene/node.h"
 #include "host/ui/child_window.h"
 #include "host/ui/dialogs.h"
 
@@ -84,6 +85,8 @@ void HostViewport::setCamera(INode* camera, float fov) {
     type_ = VIEW_CAMERA;
     fov_ = fov;
     camera_ = camera;
+    if (camera)
+        worldToView_ = Inverse(camera->GetNodeTM(0));
 }
 
 void HostViewport::frame(const Box3& box, int viewType) {

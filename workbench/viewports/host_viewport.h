@@ -33,7 +33,8 @@ public:
     void setOrthographic(int viewType, const Point3& centre, float fov);
     // A perspective user view from eye towards target (Z up), fov the horizontal angle.
     void setPerspective(const Point3& eye, const Point3& target, float fov);
-    // The view through a camera node (owned by the scene; must outlive the view).
+    // The view through a camera node (owned by the scene; must outlive the view), placed where
+    // the camera is at time 0.
     void setCamera(INode* camera, float fov);
     // Views that show box whole: perspective from the front right above, orthographic by type.
     void frame(const Box3& box, int viewType);
