@@ -3,11 +3,15 @@
 
 #include <fstream>
 
+#include <OGRE/OgreEntity.h>
 #include <OGRE/OgreManualObject.h>
+#include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreSubEntity.h>
+#include <OGRE/OgreTechnique.h>
 
 #include "host/ui/ui_colors.h"
 #include "view_fixture.h"
@@ -113,6 +117,38 @@ TEST_F(ViewFixture, OverlayWritesTheViewNameInItsCorner) {
     EXPECT_GT(textPixels(), 20);
     vpi().debugOverlay(false);
     EXPECT_EQ(textPixels(), 0);
+}
+
+TEST_F(ViewFixture, GeneratedMediaLoads) {
+    // Top view, 600 · tan(π/8) · 0.05 ≈ 12.4 units high: the 10-unit axes cross most of it.
+    viewport_->setOrthographic(VIEW_TOP, Point3(0.0f, 0.0f, 0.0f), 0.05f);
+    ASSERT_EQ(view_->open(), "");
+    Ogre::SceneManager& sm = *vpi().getSceneMgr();
+    Ogre::Entity* axes = sm.createEntity("axes", "axes.mesh");
+    sm.getRootSceneNode()->createChildSceneNode()->attachObject(axes);
+    EXPECT_EQ(axes->getSubEntity(0)->getMaterialName(), "Halyard/Axes");
+    Ogre::Image image = frame();
+    // Engine X (host X) goes right in red; engine Z is host -Y, down on the screen, in blue.
+    const Point3 right = viewport_->project(Point3(5.0f, 0.0f, 0.0f));
+    const Point3 down = viewport_->project(Point3(0.0f, -5.0f, 0.0f));
+    auto anyNear = [&](const Point3& at, const Ogre::ColourValue& colour) {
+        for (int d = -2; d <= 2; ++d)
+            for (int e = -2; e <= 2; ++e)
+                if (near(image.getColourAt(static_cast<size_t>(at.x + d), static_cast<size_t>(at.y + e), 0),
+                         colour))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(anyNear(right, Ogre::ColourValue::Red));
+    EXPECT_TRUE(anyNear(down, Ogre::ColourValue::Blue));
+    for (const char* name : {"_SkyMaterial/SkyPlane", "_SkyMaterial/SkyBox", "_SkyMaterial/SkyDome"}) {
+        Ogre::MaterialPtr sky = Ogre::MaterialManager::getSingleton().getByName(name);
+        ASSERT_TRUE(sky) << name;
+        sky->load();
+        EXPECT_TRUE(sky->getTechnique(0)->getPass(0)->getTextureUnitState(0)->_getTexturePtr()) << name;
+    }
+    if (HasFailure())
+        keep(image, "axes");
 }
 
 TEST_F(ViewFixture, ResizingTheHostViewportResizesTheRenderWindowInPlace) {

@@ -24,8 +24,8 @@ std::string defaultResourcesCfg() {
     return std::string("# Resource locations of the live viewport (written by the workbench on first use).\n"
                        "[General]\n"
                        "FileSystem=") +
-           HALYARD_MEDIA_FOLDER + "\nFileSystem=" + DEJAVU_FONT_FOLDER + "\nFileSystem=" + SAMPLES_FOLDER +
-           "\n";
+           HALYARD_MEDIA_FOLDER + "\nFileSystem=" + HALYARD_GENERATED_MEDIA_FOLDER +
+           "\nFileSystem=" + DEJAVU_FONT_FOLDER + "\nFileSystem=" + SAMPLES_FOLDER + "\n";
 }
 
 std::string defaultKestrelCfg() {
