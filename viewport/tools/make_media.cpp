@@ -26,9 +26,10 @@ void writeAxesMesh(const std::string& path) {
         Ogre::RGBA colour;
     };
     const auto c = [](const Ogre::ColourValue& v) { return v.getAsABGR(); };
-    const Vertex vertices[] = {{0, 0, 0, c(Ogre::ColourValue::Red)},   {10, 0, 0, c(Ogre::ColourValue::Red)},
-                               {0, 0, 0, c(Ogre::ColourValue::Green)}, {0, 10, 0, c(Ogre::ColourValue::Green)},
-                               {0, 0, 0, c(Ogre::ColourValue::Blue)},  {0, 0, 10, c(Ogre::ColourValue::Blue)}};
+    const Vertex vertices[] = {
+        {0, 0, 0, c(Ogre::ColourValue::Red)},   {10, 0, 0, c(Ogre::ColourValue::Red)},
+        {0, 0, 0, c(Ogre::ColourValue::Green)}, {0, 10, 0, c(Ogre::ColourValue::Green)},
+        {0, 0, 0, c(Ogre::ColourValue::Blue)},  {0, 0, 10, c(Ogre::ColourValue::Blue)}};
     Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("axes.mesh", "General");
     Ogre::SubMesh* sub = mesh->createSubMesh();
     sub->useSharedVertices = false;
@@ -42,8 +43,9 @@ void writeAxesMesh(const std::string& path) {
     Ogre::VertexDeclaration* decl = sub->vertexData->vertexDeclaration;
     decl->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
     decl->addElement(0, 12, Ogre::VET_COLOUR_ABGR, Ogre::VES_DIFFUSE);
-    Ogre::HardwareVertexBufferSharedPtr buffer = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-        sizeof(Vertex), 6, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
+    Ogre::HardwareVertexBufferSharedPtr buffer =
+        Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
+            sizeof(Vertex), 6, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY);
     buffer->writeData(0, sizeof(vertices), vertices, true);
     sub->vertexData->vertexBufferBinding->setBinding(0, buffer);
     sub->indexData->indexCount = 0;
@@ -80,7 +82,8 @@ int main(int argc, char** argv) {
         root.loadPlugin(std::string(argv[2]) + "/Codec_STBI");
         Ogre::DefaultHardwareBufferManager buffers;
         writeAxesMesh((out / "axes.mesh").string());
-        const Ogre::ColourValue zenith(0.25f, 0.45f, 0.8f), horizon(0.8f, 0.88f, 0.95f), ground(0.35f, 0.33f, 0.3f);
+        const Ogre::ColourValue zenith(0.25f, 0.45f, 0.8f), horizon(0.8f, 0.88f, 0.95f),
+            ground(0.35f, 0.33f, 0.3f);
         writeGradient((out / "halyard_sky.png").string(), zenith, horizon);
         for (const char* side : {"fr", "bk", "lf", "rt"})
             writeGradient((out / ("halyard_skybox_" + std::string(side) + ".png")).string(), zenith, horizon);

@@ -17,6 +17,8 @@ void registerInfoCommand(CLI::App& app, int& exitCode);
 // `workbench export SCENE OUTPUT.osm [--selected]` (export_cli.h).
 void registerExportCommand(CLI::App& app, int& exitCode);
 void registerImportCommand(CLI::App& app, int& exitCode);
+// `workbench run SCRIPT.lua [SCENE]` (scripting/script_session.h).
+void registerRunCommand(CLI::App& app, int& exitCode);
 // `workbench render SCENE -o OUT.png [--view V] [--size WxH] [--frame N] [--root DIR]`.
 void registerRenderCommand(CLI::App& app, int& exitCode);
 
