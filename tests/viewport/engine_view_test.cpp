@@ -117,6 +117,10 @@ TEST_F(ViewFixture, OverlayWritesTheViewNameInItsCorner) {
     EXPECT_GT(textPixels(), 20);
     vpi().debugOverlay(false);
     EXPECT_EQ(textPixels(), 0);
+    // The logo is drawn after every frame, overlay or not.
+    Ogre::Image image = frame();
+    EXPECT_TRUE(near(image.getColourAt(300, 220, 0), Ogre::ColourValue(0.85f, 0.55f, 0.15f)))
+        << image.getColourAt(300, 220, 0);
 }
 
 TEST_F(ViewFixture, GeneratedMediaLoads) {
@@ -164,6 +168,15 @@ TEST_F(ViewFixture, ResizingTheHostViewportResizesTheRenderWindowInPlace) {
 }
 
 TEST_F(ViewFixture, OpeningAndClosingTenTimesLeavesNoEngineBehind) {
+    auto openFiles = [] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/self/fd"))
+            ++n;
+        return n;
+    };
+    ASSERT_EQ(view_->open(), "");
+    view_->close();
+    const int filesBefore = openFiles();
     for (int i = 0; i < 10; ++i) {
         ASSERT_EQ(view_->open(), "") << "round " << i;
         EXPECT_NE(vpi().getRoot(), nullptr);
@@ -175,6 +188,8 @@ TEST_F(ViewFixture, OpeningAndClosingTenTimesLeavesNoEngineBehind) {
         EXPECT_TRUE(core_->viewports().viewWindow("Ogre ViewWindow")->CanCreate());
     }
     EXPECT_TRUE(headless_->MessageBoxes().empty());
+    // Display connections and files of the engine go with it.
+    EXPECT_EQ(openFiles(), filesBefore);
 }
 
 TEST_F(ViewFixture, BrokenPluginListIsAnEngineErrorAndTheHostGoesOn) {
