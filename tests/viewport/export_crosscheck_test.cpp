@@ -27,7 +27,8 @@ Mesh box(float half) {
     mesh.setNumVerts(8);
     for (int i = 0; i < 8; ++i)
         mesh.setVert(i, Point3(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half));
-    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     mesh.setNumFaces(12);
     for (int s = 0; s < 6; ++s)
         for (int half2 = 0; half2 < 2; ++half2) {
@@ -106,7 +107,8 @@ TEST_F(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
         options.aspectRatio = 320.0f / 240.0f;
         sceneloader::loadScene(exported.string(), *sm, options);
         Ogre::Camera* plain = sm->createCamera("Plain");
-        Ogre::SceneNode* eye = sm->getRootSceneNode()->createChildSceneNode(camera.position, camera.orientation);
+        Ogre::SceneNode* eye =
+            sm->getRootSceneNode()->createChildSceneNode(camera.position, camera.orientation);
         eye->attachObject(plain);
         plain->setFOVy(camera.fovY);
         plain->setNearClipDistance(camera.nearClip);

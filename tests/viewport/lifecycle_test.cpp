@@ -16,6 +16,7 @@
 #include "host/ui/ui_colors.h"
 #include "recording_exporter.h"
 #include "view_fixture.h"
+#include "workbench/plugins/plugin_hooks.h"
 #include "workbench/scene/camera_object.h"
 #include "workbench/scene/keyframe_controller.h"
 
@@ -100,7 +101,7 @@ TEST_F(WithExporter, HostNotificationsReachTheExportersSettings) {
     core_->resetScene();
     core_->newScene(nullptr);
     EXPECT_EQ(exporter_.loadSettingsCalls, (std::vector<int>{1, 0, 1, 1}));
-    core_->beforeSave();
+    workbench::saveSceneWithPlugins(core_->scene(), (root_ / "saved.json").string());
     EXPECT_EQ(exporter_.saveSettingsCalls, 1);
 }
 

@@ -79,8 +79,10 @@ int runRender(const RenderArguments& args) {
         return 2;
     int code = 0;
     {
-        Core core(std::move(scene), rootDir);
+        Core core(nullptr, rootDir);
         core.install();
+        // As the host opens a file: plug-ins read what they keep in the scene.
+        core.openScene(std::move(scene));
         const TimeValue t = args.frame * core.GetTicksPerFrame();
         core.SetTime(t, false);
         HostViewport& vp = core.viewports().add(0, 0, width, height);

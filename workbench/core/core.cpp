@@ -59,14 +59,6 @@ void Core::openScene(std::unique_ptr<Scene> scene) {
     BroadcastNotification(NOTIFY_FILE_POST_OPEN);
 }
 
-void Core::beforeSave() {
-    BroadcastNotification(NOTIFY_FILE_PRE_SAVE);
-}
-
-void Core::afterSave() {
-    BroadcastNotification(NOTIFY_FILE_POST_SAVE);
-}
-
 void Core::MakeExtendedViewportActive(HWND hWnd) {
     if (HostViewport* vp = viewports_.holding(hWnd))
         viewports_.setActive(vp);

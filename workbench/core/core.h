@@ -32,13 +32,12 @@ public:
     void setRootDir(const std::string& dir) { rootDir_ = dir; }
     ProgressBar& progress() { return progress_; }
     ViewportSet& viewports() { return viewports_; }
-    // Host events plug-ins are told of (notifications): a reset to an empty scene, a new scene,
-    // a scene opened from a file, and the moment before the scene is written to a file.
+    // Scene changes plug-ins are told of (notifications before and after): a reset to an empty
+    // scene, a new scene, a scene opened from a file (saving tells them in
+    // saveSceneWithPlugins, plugins/plugin_hooks.h).
     void resetScene();
     void newScene(std::unique_ptr<Scene> scene);
     void openScene(std::unique_ptr<Scene> scene);
-    void beforeSave();
-    void afterSave();
     // Calls of RedrawViews so far (the workbench has no viewports of its own to redraw).
     int redrawCount() const { return redraws_; }
 
