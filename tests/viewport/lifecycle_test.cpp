@@ -10,6 +10,7 @@
 #include <OGRE/OgreMeshManager.h>
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreRoot.h>
+#include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreViewport.h>
 
 #include "host/math/quat.h"
@@ -141,6 +142,33 @@ TEST_F(ViewFixture, BackgroundIsTheHostViewportColourTakenOnce) {
     Ogre::Image image = frame();
     const Ogre::ColourValue corner = image.getColourAt(0, 0, 0);
     EXPECT_NEAR(corner.g, 20 / 255.0f, 0.01);
+}
+
+TEST_F(WithExporter, OpenedSceneFileAppliesTheStoredShadows) {
+    ASSERT_EQ(view_->open(), "");
+    exporter_.shadowType = 7;
+    core_->openScene(nullptr);
+    EXPECT_EQ(vpi().getSceneMgr()->getShadowTechnique(), Ogre::SHADOWTYPE_NONE);
+    exporter_.shadowType = 3;
+    core_->openScene(nullptr);
+    EXPECT_EQ(vpi().getSceneMgr()->getShadowTechnique(), Ogre::SHADOWTYPE_TEXTURE_MODULATIVE);
+    EXPECT_EQ(vpi().getSceneMgr()->getShadowColour(), Ogre::ColourValue(0.25f, 0.5f, 0.75f, 1.0f));
+}
+
+TEST_F(ViewFixture, StencilShadowsWithoutTheEnginesProgramsAreAnEngineError) {
+    std::ofstream(root_ / "resources.cfg") << "[General]\nFileSystem=" << (root_ / "..").string() << "\n";
+    ASSERT_EQ(view_->open(), "");
+    const size_t before = headless_->MessageBoxes().size();
+    vpi().setShadowType(1);
+    ASSERT_EQ(headless_->MessageBoxes().size(), before + 1);
+    EXPECT_NE(headless_->MessageBoxes().back().text.find("ShadowVolume"), std::string::npos);
+    EXPECT_EQ(vpi().getSceneMgr()->getShadowTechnique(), Ogre::SHADOWTYPE_NONE);
+    frame();
+}
+
+TEST_F(ViewFixture, BackgroundBeforeAnyViewIsTheHostColour) {
+    const COLORREF bg = GetUIColor(UI_COLOR_VIEWPORT_BACKGROUND);
+    EXPECT_NEAR(vpi().getBkgColor().g, GetGValue(bg) / 255.0f, 1e-6);
 }
 
 TEST_F(ViewFixture, RenderSystemChoiceLivesInKestrelCfg) {

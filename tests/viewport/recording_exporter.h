@@ -38,6 +38,8 @@ public:
     bool viewportKnownDuringUpdate = false;
     std::vector<int> loadSettingsCalls; // 1: clearSettings
     int saveSettingsCalls = 0;
+    // What the scene's stored settings say.
+    int shadowType = 0;
     // The host node the compiled box belongs to (null: nothing is compiled).
     INode* boxNode = nullptr;
     // A camera node the compile hands to the viewport (addCamera), null for none.
@@ -79,8 +81,8 @@ public:
     void setShadowColor(int, int, int) override {}
     int getSceneMgrType() override { return 0; }
     std::string getWorldGeometry() override { return {}; }
-    int getShadowType() override { return 0; }
-    Color getShadowColor() override { return {}; }
+    int getShadowType() override { return shadowType; }
+    Color getShadowColor() override { return {0.25f, 0.5f, 0.75f}; }
     int getShadowSize() override { return 512; }
     int getShadowCount() override { return 1; }
     void setSkyType(int) override {}

@@ -4,6 +4,7 @@
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreResourceGroupManager.h>
 #include <OGRE/OgreRoot.h>
+#include <OGRE/OgreWorkQueue.h>
 
 #include "host/scene/interface.h"
 #include "host/viewport/view_exp.h"
@@ -49,6 +50,11 @@ EngineRoot bootstrapEngine() {
             engine.log->createLog("Ogre.log", true, false, false);
         }
         engine.root = new Ogre::Root("", "Kestrel.cfg", "Ogre.log");
+        // The view loads nothing in the background, and OGRE 1.12's work queue can miss the wake-up
+        // of a worker that has not started waiting yet when a root goes soon after it came: its
+        // destructor then waits for that worker for ever. Without workers there is none to wait for.
+        if (auto* queue = dynamic_cast<Ogre::DefaultWorkQueueBase*>(engine.root->getWorkQueue()))
+            queue->setWorkerThreadCount(0);
         loadPlugins(*engine.root);
         addResourceLocations();
     });

@@ -12,6 +12,7 @@
 
 #include "common/exporter_interface.h"
 #include "common/plugin_ids.h"
+#include "common/viewport_interface.h"
 #include "host/plugin/notify.h"
 #include "host/scene/interface.h"
 #include "host/scene/node.h"
@@ -95,11 +96,7 @@ HWND ViewportUtility::CreateViewWindow(HWND hParent, int x, int y, int w, int h)
         view = viewStartFrom(*vpt);
         ip->ReleaseViewport(vpt);
     }
-    if (!settings_.backgroundSet) {
-        const COLORREF bg = GetUIColor(UI_COLOR_VIEWPORT_BACKGROUND);
-        settings_.background = Color(GetRValue(bg) / 255.0f, GetGValue(bg) / 255.0f, GetBValue(bg) / 255.0f);
-        settings_.backgroundSet = true;
-    }
+    takeHostBackground();
     HWND hwnd = window_.create(hParent, x, y, w, h, view);
     if (!hwnd)
         return nullptr;
@@ -198,6 +195,14 @@ void ViewportUtility::clearScene() {
     renderOneFrame();
 }
 
+void ViewportUtility::takeHostBackground() {
+    if (settings_.backgroundSet)
+        return;
+    const COLORREF bg = GetUIColor(UI_COLOR_VIEWPORT_BACKGROUND);
+    settings_.background = Color(GetRValue(bg) / 255.0f, GetGValue(bg) / 255.0f, GetBValue(bg) / 255.0f);
+    settings_.backgroundSet = true;
+}
+
 void ViewportUtility::applyColours() {
     guardEngine([&] {
         if (Ogre::SceneManager* sm = window_.sceneManager())
@@ -222,8 +227,24 @@ void ViewportUtility::sceneClearForHost() {
 }
 
 void ViewportUtility::loadSettingsAfterOpen() {
-    if (ITallow* exporter = findExporterCore())
-        exporter->loadSettings(false);
+    ITallow* exporter = findExporterCore();
+    if (!exporter)
+        return;
+    exporter->loadSettings(false);
+    if (!window_.renderWindow() || !interface_)
+        return;
+    // The scene's stored environment: shadows now; the sky goes through the sky set-up.
+    const int shadowType = exporter->getShadowType();
+    interface_->setShadowType(shadowType > 3 ? 0 : shadowType);
+    const Color shadow = exporter->getShadowColor();
+    guardEngine([&] {
+        window_.sceneManager()->setShadowColour(Ogre::ColourValue(shadow.r, shadow.g, shadow.b, 1.0f));
+    });
+    interface_->setShadowSettings(exporter->getShadowSize(), exporter->getShadowCount());
+    interface_->setSkySettings(exporter->getSkyType(), exporter->getSkyMaterial(),
+                               exporter->getSkyDrawFirst(), exporter->getSkyDist(), exporter->getSkyScale(),
+                               exporter->getSkyTiling(), exporter->getSkyBow(), exporter->getSkyXSegments(),
+                               exporter->getSkyYSegments());
 }
 
 void ViewportUtility::onNotify(void* self, NotifyInfo* info) {

@@ -108,6 +108,8 @@ public:
     void clearScene();
     // Applies the ambient colour to the scene manager and the background to the viewport.
     void applyColours();
+    // The background becomes host UI colour 41 unless it was taken or set before.
+    void takeHostBackground();
     // Whether an engine error on the paint path was reported already (once per library load).
     bool& paintErrorReported() { return paintErrorReported_; }
     TimeChangeHook& timeHook() { return timeHook_; }

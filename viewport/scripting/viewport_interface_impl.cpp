@@ -1,5 +1,6 @@
 #include "viewport/scripting/viewport_interface_impl.h"
 
+#include <OGRE/OgreResourceGroupManager.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/Overlay/OgreOverlay.h>
 
@@ -125,6 +126,7 @@ float OgreViewPortInterface::getCamSpeed(bool keyboardSpeed) {
 }
 
 Color OgreViewPortInterface::getBkgColor() {
+    utility_.takeHostBackground();
     return utility_.settings().background;
 }
 
@@ -145,8 +147,19 @@ void OgreViewPortInterface::setShadowType(int shadowType) {
         Ogre::SHADOWTYPE_NONE, Ogre::SHADOWTYPE_STENCIL_MODULATIVE, Ogre::SHADOWTYPE_STENCIL_ADDITIVE,
         Ogre::SHADOWTYPE_TEXTURE_MODULATIVE};
     if (Ogre::SceneManager* sm = utility_.window().sceneManager()) {
-        guardEngine(
-            [&] { sm->setShadowTechnique(techniques[shadowType >= 0 && shadowType <= 3 ? shadowType : 0]); });
+        guardEngine([&] {
+            const Ogre::ShadowTechnique technique =
+                techniques[shadowType >= 0 && shadowType <= 3 ? shadowType : 0];
+            // Without its extrusion programs the engine would crash at the next frame.
+            if ((technique & Ogre::SHADOWDETAILTYPE_STENCIL) &&
+                !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(
+                    "ShadowExtrudePointLight.vert"))
+                OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND,
+                            "stencil shadows need the engine's ShadowVolume programs: resources.cfg names no "
+                            "location with them",
+                            "OgreViewPort::setShadowType");
+            sm->setShadowTechnique(technique);
+        });
         utility_.renderOneFrame();
     }
 }
@@ -163,8 +176,8 @@ void OgreViewPortInterface::setShadowColor(int red, int green, int blue) {
 void OgreViewPortInterface::setShadowSettings(int size, int count) {
     if (Ogre::SceneManager* sm = utility_.window().sceneManager()) {
         guardEngine([&] {
-            sm->setShadowTextureSize(static_cast<unsigned short>(size));
-            sm->setShadowTextureCount(static_cast<size_t>(count));
+            sm->setShadowTextureSettings(static_cast<unsigned short>(size),
+                                         static_cast<unsigned short>(count), Ogre::PF_X8R8G8B8);
         });
         utility_.renderOneFrame();
     }

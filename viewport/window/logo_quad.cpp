@@ -42,9 +42,10 @@ void LogoQuad::draw(Ogre::SceneManager& sceneManager, Ogre::Viewport& vp) {
     if (!built())
         return;
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName("Core/OgreText");
+    // Without the viewport's media the overlay set-up has reported the missing materials once;
+    // the logo does not repeat that at every frame.
     if (!material)
-        OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "material Core/OgreText not found",
-                    "LogoQuad::draw");
+        return;
     material->load();
     Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
     Ogre::RenderSystem* rs = Ogre::Root::getSingleton().getRenderSystem();

@@ -23,7 +23,8 @@ public:
     // Frees the vertex data; must run before the engine root goes.
     void destroy();
     bool built() const { return op_.vertexData != nullptr; }
-    // Draws into vp without clearing it, inside a frame of its own. Engine errors reach the caller.
+    // Draws into vp without clearing it, inside a frame of its own; nothing without the material
+    // "Core/OgreText". Engine errors reach the caller.
     void draw(Ogre::SceneManager& sceneManager, Ogre::Viewport& vp);
 
 private:

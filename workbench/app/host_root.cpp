@@ -25,7 +25,12 @@ std::string defaultResourcesCfg() {
                        "[General]\n"
                        "FileSystem=") +
            HALYARD_MEDIA_FOLDER + "\nFileSystem=" + HALYARD_GENERATED_MEDIA_FOLDER +
-           "\nFileSystem=" + DEJAVU_FONT_FOLDER + "\nFileSystem=" + SAMPLES_FOLDER + "\n";
+           "\nFileSystem=" + DEJAVU_FONT_FOLDER + "\nFileSystem=" + SAMPLES_FOLDER +
+           "\n"
+           "# The engine's own programs for stencil shadows.\n"
+           "[OgreInternal]\n"
+           "FileSystem=" +
+           OGRE_MEDIA_FOLDER + "/ShadowVolume\n";
 }
 
 std::string defaultKestrelCfg() {

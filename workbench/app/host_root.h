@@ -2,8 +2,9 @@
 // The host root directory: where the engine's "plugins.cfg", "resources.cfg" and "Kestrel.cfg"
 // live (the host directory query 20). The workbench lays it out on first use with files that
 // work on this machine: Debian's OGRE plug-in folder with the GL render system, the octree scene
-// manager and the STBI image codec; the viewport's own media, the DejaVu fonts and the sample
-// media; the GL render system chosen.
+// manager and the STBI image codec; the viewport's own media (also what the build generates),
+// the DejaVu fonts, the sample media and the engine's stencil shadow programs; the GL render
+// system chosen.
 
 #include <string>
 
