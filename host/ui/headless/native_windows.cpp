@@ -1,7 +1,9 @@
 #include "host/ui/headless/native_windows.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
+#include <thread>
 
 #include "host/ui/window.h"
 
@@ -34,7 +36,13 @@ bool NativeWindows::openDisplay() {
         return false;
     triedDisplay_ = true;
     const char* name = std::getenv("DISPLAY");
-    display_ = XOpenDisplay(nullptr);
+    // An X server under load (Xvfb on a busy machine) now and then drops a connection before it
+    // answers; a few tries tell that from a display that is not there.
+    for (int attempt = 0; attempt < 10 && name && *name && !display_; ++attempt) {
+        if (attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        display_ = XOpenDisplay(nullptr);
+    }
     if (!display_) {
         error_ = name && *name ? std::string("cannot open the X display \"") + name + "\""
                                : std::string("no X display: DISPLAY is not set (run under xvfb-run)");
