@@ -167,6 +167,18 @@ TEST_F(ViewFixture, ResizingTheHostViewportResizesTheRenderWindowInPlace) {
     EXPECT_TRUE(near(image.getColourAt(399, 299, 0), background()));
 }
 
+TEST_F(ViewFixture, AViewOfNoSizeWaitsForItsFirstSize) {
+    workbench::HostViewport& folded = core_->viewports().add(0, 0, 0, 0);
+    ASSERT_NE(core_->viewports().openViewWindow(folded, "Ogre ViewWindow"), nullptr);
+    EXPECT_NE(vpi().getRoot(), nullptr);
+    EXPECT_EQ(view_->renderWindow(), nullptr);
+    core_->viewports().resize(folded, 200, 100);
+    ASSERT_NE(view_->renderWindow(), nullptr);
+    EXPECT_EQ(view_->renderWindow()->getWidth(), 200u);
+    core_->viewports().closeViewWindow(folded);
+    EXPECT_EQ(vpi().getRoot(), nullptr);
+}
+
 TEST_F(ViewFixture, OpeningAndClosingTenTimesLeavesNoEngineBehind) {
     auto openFiles = [] {
         int n = 0;
