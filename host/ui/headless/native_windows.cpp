@@ -18,15 +18,9 @@ Display* dpy(void* d) {
 } // namespace
 
 NativeWindows::~NativeWindows() {
-    if (!display_)
-        return;
-    // Children go with their parents: destroy only the windows whose parent has no X window.
-    for (const auto& [w, xid] : windows_) {
-        Window* kit = FromHandle(w);
-        if (!kit || !windows_.count(kit->parent))
-            XDestroyWindow(dpy(display_), xid);
-    }
-    XCloseDisplay(dpy(display_));
+    // The server destroys every window of a connection when it closes.
+    if (display_)
+        XCloseDisplay(dpy(display_));
 }
 
 bool NativeWindows::openDisplay() {
