@@ -10,6 +10,7 @@
 #include "host/ui/headless/headless_backend.h"
 #include "host/ui/messages.h"
 #include "workbench/cli/commands.h"
+#include "workbench/cli/dotscene_export.h"
 #include "workbench/cli/export_command.h"
 #include "workbench/cli/export_summary.h"
 #include "workbench/core/core.h"
@@ -120,6 +121,11 @@ int runExportCli(const ExportArguments& args) {
     if (args.saveScene && optionsDialogExported(*headless) && !saveSceneDocument(core.scene(), args.scene))
         failed = true;
     failed = failed || run.doExportResult == 0;
+    if (!failed && args.dotScene)
+        if (std::string why = writeDotSceneBeside(args.output); !why.empty()) {
+            std::cerr << "workbench export: " << why << "\n";
+            failed = true;
+        }
     if (!failed)
         std::cout << describe(summarizeExport(core.scene(), args.selected, outputFolder, fileClockStart,
                                               took.count()))
@@ -139,6 +145,8 @@ void registerExportCommand(CLI::App& app, int& exitCode) {
     addExportDialogOptions(*cmd, args->dialog);
     cmd->add_flag("--save-scene", args->saveScene,
                   "Write the scene document back with the export settings the options dialog stored");
+    cmd->add_flag("--dotscene", args->dotScene,
+                  "Also write NAME.scene beside NAME.osm, the scene as OGRE's DotScene plug-in reads it");
     cmd->callback([args, &exitCode] { exitCode = runExportCli(*args); });
 }
 
