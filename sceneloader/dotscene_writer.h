@@ -31,6 +31,7 @@ struct DotSceneOptions {
 // "camera" or "light". The vertical field of view of a camera, which the 1.12 plug-in does not
 // read, is its "fov" attribute and its user data "fovY" (radians). Reals are written with the
 // fewest digits that read back as the same float.
-SCENELOADER_API std::string dotSceneDocument(const SceneDescription& scene, const DotSceneOptions& options = {});
+SCENELOADER_API std::string dotSceneDocument(const SceneDescription& scene,
+                                             const DotSceneOptions& options = {});
 
 } // namespace sceneloader

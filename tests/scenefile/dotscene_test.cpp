@@ -75,8 +75,10 @@ void expectSameLight(const Ogre::Light& dot, const Ogre::Light& ours) {
     EXPECT_EQ(dot.getCastShadows(), ours.getCastShadows());
     EXPECT_EQ(dot.getDiffuseColour(), ours.getDiffuseColour());
     EXPECT_EQ(dot.getSpecularColour(), ours.getSpecularColour());
-    EXPECT_TRUE(near(dot.getSpotlightInnerAngle().valueRadians(), ours.getSpotlightInnerAngle().valueRadians()));
-    EXPECT_TRUE(near(dot.getSpotlightOuterAngle().valueRadians(), ours.getSpotlightOuterAngle().valueRadians()));
+    EXPECT_TRUE(
+        near(dot.getSpotlightInnerAngle().valueRadians(), ours.getSpotlightInnerAngle().valueRadians()));
+    EXPECT_TRUE(
+        near(dot.getSpotlightOuterAngle().valueRadians(), ours.getSpotlightOuterAngle().valueRadians()));
     EXPECT_TRUE(near(dot.getSpotlightFalloff(), ours.getSpotlightFalloff()));
     EXPECT_TRUE(near(dot.getDerivedDirection(), ours.getDerivedDirection()));
     EXPECT_TRUE(near(dot.getDerivedPosition(), ours.getDerivedPosition()));
@@ -91,7 +93,8 @@ void expectSameCamera(const Ogre::Camera& dot, const Ogre::Camera& ours) {
     EXPECT_TRUE(near(dot.getAspectRatio(), ours.getAspectRatio()));
     EXPECT_TRUE(near(dot.getNearClipDistance(), ours.getNearClipDistance()));
     EXPECT_TRUE(near(dot.getFarClipDistance(), ours.getFarClipDistance()));
-    const Ogre::Any& fovY = static_cast<const Ogre::MovableObject&>(dot).getUserObjectBindings().getUserAny("fovY");
+    const Ogre::Any& fovY =
+        static_cast<const Ogre::MovableObject&>(dot).getUserObjectBindings().getUserAny("fovY");
     ASSERT_TRUE(fovY.has_value());
     EXPECT_TRUE(near(Ogre::any_cast<float>(fovY), ours.getFOVy().valueRadians()));
 }
@@ -189,8 +192,9 @@ TEST_P(DotScene, BuildsWhatTheSceneLoaderBuilds) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path osm = folder / (source.stem().string() + ".osm");
-    const std::string command = std::string("\"") + WORKBENCH_EXE + "\" export \"" + source.string() + "\" \"" +
-                                osm.string() + "\" --dotscene >\"" + (folder / "stdout.txt").string() + "\" 2>&1";
+    const std::string command = std::string("\"") + WORKBENCH_EXE + "\" export \"" + source.string() +
+                                "\" \"" + osm.string() + "\" --dotscene >\"" +
+                                (folder / "stdout.txt").string() + "\" 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readFile(folder / "stdout.txt");
     const std::string sceneFile = source.stem().string() + ".scene";
     ASSERT_TRUE(fs::exists(folder / sceneFile));
@@ -260,8 +264,9 @@ TEST_F(DotScene, BuildsEdgeCasesAsTheSceneLoaderDoes) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     writeTriangleMesh(folder.string(), "tri.mesh", "Test/Red");
-    std::ofstream(folder / "test.material") << "material Test/Red\n{\n technique\n {\n  pass\n  {\n  }\n }\n}\n"
-                                               "material Test/Sky\n{\n technique\n {\n  pass\n  {\n  }\n }\n}\n";
+    std::ofstream(folder / "test.material")
+        << "material Test/Red\n{\n technique\n {\n  pass\n  {\n  }\n }\n}\n"
+           "material Test/Sky\n{\n technique\n {\n  pass\n  {\n  }\n }\n}\n";
     const sceneloader::SceneDescription description =
         sceneloader::parseSceneDescription(kEdgeCases, (folder / "edge.osm").string());
     sceneloader::DotSceneOptions dotOptions;

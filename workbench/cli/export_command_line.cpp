@@ -12,6 +12,7 @@
 #include "workbench/cli/commands.h"
 #include "workbench/cli/dotscene_export.h"
 #include "workbench/cli/export_command.h"
+#include "workbench/cli/export_depfile.h"
 #include "workbench/cli/export_summary.h"
 #include "workbench/core/core.h"
 #include "workbench/document/scene_document.h"
@@ -126,6 +127,13 @@ int runExportCli(const ExportArguments& args) {
             std::cerr << "workbench export: " << why << "\n";
             failed = true;
         }
+    if (!failed && !args.depfile.empty())
+        if (std::string why =
+                writeDepfile(args.depfile, args.output, exportInputs(core.scene(), fileClockStart));
+            !why.empty()) {
+            std::cerr << "workbench export: " << why << "\n";
+            failed = true;
+        }
     if (!failed)
         std::cout << describe(summarizeExport(core.scene(), args.selected, outputFolder, fileClockStart,
                                               took.count()))
@@ -147,6 +155,9 @@ void registerExportCommand(CLI::App& app, int& exitCode) {
                   "Write the scene document back with the export settings the options dialog stored");
     cmd->add_flag("--dotscene", args->dotScene,
                   "Also write NAME.scene beside NAME.osm, the scene as OGRE's DotScene plug-in reads it");
+    cmd->add_option("--depfile", args->depfile,
+                    "Write a Make/Ninja dependency file naming every input the export read")
+        ->type_name("FILE");
     cmd->callback([args, &exitCode] { exitCode = runExportCli(*args); });
 }
 

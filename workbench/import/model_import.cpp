@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
@@ -124,6 +125,23 @@ constexpr unsigned kPostProcess = aiProcess_Triangulate | aiProcess_JoinIdentica
                                   aiProcess_SortByPType | aiProcess_GenSmoothNormals |
                                   aiProcess_LimitBoneWeights | aiProcess_ValidateDataStructure;
 
+// Assimp's own file access, remembering every file it opened: the model and what the model
+// draws in (material libraries, external buffers, images it reads).
+class RecordingIOSystem : public Assimp::DefaultIOSystem {
+public:
+    Assimp::IOStream* Open(const char* file, const char* mode) override {
+        Assimp::IOStream* stream = Assimp::DefaultIOSystem::Open(file, mode);
+        if (stream) {
+            std::error_code ec;
+            const std::filesystem::path path = std::filesystem::absolute(file, ec);
+            opened.insert((ec ? std::filesystem::path(file) : path).lexically_normal().string());
+        }
+        return stream;
+    }
+
+    std::set<std::string> opened;
+};
+
 } // namespace
 
 } // namespace import
@@ -134,6 +152,9 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     if (!fs::is_regular_file(path, ec))
         throw ImportError(path, fs::exists(path, ec) ? "not a file" : "no such file");
     Assimp::Importer importer;
+    // The importer owns its file system and deletes it with itself.
+    auto* files = new import::RecordingIOSystem;
+    importer.SetIOHandler(files);
     // Pivots collapse into the node transforms instead of becoming helper nodes.
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
     const aiScene* ai = importer.ReadFile(path, import::kPostProcess);
@@ -156,6 +177,7 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     if (!import::animatedOrBone(*ai, *ai->mRootNode))
         ctx.rootFolded = ctx.axes.foldRootTransform(ai->mRootNode->mTransformation);
     result.scene->setBitmapPaths({folder});
+    result.scene->setSourceFiles({files->opened.begin(), files->opened.end()});
 
     import::prepareObjectFrames(ctx);
     import::importNodes(ctx);
