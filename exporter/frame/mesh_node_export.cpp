@@ -1,14 +1,14 @@
 #include <memory>
 
-#include "exporter/frame/export_log.h"
 #include "exporter/frame/export_walk.h"
-#include "exporter/frame/exported_objects.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/frame/object_names.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/geometry/mesh_feed.h"
 #include "exporter/scene/scene_file_writer.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/exported_objects.h"
+#include "exporter/state/file_names.h"
 #include "host/scene/material.h"
 #include "host/scene/node.h"
 
@@ -43,7 +43,8 @@ void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* materia
     mesh.buildNormals();
     if (mesh.getNumVerts() <= 2)
         return;
-    MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, time, log, false);
+    MeshCompiler compiler(libraryRun(), names.meshName, names.entityName, names.sceneNodeName, node, time,
+                          log, false);
     if (material)
         compiler.addMaterial(material, materialName, node->GetUnlitSwitch());
     else
@@ -58,7 +59,8 @@ void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* materia
 void exportInstance(INode* node, TimeValue time, INode* firstCopy, const ObjectNames& names,
                     SceneFileWriter* writer, ExportLog* log) {
     std::string m = (engineContext().liveMode ? LIVE_PREFIX : "") + firstCopy->GetName();
-    MeshCompiler compiler(m + "_mesh", names.entityName, names.sceneNodeName, node, time, nullptr, true);
+    MeshCompiler compiler(libraryRun(), m + "_mesh", names.entityName, names.sceneNodeName, node, time,
+                          nullptr, true);
     compiler.placeInstanceEntity();
     if (writer)
         writer->writeEntity(node, time, names.entityName, sanitizeFileName(m + ".mesh"), compiler.deformed());

@@ -1,15 +1,18 @@
 #include "exporter/materials/material_table.h"
 
 #include "common/plugin_ids.h"
-#include "exporter/frame/export_log.h"
-#include "exporter/frame/exporter_state.h"
 #include "exporter/materials/engine_material_entry.h"
+#include "exporter/materials/material_compile.h"
 #include "exporter/materials/material_names.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/export_run.h"
 #include "host/scene/material.h"
 
-MaterialTable::MaterialTable(ExportLog* log) : MaterialTable(log, engineContext().viewportInterface) {}
+MaterialTable::MaterialTable(const ExportRun& run, ExportLog* log)
+    : MaterialTable(run, log, run.engine.viewportInterface) {}
 
-MaterialTable::MaterialTable(ExportLog* log, IOgreViewPort* viewport) : log_(log), viewport_(viewport) {}
+MaterialTable::MaterialTable(const ExportRun& run, ExportLog* log, IOgreViewPort* viewport)
+    : engine_(run.engine), queue_(run.materials), log_(log), viewport_(viewport) {}
 
 bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch) {
     currentMaterial_ = hostMaterial;
@@ -44,9 +47,8 @@ void MaterialTable::addMultiMaterial(Mtl* multi, DWORD unlitSwitch) {
         Mtl* sub = multi->GetSubMtl(i);
         if (!sub)
             continue;
-        const EngineContext& engine = engineContext();
-        const std::string name = subMaterialName(multi->GetName(), sub->GetName(), engine.engineMaterialMode,
-                                                 engine.liveMaterialMode);
+        const std::string name = subMaterialName(multi->GetName(), sub->GetName(), engine_.engineMaterialMode,
+                                                 engine_.liveMaterialMode);
         if (sub->ClassID() == GESSO_MATERIAL_CLASS_ID)
             entries_[i] = makeEngineMaterialEntry(sub, name, unlitSwitch);
         else
@@ -65,6 +67,19 @@ MaterialEntry& MaterialTable::startEntry(int slot, Mtl* hostMaterial, const std:
     entry.name = name;
     entry.unlitSwitch = unlitSwitch;
     return entry;
+}
+
+void MaterialTable::compileMaterial(int slot) {
+    compileEngineMaterial(entries_[slot], engine_, queue_, viewport_, log_);
+}
+
+void MaterialTable::convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target) {
+    ::convertStandardMaterial(hostMaterial, target, engine_.liveMaterialMode, log_);
+}
+
+void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture,
+                                    int coordinateSet, LayerKind layerKind) {
+    ::addTextureLayer(textureUnits, texture, coordinateSet, layerKind, engine_.liveMaterialMode);
 }
 
 const MaterialEntry* MaterialTable::findEntry(int slot) const {

@@ -3,7 +3,7 @@
 #include <OgrePass.h>
 #include <OgreTextureUnitState.h>
 
-#include "exporter/frame/export_log.h"
+#include "exporter/state/export_log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "common/animation_clip.h"
-#include "exporter/geometry/node_animation.h"
+#include "exporter/animation/node_animation.h"
 
 class INode;
 

@@ -6,11 +6,13 @@
 #include <tinyxml.h>
 
 #include "common/engine_axes.h"
-#include "exporter/frame/export_log.h"
-#include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/scene/local_transform.h"
 #include "exporter/scene/scene_xml.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/export_options.h"
+#include "exporter/state/file_names.h"
+#include "exporter/state/scene_settings.h"
+#include "host/io/file_replacement.h"
 #include "host/scene/camera.h"
 #include "host/scene/light.h"
 #include "host/scene/node.h"
@@ -62,15 +64,25 @@ void appendColour(TiXmlElement& parent, const char* name, const Color& c, float 
 
 } // namespace
 
-SceneFileWriter::SceneFileWriter(std::string exportPath, NodeAnimationSampler sampler, ExportLog* log)
-    : fileName_(std::move(exportPath)), sampler_(std::move(sampler)), log_(log),
-      document_(std::make_unique<TiXmlDocument>()) {
+SceneFileWriter::SceneFileWriter(std::string exportPath, const ExportOptions& options,
+                                 const AnimationClipList& clips, NodeAnimationSampler sampler, ExportLog* log)
+    : fileName_(std::move(exportPath)), options_(options), clips_(clips), sampler_(std::move(sampler)),
+      log_(log), document_(std::make_unique<TiXmlDocument>()) {
     root_ = document_->InsertEndChild(TiXmlElement("tl_scene"))->ToElement();
 }
 
-SceneFileWriter::~SceneFileWriter() {
-    if (!saveDocumentReplacing(*document_, fileName_) && log_)
-        log_->logMessage("Could not write the scene file " + fileName_ + "\r\n");
+SceneFileWriter::~SceneFileWriter() = default;
+
+bool SceneFileWriter::save() {
+    try {
+        replaceFileAtomically(fileName_,
+                              [&](const std::string& temporary) { printDocument(*document_, temporary); });
+        return true;
+    } catch (const std::exception&) {
+        if (log_)
+            log_->logMessage("Could not write the scene file " + fileName_ + "\r\n");
+        return false;
+    }
 }
 
 TiXmlElement& SceneFileWriter::container(const char* name) {
@@ -161,10 +173,10 @@ void SceneFileWriter::writeEngineTransform(TiXmlElement& e, const EngineTransfor
 }
 
 void SceneFileWriter::writeAnimations(TiXmlElement& e, INode& node) {
-    if (!exportOptions().has(ExportFlag::exportAnimations) || !sampler_)
+    if (!options_.has(ExportFlag::exportAnimations) || !sampler_)
         return;
     NodeAnimationList animations;
-    sampler_(node, animationClips(), animations);
+    sampler_(node, clips_, animations);
     if (animations.empty())
         return;
     std::string prefix;
@@ -203,7 +215,7 @@ void SceneFileWriter::writeTarget(TiXmlElement& e, INode& node, TimeValue t) {
 
 void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& entityName,
                                   const std::string& meshFileName, bool skinned) {
-    const ExportOptions& options = exportOptions();
+    const ExportOptions& options = options_;
     if (!root_ || !node || !options.has(ExportFlag::exportEntities))
         return;
     if (!options.has(ExportFlag::exportHidden) && node->IsHidden())

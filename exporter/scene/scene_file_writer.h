@@ -1,6 +1,6 @@
 #pragma once
 // The scene description file (.osm): an XML document with the root "tl_scene" and no
-// declaration, built while the export walks the scene and saved when the writer is destroyed.
+// declaration, built while the export walks the scene and saved by save() once it is whole.
 // Below the root: the scene settings elements, then the containers "entities", "cameras" and
 // "lights", each created when its first member is written. Transforms are relative to the
 // parent node, in engine axes. A parent that the file does not hold (a helper, a hidden node
@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "common/animation_clip.h"
 #include "exporter/scene/local_transform.h"
 #include "exporter/scene/node_animation_sampler.h"
 #include "host/types.h"
@@ -20,16 +21,17 @@ class ExportLog;
 class INode;
 class TiXmlDocument;
 class TiXmlElement;
+struct ExportOptions;
 struct SceneSettings;
 
 class SceneFileWriter {
 public:
-    // exportPath: the scene file to write, used unchanged. sampler: the node animation sampler,
-    // asked when animations are exported; none means no node animations. log (may be null):
-    // where a failed save is reported.
-    explicit SceneFileWriter(std::string exportPath, NodeAnimationSampler sampler = {},
-                             ExportLog* log = nullptr);
-    // Saves the document, replacing the file only once it is completely written.
+    // exportPath: the scene file to write, used unchanged. options and clips: the export's
+    // switches and animation clips, which must outlive the writer. sampler: the node animation
+    // sampler, asked when animations are exported; none means no node animations. log (may be
+    // null): where a failed save is reported. Nothing is written before save().
+    SceneFileWriter(std::string exportPath, const ExportOptions& options, const AnimationClipList& clips,
+                    NodeAnimationSampler sampler = {}, ExportLog* log = nullptr);
     ~SceneFileWriter();
     SceneFileWriter(const SceneFileWriter&) = delete;
     SceneFileWriter& operator=(const SceneFileWriter&) = delete;
@@ -49,6 +51,11 @@ public:
     void writeCamera(INode* node, TimeValue t);
     void writeLight(INode* node, TimeValue t);
 
+    // Writes the document to the export path, replacing an existing file only once the new one
+    // is completely written. False, with the failure logged, when it could not: the file is
+    // then as it was.
+    bool save();
+
     const std::string& fileName() const { return fileName_; }
 
 private:
@@ -66,6 +73,8 @@ private:
     void writeTarget(TiXmlElement& e, INode& node, TimeValue t);
 
     std::string fileName_;
+    const ExportOptions& options_;
+    const AnimationClipList& clips_;
     NodeAnimationSampler sampler_;
     ExportLog* log_;
     std::unique_ptr<TiXmlDocument> document_;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/frame/export_log.h"
+#include "exporter/state/export_log.h"
 #include "support/read_file.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "common/engine_axes.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/frame/object_names.h"
+#include "exporter/state/file_names.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "compile_support.h"
+#include "exporter/frame/exporter_state.h"
 #include "exporter/frame/object_names.h"
 #include "exporter/geometry/face_corners.h"
 #include "exporter/geometry/mesh_compiler.h"
@@ -240,7 +241,8 @@ TEST_F(FileExportTest, WeldBeyondReservedRangesGivesTheSameFile) {
     for (const bool reserve : {false, true}) {
         Mesh mesh = reserved.hostMesh;
         const ObjectNames names = makeObjectNames(node->GetName());
-        MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, 0, nullptr, false);
+        MeshCompiler compiler(libraryRun(), names.meshName, names.entityName, names.sceneNodeName, node, 0,
+                              nullptr, false);
         compiler.addMaterial(multi, makeMaterialName(multi->GetName()), 0);
         compiler.setSourceVertices(mesh.verts.data(), mesh.getNumVerts());
         if (reserve) {

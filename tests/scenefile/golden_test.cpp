@@ -239,10 +239,9 @@ protected:
         fs::path out = fs::path(::testing::TempDir()) / (std::string("scenefile_golden_") + c.name + ".osm");
         fs::remove(out);
         Scene scene;
-        {
-            SceneFileWriter writer(out.string(), c.sampler);
-            c.build(scene, writer);
-        }
+        SceneFileWriter writer(out.string(), exportOptions(), animationClips(), c.sampler);
+        c.build(scene, writer);
+        writer.save();
         return out;
     }
 };
@@ -287,11 +286,12 @@ TEST(SceneFileLights, ColoursCarryTheClampedMultiplier) {
     exportOptions().flags = kAll;
     {
         Scene scene;
-        SceneFileWriter writer(out.string(), {});
+        SceneFileWriter writer(out.string(), exportOptions(), animationClips());
         for (const auto& c : cases) {
             writer.writeLight(place(scene, c.name, light(scene, OMNI_LGT, colour, c.multiplier), {0, 0, 0}),
                               0);
         }
+        writer.save();
     }
     exportOptions() = ExportOptions{};
     const sceneloader::SceneDescription read = sceneloader::readSceneDescription(out.string());

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "exporter/animation/key_tolerances.h"
+#include "exporter/animation/node_sampler.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/geometry/key_tolerances.h"
-#include "exporter/geometry/node_sampler.h"
 #include "skin_rig.h"
 #include "workbench/scene/camera_object.h"
 #include "workbench/scene/keyframe_controller.h"

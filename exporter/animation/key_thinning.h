@@ -10,7 +10,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
-#include "exporter/geometry/key_tolerances.h"
+#include "exporter/animation/key_tolerances.h"
 
 // The keys to remove, ascending, out of `count` keys; `same(i, reference)` tells whether key i
 // matches key `reference` within the tolerances. One pass over the keys.

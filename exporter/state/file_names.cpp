@@ -1,8 +1,6 @@
-#include "exporter/frame/file_names.h"
+#include "exporter/state/file_names.h"
 
 #include <cstring>
-
-#include "exporter/frame/exporter_state.h"
 
 namespace {
 
@@ -22,8 +20,7 @@ std::string sanitizeFileName(const std::string& name) {
     return out;
 }
 
-std::string exportFilePath(const std::string& bareName) {
-    const std::string& folder = exportFolder();
+std::string exportFilePath(const std::string& folder, const std::string& bareName) {
     std::string file = sanitizeFileName(bareName);
     if (folder.empty())
         return file;

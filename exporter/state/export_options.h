@@ -1,6 +1,6 @@
 #pragma once
 // The exporter's option switches, read by every compiler. One instance per loaded exporter
-// library (exportOptions(), exporter_state.h); the options dialog and the stored scene settings
+// library (LibraryState, library_state.h); the options dialog and the stored scene settings
 // write it, a file export reads it.
 
 #include <cstdint>
@@ -43,7 +43,7 @@ struct ExportOptions {
     bool has(std::uint32_t bit) const { return (flags & bit) != 0; }
 };
 
-// Bits of the material converter's flag word (materialConverterFlags(), exporter_state.h).
+// Bits of the material converter's flag word (MaterialQueue::converterFlags, material_queue.h).
 namespace ConverterFlag {
 // An engine material that already exists under an entry's name is emptied and rebuilt. Set at
 // all times except while a file export runs, so that in a file export the first conversion of

@@ -1,4 +1,4 @@
-#include "exporter/frame/exported_objects.h"
+#include "exporter/state/exported_objects.h"
 
 void ExportedObjects::add(Object* baseObject, Mtl* material, INode* node) {
     firstEntry_.emplace(std::make_pair(baseObject, material), static_cast<int>(baseObjects.size()));
@@ -17,9 +17,4 @@ void ExportedObjects::clear() {
     materials.clear();
     nodes.clear();
     firstEntry_.clear();
-}
-
-ExportedObjects& exportedObjects() {
-    static ExportedObjects objects;
-    return objects;
 }

@@ -1,14 +1,11 @@
-// The deformer of a skinned object and the bone weights of its vertices. Physique wins over Skin
-// when a pipeline holds both. The biped preparation of a bone is not run: this host has no biped
-// system whose controllers would need it.
+// The biped preparation of a bone is not run: this host has no biped system whose controllers
+// would need it.
 
-#include <OgreBone.h>
-#include <OgreSkeletonManager.h>
+#include "exporter/geometry/host_deformer.h"
+
 #include <OgreStringConverter.h>
 
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_log.h"
-#include "exporter/geometry/mesh_compiler.h"
+#include "exporter/state/export_log.h"
 #include "host/scene/node.h"
 #include "host/scene/object.h"
 #include "host/scene/physique.h"
@@ -37,63 +34,53 @@ Modifier* findModifier(INode* node, Class_ID cls) {
 
 } // namespace
 
-void MeshCompiler::findDeformer() {
-    if (Modifier* phy = findModifier(node_, PHYSIQUE_CLASS_ID)) {
+HostDeformer::HostDeformer(INode* node) {
+    if (Modifier* phy = findModifier(node, PHYSIQUE_CLASS_ID)) {
         deformer_ = phy;
         physiqueExport_ = static_cast<IPhysiqueExport*>(phy->GetInterface(I_PHYINTERFACE));
         if (physiqueExport_) {
-            physiqueContext_ = physiqueExport_->GetContextInterface(node_);
+            physiqueContext_ = physiqueExport_->GetContextInterface(node);
         }
         if (physiqueContext_) {
             physiqueContext_->ConvertToRigid(true);
             physiqueContext_->AllowBlending(true);
         }
-    } else if (Modifier* skin = findModifier(node_, SKIN_CLASS_ID)) {
+    } else if (Modifier* skin = findModifier(node, SKIN_CLASS_ID)) {
         deformer_ = skin;
         skin_ = static_cast<ISkin*>(skin->GetInterface(I_SKIN));
         if (skin_) {
-            skinData_ = skin_->GetContextInterface(node_);
+            skinData_ = skin_->GetContextInterface(node);
         }
-    }
-    // An instance only places an entity of a mesh compiled before; it builds no skeleton.
-    if (deformer_ && !instance_) {
-        skeleton_ = engine_.skeletonManager->create(
-            meshName_ + "_skel", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true);
     }
 }
 
-bool MeshCompiler::physique() const {
+HostDeformer::~HostDeformer() {
+    release();
+}
+
+bool HostDeformer::physique() const {
     return deformer_ && deformer_->ClassID() == PHYSIQUE_CLASS_ID;
 }
 
-void MeshCompiler::appendBoneWeights(int sourceIndex) {
-    if (!skinned()) {
-        return;
-    }
+void HostDeformer::appendWeights(int sourceIndex, const BoneHandle& bone, std::vector<BoneWeight>& weights,
+                                 ExportLog* log) const {
     if (physique()) {
-        appendPhysiqueWeights(sourceIndex);
+        appendPhysiqueWeights(sourceIndex, bone, weights);
     } else {
-        appendSkinWeights(sourceIndex);
+        appendSkinWeights(sourceIndex, bone, weights, log);
     }
 }
 
-std::uint16_t MeshCompiler::ensureBone(INode* bone) {
-    // Asked once per weight of every vertex: found by pointer, not by a walk of the table.
-    const auto known = boneHandles_.find(bone);
-    if (known != boneHandles_.end()) {
-        return known->second;
-    }
-    const std::uint16_t handle = skeleton_->createBone(bone->GetName())->getHandle();
-    boneTable_.push_back(bone);
-    boneHandles_.emplace(bone, handle);
-    return handle;
-}
-
-void MeshCompiler::appendSkinWeights(int sourceIndex) {
+void HostDeformer::appendSkinWeights(int sourceIndex, const BoneHandle& bone,
+                                     std::vector<BoneWeight>& weights, ExportLog* log) const {
     if (!skin_ || !skinData_) {
         return;
     }
-    std::vector<BoneWeight>& weights = boneWeights_[static_cast<std::size_t>(sourceIndex)];
+    auto logLine = [log](const std::string& text) {
+        if (log) {
+            log->logMessage(text);
+        }
+    };
     try {
         const int count = skinData_->GetNumAssignedBones(sourceIndex);
         for (int j = 0; j < count; ++j) {
@@ -102,11 +89,11 @@ void MeshCompiler::appendSkinWeights(int sourceIndex) {
             if (w < kSkinWeightThreshold) {
                 continue;
             }
-            INode* bone = skin_->GetBone(boneIndex);
-            if (!bone) {
+            INode* boneNode = skin_->GetBone(boneIndex);
+            if (!boneNode) {
                 continue;
             }
-            weights.push_back({ensureBone(bone), w});
+            weights.push_back({bone(boneNode), w});
         }
         // The engine blends at most four bones per vertex: the lightest go, the first of equal
         // weights first.
@@ -139,21 +126,21 @@ void MeshCompiler::appendSkinWeights(int sourceIndex) {
     }
 }
 
-void MeshCompiler::appendPhysiqueWeights(int sourceIndex) {
+void HostDeformer::appendPhysiqueWeights(int sourceIndex, const BoneHandle& bone,
+                                         std::vector<BoneWeight>& weights) const {
     if (!physiqueContext_) {
         return;
     }
-    std::vector<BoneWeight>& weights = boneWeights_[static_cast<std::size_t>(sourceIndex)];
     if (IPhyVertexExport* vertex = physiqueContext_->GetVertexInterface(sourceIndex)) {
         const int type = vertex->GetVertexType();
         if (type == RIGID_TYPE) {
-            if (INode* bone = vertex->GetNumberNodes() > 0 ? vertex->GetNode(0) : nullptr) {
-                weights.push_back({ensureBone(bone), 1.0f});
+            if (INode* boneNode = vertex->GetNumberNodes() > 0 ? vertex->GetNode(0) : nullptr) {
+                weights.push_back({bone(boneNode), 1.0f});
             }
         } else if (type == RIGID_BLENDED_TYPE) {
             for (int k = 0; k < vertex->GetNumberNodes(); ++k) {
-                if (INode* bone = vertex->GetNode(k)) {
-                    weights.push_back({ensureBone(bone), vertex->GetWeight(k)});
+                if (INode* boneNode = vertex->GetNode(k)) {
+                    weights.push_back({bone(boneNode), vertex->GetWeight(k)});
                 }
             }
         }
@@ -162,15 +149,15 @@ void MeshCompiler::appendPhysiqueWeights(int sourceIndex) {
     // Floating bones move nothing here, but the skeleton must hold them.
     if (IPhyFloatingVertex* floating = physiqueContext_->GetFloatingBoneInterface(sourceIndex)) {
         for (int k = 0; k < floating->GetNumberNodes(); ++k) {
-            if (INode* bone = floating->GetNode(k)) {
-                ensureBone(bone);
+            if (INode* boneNode = floating->GetNode(k)) {
+                bone(boneNode);
             }
         }
         physiqueContext_->ReleaseFloatingBoneInterface(floating);
     }
 }
 
-void MeshCompiler::releaseDeformer() {
+void HostDeformer::release() {
     if (physiqueExport_ && physiqueContext_) {
         physiqueExport_->ReleaseContextInterface(physiqueContext_);
     }

@@ -10,6 +10,6 @@
 // becomes underscores, so the result never names a folder or leaves the current one.
 std::string sanitizeFileName(const std::string& name);
 
-// Where a bare output file name of the current export lands: the export folder joined with the
-// sanitised name (the working directory when no file export runs).
-std::string exportFilePath(const std::string& bareName);
+// Where a bare output file name of an export lands: `folder` joined with the sanitised name
+// (the working directory when `folder` is empty).
+std::string exportFilePath(const std::string& folder, const std::string& bareName);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/animation_clip.h"
-#include "exporter/geometry/key_tolerances.h"
+#include "exporter/animation/key_tolerances.h"
 
 class INode;
 namespace Ogre {

@@ -2,7 +2,7 @@
 // The meshes exported so far in one run, for instance detection: entry i of the three lists
 // describes one exported mesh. Filled in export order, emptied at the end of every run (file
 // export or live walk). None of the pointers is owned; they point into the host scene, which
-// outlives the run.
+// outlives the run. One instance per loaded library (LibraryState, library_state.h).
 
 #include <map>
 #include <utility>
@@ -27,6 +27,3 @@ struct ExportedObjects {
 private:
     std::map<std::pair<const Object*, const Mtl*>, int> firstEntry_;
 };
-
-// The library's one list.
-ExportedObjects& exportedObjects();

@@ -1,4 +1,4 @@
-#include "exporter/geometry/skeletal_sampler.h"
+#include "exporter/animation/skeletal_sampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include <OgreSkeleton.h>
 
 #include "common/engine_axes.h"
-#include "exporter/geometry/engine_forms.h"
-#include "exporter/geometry/key_thinning.h"
+#include "exporter/animation/engine_forms.h"
+#include "exporter/animation/key_thinning.h"
 #include "host/math/decomp.h"
 #include "host/scene/interface.h"
 #include "host/scene/node.h"

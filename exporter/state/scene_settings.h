@@ -1,6 +1,6 @@
 #pragma once
 // The engine scene settings written to the scene file and shown by the live viewport. One
-// instance per loaded exporter library (sceneSettings(), exporter_state.h).
+// instance per loaded exporter library (LibraryState, library_state.h).
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "exporter/frame/export_log.h"
+#include "exporter/state/export_log.h"
 
 ExportLog::ExportLog(const std::string& filePath) : Ogre::Log(filePath, false, false) {}
 

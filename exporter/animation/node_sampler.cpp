@@ -1,11 +1,11 @@
-#include "exporter/geometry/node_sampler.h"
+#include "exporter/animation/node_sampler.h"
 
 #include <cmath>
 #include <optional>
 
 #include "common/engine_axes.h"
-#include "exporter/geometry/key_thinning.h"
-#include "exporter/geometry/key_tolerances.h"
+#include "exporter/animation/key_thinning.h"
+#include "exporter/animation/key_tolerances.h"
 #include "host/math/decomp.h"
 #include "host/scene/interface.h"
 #include "host/scene/node.h"

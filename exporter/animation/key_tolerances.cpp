@@ -1,4 +1,4 @@
-#include "exporter/geometry/key_tolerances.h"
+#include "exporter/animation/key_tolerances.h"
 
 #include <OgreString.h>
 #include <OgreStringConverter.h>

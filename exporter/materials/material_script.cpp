@@ -1,5 +1,4 @@
-// Material scripts: the materials queued by the compiles of a file export, written by the
-// engine's material serializer.
+#include "exporter/materials/material_script.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,10 +7,9 @@
 #include <OgreMaterialSerializer.h>
 #include <OgreStringConverter.h>
 
-#include "exporter/frame/export_log.h"
-#include "exporter/frame/exporter_state.h"
-#include "exporter/materials/atomic_file.h"
-#include "exporter/materials/material_table.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/export_run.h"
+#include "host/io/file_replacement.h"
 
 namespace {
 
@@ -35,11 +33,11 @@ void writeEmptyScript(const std::string& temporary) {
 
 } // namespace
 
-bool MaterialTable::writeMaterials(const std::string& fileName) {
-    Ogre::MaterialSerializer* serializer = engineContext().materialSerializer;
+bool writeMaterialScript(const ExportRun& run, const std::string& fileName, ExportLog* log) {
+    Ogre::MaterialSerializer* serializer = run.engine.materialSerializer;
     if (!serializer)
-        throw std::logic_error("writeMaterials '" + fileName + "': the run has no material serializer");
-    if (!(materialConverterFlags() & ConverterFlag::exportMaterials)) {
+        throw std::logic_error("writeMaterialScript '" + fileName + "': the run has no material serializer");
+    if (!(run.materials.converterFlags & ConverterFlag::exportMaterials)) {
         serializer->clearQueue();
         return true;
     }
@@ -55,12 +53,12 @@ bool MaterialTable::writeMaterials(const std::string& fileName) {
         },
         [&](const std::string& temporary) { checkWrittenSize(temporary, fileName, expected); });
 
-    if (log_) {
-        const auto& materials = exportedMaterials();
+    if (log) {
+        const auto& materials = run.materials.queued;
         for (const Ogre::MaterialPtr& material : materials)
-            log_->logMessage(" " + material->getName() + "\r\n");
-        log_->logMessage(Ogre::StringConverter::toString(materials.size()) + " material(s) exported to " +
-                         fileName + "\r\n");
+            log->logMessage(" " + material->getName() + "\r\n");
+        log->logMessage(Ogre::StringConverter::toString(materials.size()) + " material(s) exported to " +
+                        fileName + "\r\n");
     }
     return true;
 }

@@ -3,7 +3,7 @@
 // the exporter creates and destroys its own managers here; while the live viewport drives a
 // compile it writes its own objects here (through the exporter-pointer list) and the exporter
 // only borrows them. Null pointers mean "not available". One instance per loaded library
-// (engineContext(), exporter_state.h).
+// (LibraryState, library_state.h).
 
 namespace Ogre {
 class DefaultHardwareBufferManager;

@@ -1,4 +1,4 @@
-#include "exporter/geometry/key_thinning.h"
+#include "exporter/animation/key_thinning.h"
 
 #include <OgreMath.h>
 

@@ -5,7 +5,7 @@
 // clips in which the node does not move and clips left without keys are not appended.
 
 #include "common/animation_clip.h"
-#include "exporter/geometry/node_animation.h"
+#include "exporter/animation/node_animation.h"
 
 class INode;
 

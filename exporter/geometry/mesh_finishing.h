@@ -1,0 +1,21 @@
+#pragma once
+// The engine side of a mesh compile after the submeshes: bounds, levels of detail, edge list
+// and tangent vectors. `log` may be null everywhere; engine exceptions reach the caller.
+
+#include <OgreMesh.h>
+
+#include "exporter/geometry/mesh_records.h"
+
+class ExportLog;
+class INode;
+
+// The mesh's box and the radius of its bounding sphere (from the largest squared distance of a
+// vertex from the origin).
+void applyBounds(Ogre::Mesh& mesh, const MeshBounds& bounds, float maxSquaredLength);
+// Levels of detail as the node's "LOD" user property asks for them (lod_request.h).
+void generateLods(Ogre::MeshPtr mesh, INode& node, ExportLog* log);
+void buildEdgeList(Ogre::Mesh& mesh, ExportLog* log);
+// Tangents into a texture coordinate set; a mesh without texture sets gets none (logged).
+void buildTangents(Ogre::Mesh& mesh, int textureSetCount, ExportLog* log);
+// Whether the node's integer user property `key` exists and is not 0.
+bool nodePropertyOn(INode& node, const char* key);
