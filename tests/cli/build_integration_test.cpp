@@ -27,7 +27,9 @@ const std::string kSources[] = {
 };
 
 fs::path caseFolder(const std::string& what, const fs::path& source) {
-    fs::path folder = fs::path(::testing::TempDir()) / ("build_integration_" + what + "_" + source.parent_path().filename().string() + "_" + source.stem().string());
+    fs::path folder = fs::path(::testing::TempDir()) /
+                      ("build_integration_" + what + "_" + source.parent_path().filename().string() + "_" +
+                       source.stem().string());
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
@@ -42,8 +44,8 @@ fs::path caseFolder(const std::string& what, const fs::path& source) {
 }
 
 std::string exportCommand(const fs::path& source, const fs::path& osm, const std::string& options) {
-    return std::string("\"") + WORKBENCH_EXE + "\" export \"" + source.string() + "\" \"" + osm.string() + "\" " +
-           options;
+    return std::string("\"") + WORKBENCH_EXE + "\" export \"" + source.string() + "\" \"" + osm.string() +
+           "\" " + options;
 }
 
 // The inputs of a dependency file of one rule whose paths hold no escaped characters.
@@ -107,7 +109,8 @@ TEST_P(BuildIntegration, DepfileNamesEveryInputTheExportOpened) {
     for (const std::string& file : inputs) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
         if (!opened.count(file)) {
-            EXPECT_TRUE(std::regex_search(file, std::regex(R"(\.(png|jpe?g|tga|dds|bmp)$)", std::regex::icase)))
+            EXPECT_TRUE(
+                std::regex_search(file, std::regex(R"(\.(png|jpe?g|tga|dds|bmp)$)", std::regex::icase)))
                 << file << " is in the dependency file but was not read";
         }
     }
@@ -119,8 +122,9 @@ TEST_P(BuildIntegration, SameInputGivesTheSameFiles) {
     if (!fs::exists(source))
         GTEST_SKIP() << source << " is not installed";
     const fs::path folder = caseFolder("determinism", source);
-    const std::string options = "--export-animations --generate-lods --build-edge-list --build-tangent-vectors "
-                                "--dotscene";
+    const std::string options =
+        "--export-animations --generate-lods --build-edge-list --build-tangent-vectors "
+        "--dotscene";
     for (const char* run : {"first", "second"}) {
         fs::create_directories(folder / run);
         ASSERT_TRUE(runs(exportCommand(source, folder / run / "scene.osm", options), folder / "log.txt"));

@@ -8,10 +8,10 @@
 #include <OGRE/Ogre.h>
 #include <OGRE/OgreDefaultHardwareBufferManager.h>
 
+#include "host/io/file_replacement.h"
 #include "sceneloader/dotscene_writer.h"
 #include "sceneloader/scene_loader.h"
-#include "workbench/document/binary_sidecar.h"
-#include "workbench/document/document_error.h"
+#include "workbench/cli/text_file.h"
 
 namespace workbench {
 
@@ -108,15 +108,11 @@ std::string writeDotSceneBeside(const std::string& osmPath) {
         sceneloader::DotSceneOptions options;
         options.entityMaterials = entityMaterials(scene, fs::absolute(osmPath).parent_path());
         const std::string document = sceneloader::dotSceneDocument(scene, options);
-        const std::string temporary = temporaryFileFor(target);
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << document;
-        out.close();
-        replaceWithTemporary(temporary, target, static_cast<bool>(out), "DotScene file");
+        replaceFileAtomically(target, [&](const std::string& temporary) { writeText(temporary, document); });
         return {};
     } catch (const sceneloader::SceneFileError& e) {
         return std::string("no DotScene file: ") + e.what();
-    } catch (const DocumentError& e) {
+    } catch (const std::system_error& e) {
         return e.what();
     } catch (const Ogre::Exception& e) {
         return target + ": " + e.getDescription();

@@ -4,10 +4,10 @@
 #include <set>
 #include <system_error>
 
+#include "host/io/file_replacement.h"
 #include "host/scene/material.h"
 #include "host/scene/texmap.h"
-#include "workbench/document/binary_sidecar.h"
-#include "workbench/document/document_error.h"
+#include "workbench/cli/text_file.h"
 #include "workbench/scene/scene.h"
 
 namespace workbench {
@@ -77,13 +77,10 @@ std::string depfileText(const std::string& target, const std::vector<std::string
 std::string writeDepfile(const std::string& path, const std::string& target,
                          const std::vector<std::string>& inputs) {
     try {
-        const std::string temporary = temporaryFileFor(path);
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << depfileText(target, inputs);
-        out.close();
-        replaceWithTemporary(temporary, path, static_cast<bool>(out), "dependency file");
+        const std::string text = depfileText(target, inputs);
+        replaceFileAtomically(path, [&](const std::string& temporary) { writeText(temporary, text); });
         return {};
-    } catch (const DocumentError& e) {
+    } catch (const std::system_error& e) {
         return e.what();
     }
 }
