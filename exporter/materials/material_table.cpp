@@ -6,13 +6,14 @@
 #include "exporter/materials/material_names.h"
 #include "exporter/state/export_log.h"
 #include "exporter/state/export_run.h"
+#include "exporter/state/texture_shipment.h"
 #include "host/scene/material.h"
 
 MaterialTable::MaterialTable(const ExportRun& run, ExportLog* log)
     : MaterialTable(run, log, run.engine.viewportInterface) {}
 
 MaterialTable::MaterialTable(const ExportRun& run, ExportLog* log, IOgreViewPort* viewport)
-    : engine_(run.engine), queue_(run.materials), log_(log), viewport_(viewport) {}
+    : engine_(run.engine), queue_(run.materials), textures_(run.textures), log_(log), viewport_(viewport) {}
 
 bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch) {
     currentMaterial_ = hostMaterial;
@@ -75,6 +76,13 @@ void MaterialTable::compileMaterial(int slot) {
 
 void MaterialTable::convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target) {
     ::convertStandardMaterial(hostMaterial, target, engine_.liveMaterialMode, log_);
+    // A written material names the texture placed beside the export.
+    if (!textures_ || engine_.liveMaterialMode || engine_.engineMaterialMode ||
+        !(queue_.converterFlags & ConverterFlag::exportMaterials))
+        return;
+    for (TextureUnitEntry& unit : target.textureUnits)
+        if (!unit.hostFileName.empty())
+            unit.textureName = textures_->place(unit.hostFileName, target.name);
 }
 
 void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture,

@@ -19,6 +19,7 @@ class IOgreViewPort;
 struct EngineContext;
 struct ExportRun;
 struct MaterialQueue;
+class TextureShipment;
 
 class MaterialTable {
 public:
@@ -70,6 +71,7 @@ private:
 
     EngineContext& engine_;
     MaterialQueue& queue_;
+    TextureShipment* textures_;
     ExportLog* log_;
     IOgreViewPort* viewport_;
     std::map<int, MaterialEntry> entries_;

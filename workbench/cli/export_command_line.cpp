@@ -14,6 +14,7 @@
 #include "workbench/cli/export_command.h"
 #include "workbench/cli/export_depfile.h"
 #include "workbench/cli/export_summary.h"
+#include "workbench/cli/published_export_request.h"
 #include "workbench/core/core.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/import/scene_source.h"
@@ -107,7 +108,11 @@ int runExportCli(const ExportArguments& args) {
 
     const auto fileClockStart = std::filesystem::file_time_type::clock::now();
     const auto start = std::chrono::steady_clock::now();
-    ExportCommandResult run = runExportCommand(core, args.output, "osm", args.selected);
+    ExportCommandResult run;
+    {
+        PublishedExportRequest request(args.request);
+        run = runExportCommand(core, args.output, "osm", args.selected);
+    }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     printLogWindows(*headless);
     bool failed = reportMessageBoxes(*headless);
@@ -155,6 +160,15 @@ void registerExportCommand(CLI::App& app, int& exitCode) {
                   "Write the scene document back with the export settings the options dialog stored");
     cmd->add_flag("--dotscene", args->dotScene,
                   "Also write NAME.scene beside NAME.osm, the scene as OGRE's DotScene plug-in reads it");
+    static const std::map<std::string, TextureHandling> textureHandlings{
+        {"copy", TextureHandling::copy}, {"link", TextureHandling::link}, {"none", TextureHandling::none}};
+    cmd->add_option_function<std::string>(
+           "--textures",
+           [args](const std::string& how) { args->request.textures = textureHandlings.at(how); },
+           "How the textures the materials name reach the export folder: copy (default), link (a symbolic "
+           "link) or none")
+        ->check(CLI::IsMember({"copy", "link", "none"}))
+        ->type_name("copy|link|none");
     cmd->add_option("--depfile", args->depfile,
                     "Write a Make/Ninja dependency file naming every input the export read")
         ->type_name("FILE");

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/export_request.h"
 #include "workbench/cli/export_dialog_choices.h"
 
 namespace workbench {
@@ -17,6 +18,7 @@ struct ExportArguments {
     bool saveScene = false;     // write the scene document back, with the settings Export stored
     bool dotScene = false;      // also write NAME.scene, the DotScene form of NAME.osm
     std::string depfile;        // when set, write a Make/Ninja dependency file of the inputs here
+    ExportRequest request;      // what the exporter is asked beyond the options dialog
 };
 
 // Exit codes: 0 after a successful export; 1 when the export failed (the exporter raised its
