@@ -22,7 +22,8 @@ class TextureShipmentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = fs::path(::testing::TempDir()) /
-                ("texture_shipment_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                ("texture_shipment_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root_);
         for (const char* folder : {"a", "b", "out"})
             fs::create_directories(root_ / folder);
@@ -71,9 +72,10 @@ TEST_F(TextureShipmentTest, MissingTextureKeepsItsNameAndIsWarnedOnce) {
     TextureShipment textures(out().string(), TextureHandling::copy, &log);
     EXPECT_EQ(textures.place("D:\\gone\\moss.tga", "Ruin"), "moss.tga");
     EXPECT_EQ(textures.place("D:\\gone\\moss.tga", "Ruin"), "moss.tga");
-    EXPECT_EQ(log.text(),
-              "Warning: material 'Ruin' names the texture 'D:\\gone\\moss.tga', which is not found beside the "
-              "scene, beside the model or along the map paths\r\n");
+    EXPECT_EQ(
+        log.text(),
+        "Warning: material 'Ruin' names the texture 'D:\\gone\\moss.tga', which is not found beside the "
+        "scene, beside the model or along the map paths\r\n");
     EXPECT_TRUE(fs::is_empty(out()));
 }
 
@@ -116,7 +118,8 @@ TEST_F(TextureShipmentTest, ReplacesADifferentFileOnlyWithAWarning) {
     ExportLog log((root_ / "different.log").string());
     TextureShipment(out().string(), TextureHandling::copy, &log).place("stone.png", "Wall");
     EXPECT_EQ(readFile(out() / "stone.png"), "stone");
-    EXPECT_NE(log.text().find("Warning: the texture file '" + (out() / "stone.png").string() + "' is replaced by '" +
+    EXPECT_NE(log.text().find("Warning: the texture file '" + (out() / "stone.png").string() +
+                              "' is replaced by '" +
                               fs::weakly_canonical(root_ / "b" / "stone.png").string() + "'"),
               std::string::npos)
         << log.text();

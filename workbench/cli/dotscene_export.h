@@ -7,7 +7,7 @@
 namespace workbench {
 
 // Reads the scene description `osmPath`, finds the one material of each entity's mesh by
-// loading the written meshes in an engine of its own (or the running one), and writes
+// loading the written meshes (written_meshes.h), and writes
 // NAME.scene beside it, replacing an earlier one only once complete. Empty when done, else
 // what failed (the file and why).
 std::string writeDotSceneBeside(const std::string& osmPath);

@@ -13,6 +13,7 @@
 #include "workbench/cli/dotscene_export.h"
 #include "workbench/cli/export_command.h"
 #include "workbench/cli/export_depfile.h"
+#include "workbench/cli/export_report.h"
 #include "workbench/cli/export_summary.h"
 #include "workbench/cli/published_export_request.h"
 #include "workbench/core/core.h"
@@ -50,11 +51,48 @@ std::string withUnixLineEnds(std::string text) {
     return out;
 }
 
-void printLogWindows(const ui::headless::HeadlessBackend& backend) {
+// The text of the run's log windows.
+std::string logWindowsText(const ui::headless::HeadlessBackend& backend) {
+    std::string log;
     for (const ui::headless::DialogRecord* record : backend.DialogsWithId(LOG_WINDOW_ID))
         if (const ui::headless::ControlSnapshot* text = record->final.Find(LOG_TEXT_ID))
-            std::cout << withUnixLineEnds(text->text) << std::flush;
+            log += text->text;
+    return log;
 }
+
+const char* textureHandlingName(TextureHandling handling) {
+    switch (handling) {
+    case TextureHandling::link:
+        return "link";
+    case TextureHandling::none:
+        return "none";
+    default:
+        return "copy";
+    }
+}
+
+// The options of the run as the report gives them.
+nlohmann::json reportedOptions(const ExportArguments& args, const ui::headless::HeadlessBackend& backend) {
+    return {{"selected", args.selected},
+            {"textures", textureHandlingName(args.request.textures)},
+            {"compactBuffers", args.request.compactBuffers},
+            {"dotscene", args.dotScene},
+            {"depfile", args.depfile.empty() ? nlohmann::json(nullptr) : nlohmann::json(args.depfile)},
+            {"dialog", exportDialogSettings(backend)}};
+}
+
+// Times the stages of the command, in order, for the report.
+class StageClock {
+public:
+    template <class Step> auto time(const char* name, Step&& step) {
+        const auto start = std::chrono::steady_clock::now();
+        auto result = step();
+        stages.emplace_back(name,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        return result;
+    }
+    std::vector<std::pair<std::string, double>> stages;
+};
 
 // Reports every message box of the run; true when the exporter's error box was among them.
 bool reportMessageBoxes(const ui::headless::HeadlessBackend& backend) {
@@ -100,7 +138,10 @@ int runExportCli(const ExportArguments& args) {
 
     // Embedded textures of an imported model go beside the exported files.
     const std::filesystem::path outputFolder = std::filesystem::absolute(args.output).parent_path();
-    std::unique_ptr<Scene> scene = openSceneFor("export", args.scene, outputFolder.string());
+    StageClock clock;
+    const auto runClockStart = std::filesystem::file_time_type::clock::now();
+    std::unique_ptr<Scene> scene =
+        clock.time("load", [&] { return openSceneFor("export", args.scene, outputFolder.string()); });
     if (!scene)
         return EXIT_BAD_ARGUMENTS;
     Core core(std::move(scene));
@@ -108,13 +149,13 @@ int runExportCli(const ExportArguments& args) {
 
     const auto fileClockStart = std::filesystem::file_time_type::clock::now();
     const auto start = std::chrono::steady_clock::now();
-    ExportCommandResult run;
-    {
+    ExportCommandResult run = clock.time("export", [&] {
         PublishedExportRequest request(args.request);
-        run = runExportCommand(core, args.output, "osm", args.selected);
-    }
+        return runExportCommand(core, args.output, "osm", args.selected);
+    });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    printLogWindows(*headless);
+    const std::string log = logWindowsText(*headless);
+    std::cout << withUnixLineEnds(log) << std::flush;
     bool failed = reportMessageBoxes(*headless);
     if (!run.exporterFound) {
         std::cerr << "workbench export: no loaded exporter offers the file type osm\n";
@@ -127,18 +168,24 @@ int runExportCli(const ExportArguments& args) {
     if (args.saveScene && optionsDialogExported(*headless) && !saveSceneDocument(core.scene(), args.scene))
         failed = true;
     failed = failed || run.doExportResult == 0;
-    if (!failed && args.dotScene)
-        if (std::string why = writeDotSceneBeside(args.output); !why.empty()) {
+    // The files that go beside the export, each a stage of its own; the report comes last, as
+    // it names the others.
+    auto step = [&](const char* name, bool wanted, auto&& write) {
+        if (failed || !wanted)
+            return;
+        if (std::string why = clock.time(name, write); !why.empty()) {
             std::cerr << "workbench export: " << why << "\n";
             failed = true;
         }
-    if (!failed && !args.depfile.empty())
-        if (std::string why =
-                writeDepfile(args.depfile, args.output, exportInputs(core.scene(), fileClockStart));
-            !why.empty()) {
-            std::cerr << "workbench export: " << why << "\n";
-            failed = true;
-        }
+    };
+    step("dotscene", args.dotScene, [&] { return writeDotSceneBeside(args.output); });
+    step("depfile", !args.depfile.empty(),
+         [&] { return writeDepfile(args.depfile, args.output, exportInputs(core.scene(), runClockStart)); });
+    step("report", !args.report.empty(), [&] {
+        return writeExportReport(args.report,
+                                 ReportedRun{args.scene, args.output, reportedOptions(args, *headless), log,
+                                             clock.stages, runClockStart});
+    });
     if (!failed)
         std::cout << describe(summarizeExport(core.scene(), args.selected, outputFolder, fileClockStart,
                                               took.count()))
@@ -169,6 +216,9 @@ void registerExportCommand(CLI::App& app, int& exitCode) {
            "link) or none")
         ->check(CLI::IsMember({"copy", "link", "none"}))
         ->type_name("copy|link|none");
+    cmd->add_option("--report", args->report,
+                    "Write a report of the run (JSON): objects, files, counts, warnings, options, timings")
+        ->type_name("FILE.json");
     cmd->add_option("--depfile", args->depfile,
                     "Write a Make/Ninja dependency file naming every input the export read")
         ->type_name("FILE");

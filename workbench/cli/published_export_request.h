@@ -10,8 +10,8 @@ class PublishedExportRequest : public IExportRequest {
 public:
     explicit PublishedExportRequest(ExportRequest request)
         : IExportRequest(EXPORT_REQUEST_INTERFACE_ID, "ExportRequest",
-                         "What the command line asks of the export beyond the options dialog", nullptr, FP_CORE,
-                         {}),
+                         "What the command line asks of the export beyond the options dialog", nullptr,
+                         FP_CORE, {}),
           request_(std::move(request)) {}
     ExportRequest request() override { return request_; }
 
