@@ -120,7 +120,9 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     library.materials.converterFlags &= ~ConverterFlag::rebuildExistingMaterials;
     opts.flags |= ExportFlag::fileExportRunning;
     try {
-        exportToFiles(library, hostRequest(), name, ip, *log);
+        const ExportRequest request = hostRequest();
+        opts.compactBuffers = request.compactBuffers;
+        exportToFiles(library, request, name, ip, *log);
     } catch (...) {
         MessageBox(nullptr, "Error while exporting scene\n\nPlease report", "Exporter Message", MB_OK);
     }
@@ -132,6 +134,7 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     opts.flags &= ~ExportFlag::fileExportRunning;
     library.materials.converterFlags |= ConverterFlag::rebuildExistingMaterials;
     opts.exportSelected = false;
+    opts.compactBuffers = false;
     showLogWindow(ip->GetMAXHWnd(), *log);
     log.reset();
     library.exportFolder.clear();

@@ -22,8 +22,9 @@ const fs::path kSchema = fs::path(SAMPLES_DIR).parent_path() / "docs" / "export-
 class ExportReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("export_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ =
+            fs::path(::testing::TempDir()) /
+            ("export_report_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "out");
     }
@@ -31,14 +32,16 @@ protected:
     // Exports `scene` with the report and returns it, validated against the schema.
     json exportWithReport(const fs::path& scene, const std::string& options) {
         const fs::path report = dir_ / "report.json";
-        const std::string command = std::string("\"") + WORKBENCH_EXE + "\" export \"" + scene.string() + "\" \"" +
-                                    (dir_ / "out" / "scene.osm").string() + "\" --report \"" + report.string() +
-                                    "\" " + options + " >\"" + (dir_ / "log.txt").string() + "\" 2>&1";
+        const std::string command = std::string("\"") + WORKBENCH_EXE + "\" export \"" + scene.string() +
+                                    "\" \"" + (dir_ / "out" / "scene.osm").string() + "\" --report \"" +
+                                    report.string() + "\" " + options + " >\"" + (dir_ / "log.txt").string() +
+                                    "\" 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << readFile(dir_ / "log.txt");
-        const std::string validate = "python3 -c 'import json, sys, jsonschema; "
-                                     "jsonschema.validate(json.load(open(sys.argv[1])), json.load(open(sys.argv[2])))' \"" +
-                                     report.string() + "\" \"" + kSchema.string() + "\" >\"" +
-                                     (dir_ / "schema.txt").string() + "\" 2>&1";
+        const std::string validate =
+            "python3 -c 'import json, sys, jsonschema; "
+            "jsonschema.validate(json.load(open(sys.argv[1])), json.load(open(sys.argv[2])))' \"" +
+            report.string() + "\" \"" + kSchema.string() + "\" >\"" + (dir_ / "schema.txt").string() +
+            "\" 2>&1";
         EXPECT_EQ(std::system(validate.c_str()), 0) << readFile(dir_ / "schema.txt");
         return json::parse(readFile(report));
     }
@@ -63,7 +66,8 @@ std::vector<XmlSubmesh> convertedSubmeshes(const fs::path& mesh, const fs::path&
     std::vector<XmlSubmesh> submeshes;
     const std::regex submesh(R"re(<submesh material="([^"]*)"[^>]*use32bitindexes="(true|false)"[^>]*>)re");
     const std::regex faces(R"re(<faces count="(\d+)")re"), geometry(R"re(<geometry vertexcount="(\d+)")re");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), submesh); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), submesh); it != std::sregex_iterator();
+         ++it) {
         XmlSubmesh s;
         s.material = (*it)[1];
         s.wide = (*it)[2] == "true";
@@ -79,7 +83,8 @@ std::vector<XmlSubmesh> convertedSubmeshes(const fs::path& mesh, const fs::path&
 }
 
 TEST_F(ExportReport, SaysWhatTheWrittenFilesHold) {
-    const json report = exportWithReport(fs::path(SAMPLES_DIR) / "courtyard.json", "--export-animations --dotscene");
+    const json report =
+        exportWithReport(fs::path(SAMPLES_DIR) / "courtyard.json", "--export-animations --dotscene");
     EXPECT_EQ(report["options"]["dialog"]["checkBoxes"]["Export animations"], true);
     EXPECT_EQ(report["options"]["dotscene"], true);
 
@@ -121,8 +126,8 @@ TEST_F(ExportReport, SaysWhatTheWrittenFilesHold) {
             EXPECT_GT(object["skeleton"]["animations"][0]["length"].get<double>(), 0.0);
         }
     }
-    EXPECT_EQ(names, (std::set<std::string>{"Ground", "Crate01", "Crate02", "Tower", "Vane", "Arm", "Camera01",
-                                            "Lamp"}));
+    EXPECT_EQ(names, (std::set<std::string>{"Ground", "Crate01", "Crate02", "Tower", "Vane", "Arm",
+                                            "Camera01", "Lamp"}));
     EXPECT_EQ(skinned, 1);
     EXPECT_GE(animated, 1);
     EXPECT_EQ(report["objects"][2]["instanceOf"], "Crate01");

@@ -3,6 +3,8 @@
 // Plugin_DotScene, and the ground shows its flagstone texture (OGRE's missing-texture pattern,
 // yellow and black stripes, when the texture is not beside the export).
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -50,34 +52,48 @@ protected:
         return {c.r, c.g, c.b};
     }
 
+    // The README's main command with `options`, into the folder `out` of a folder of the
+    // test's own, rendered from the scene's camera by a plain OGRE application: one resource
+    // location on the export folder, the scene loaded by Plugin_DotScene.
+    Ogre::Image renderSample(const std::string& out, const std::string& options) {
+        const fs::path folder = fs::path(::testing::TempDir()) / "stock_ogre";
+        fs::create_directories(folder / out);
+        const std::string command = "cd \"" + folder.string() + "\" && \"" + WORKBENCH_EXE + "\" export \"" +
+                                    SAMPLES_DIR + "/courtyard.json\" " + out + "/courtyard.osm --dotscene " +
+                                    options + " >log.txt 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << readFile(folder / "log.txt");
+
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        const std::string group = "Render:" + out;
+        groups.createResourceGroup(group);
+        groups.addResourceLocation((folder / out).string(), "FileSystem", group);
+        groups.initialiseResourceGroup(group);
+        groups.setWorldResourceGroupName(group);
+        Ogre::SceneManager* scene = root_->createSceneManager();
+        Ogre::DataStreamPtr file = groups.openResource("courtyard.scene", group);
+        Ogre::Codec::getCodec("scene")->decode(file, Ogre::Any(scene->getRootSceneNode()));
+        Ogre::Camera* camera = scene->getCamera("Camera01");
+        camera->setAspectRatio(float(kWidth) / kHeight);
+        window_->addViewport(camera);
+        root_->renderOneFrame();
+
+        Ogre::Image image(Ogre::PF_BYTE_RGB, kWidth, kHeight);
+        window_->copyContentsToMemory(image.getPixelBox(), image.getPixelBox());
+        image.save((folder / (out + ".png")).string());
+        window_->removeAllViewports();
+        root_->destroySceneManager(scene);
+        groups.setWorldResourceGroupName(Ogre::RGN_DEFAULT);
+        groups.destroyResourceGroup(group);
+        return image;
+    }
+
     std::unique_ptr<Ogre::LogManager> logs_;
     std::unique_ptr<Ogre::Root> root_;
     Ogre::RenderWindow* window_ = nullptr;
 };
 
 TEST_F(StockOgre, RendersTheSampleExportWithItsTexture) {
-    // The README's main command, in a folder of the test's own.
-    const fs::path folder = fs::path(::testing::TempDir()) / "stock_ogre";
-    fs::remove_all(folder);
-    fs::create_directories(folder / "out");
-    const std::string command = "cd \"" + folder.string() + "\" && \"" + WORKBENCH_EXE + "\" export \"" +
-                                SAMPLES_DIR + "/courtyard.json\" out/courtyard.osm --dotscene >log.txt 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(folder / "log.txt");
-
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.addResourceLocation((folder / "out").string(), "FileSystem");
-    groups.initialiseAllResourceGroups();
-    Ogre::SceneManager* scene = root_->createSceneManager();
-    Ogre::DataStreamPtr file = groups.openResource("courtyard.scene");
-    Ogre::Codec::getCodec("scene")->decode(file, Ogre::Any(scene->getRootSceneNode()));
-    Ogre::Camera* camera = scene->getCamera("Camera01");
-    camera->setAspectRatio(float(kWidth) / kHeight);
-    window_->addViewport(camera);
-    root_->renderOneFrame();
-
-    Ogre::Image image(Ogre::PF_BYTE_RGB, kWidth, kHeight);
-    window_->copyContentsToMemory(image.getPixelBox(), image.getPixelBox());
-    image.save((folder / "render.png").string());
+    const Ogre::Image image = renderSample("out", "");
 
     // The ground fills the bottom of the view: flagstone grey-brown in two tones, never the
     // missing texture's saturated yellow or black.
@@ -94,6 +110,22 @@ TEST_F(StockOgre, RendersTheSampleExportWithItsTexture) {
             lightest = std::max(lightest, c.r);
         }
     EXPECT_GT(lightest / darkest, 1.25f) << "one tone only: the checker of the texture is not there";
+}
+
+// The render systems read packed normals as they read float ones: the lit scene looks the same.
+TEST_F(StockOgre, CompactBuffersRenderAsTheDefaultDoes) {
+    const Ogre::Image plain = renderSample("plain", "");
+    const Ogre::Image compact = renderSample("compact", "--compact-buffers");
+    int differing = 0;
+    float worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb a = pixel(plain, x, y), b = pixel(compact, x, y);
+            const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst = std::max(worst, d);
+            differing += d > 2.5f / 255;
+        }
+    EXPECT_LT(differing, kWidth * kHeight / 1000) << "worst difference " << worst;
 }
 
 } // namespace

@@ -216,6 +216,9 @@ void registerExportCommand(CLI::App& app, int& exitCode) {
            "link) or none")
         ->check(CLI::IsMember({"copy", "link", "none"}))
         ->type_name("copy|link|none");
+    cmd->add_flag("--compact-buffers", args->request.compactBuffers,
+                  "Smaller mesh files: 16-bit indices wherever the vertices fit, no all-white colour stream, "
+                  "packed normals");
     cmd->add_option("--report", args->report,
                     "Write a report of the run (JSON): objects, files, counts, warnings, options, timings")
         ->type_name("FILE.json");

@@ -33,7 +33,9 @@ json nodeAnimations(const sceneloader::NodeDesc& node) {
 }
 
 json placedObject(const sceneloader::NodeDesc& node, const char* kind) {
-    json object = {{"name", node.name}, {"kind", kind}, {"files", json::array()},
+    json object = {{"name", node.name},
+                   {"kind", kind},
+                   {"files", json::array()},
                    {"nodeAnimations", nodeAnimations(node)}};
     object["parent"] = node.parent.empty() ? json(nullptr) : json(node.parent);
     return object;
@@ -94,7 +96,8 @@ json logWarnings(const std::string& log) {
         line.erase(0, text);
         if (line.rfind("Warning: ", 0) == 0)
             warnings.push_back({{"object", object}, {"text", line.substr(9)}});
-        else if (line.rfind("Caught exception in ", 0) == 0 || line.rfind("Unhandled Exception while", 0) == 0)
+        else if (line.rfind("Caught exception in ", 0) == 0 ||
+                 line.rfind("Unhandled Exception while", 0) == 0)
             warnings.push_back({{"object", object}, {"text", line}});
     }
     return warnings;

@@ -15,10 +15,10 @@
 namespace workbench {
 
 struct ReportedRun {
-    std::string scene;       // the scene document or model, as given
-    std::string output;      // the .osm file, as given
-    nlohmann::json options;  // the options used (the command's and the dialog's)
-    std::string log;         // the log window's text
+    std::string scene;      // the scene document or model, as given
+    std::string output;     // the .osm file, as given
+    nlohmann::json options; // the options used (the command's and the dialog's)
+    std::string log;        // the log window's text
     // The stages of the command in order, with their seconds of wall time.
     std::vector<std::pair<std::string, double>> stages;
     // When the export started; the output folder's files since then are the run's.

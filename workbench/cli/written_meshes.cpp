@@ -87,13 +87,15 @@ WrittenMesh WrittenMeshes::read(const std::string& meshFile, bool withSkeleton) 
         s.indices = sub.indexData ? sub.indexData->indexCount : 0;
         s.triangles = sub.operationType == Ogre::RenderOperation::OT_TRIANGLE_LIST ? s.indices / 3 : 0;
         if (sub.indexData && sub.indexData->indexBuffer)
-            s.indexBits = sub.indexData->indexBuffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT ? 32 : 16;
+            s.indexBits =
+                sub.indexData->indexBuffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT ? 32 : 16;
         written.submeshes.push_back(s);
     }
     meshes.remove(mesh);
     if (withSkeleton && !names.skeleton.empty()) {
         Ogre::SkeletonManager& skeletons = Ogre::SkeletonManager::getSingleton();
-        Ogre::SkeletonPtr skeleton = Ogre::static_pointer_cast<Ogre::Skeleton>(skeletons.load(names.skeleton, group_));
+        Ogre::SkeletonPtr skeleton =
+            Ogre::static_pointer_cast<Ogre::Skeleton>(skeletons.load(names.skeleton, group_));
         written.bones = skeleton->getNumBones();
         for (unsigned short i = 0; i < skeleton->getNumAnimations(); ++i) {
             const Ogre::Animation* animation = skeleton->getAnimation(i);
