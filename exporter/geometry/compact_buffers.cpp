@@ -16,7 +16,8 @@ bool allWhite(const Ogre::VertexData& data, const Ogre::VertexElement& colour) {
     const auto* base = static_cast<const unsigned char*>(lock.pData);
     for (size_t i = 0; i < data.vertexCount; ++i) {
         std::uint32_t value;
-        std::copy_n(base + i * buffer->getVertexSize() + colour.getOffset(), 4, reinterpret_cast<unsigned char*>(&value));
+        std::copy_n(base + i * buffer->getVertexSize() + colour.getOffset(), 4,
+                    reinterpret_cast<unsigned char*>(&value));
         if (value != 0xFFFFFFFFu)
             return false;
     }
@@ -63,8 +64,9 @@ void packNormals(Ogre::VertexData& data) {
     data.reorganiseBuffers(without);
     const unsigned short source = static_cast<unsigned short>(data.vertexDeclaration->getMaxSource() + 1);
     data.vertexDeclaration->addElement(source, 0, Ogre::VET_SHORT4_NORM, Ogre::VES_NORMAL);
-    Ogre::HardwareVertexBufferSharedPtr buffer = Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
-        4 * sizeof(std::int16_t), data.vertexCount, Ogre::HardwareBuffer::HBU_STATIC, false);
+    Ogre::HardwareVertexBufferSharedPtr buffer =
+        Ogre::HardwareBufferManager::getSingleton().createVertexBuffer(
+            4 * sizeof(std::int16_t), data.vertexCount, Ogre::HardwareBuffer::HBU_STATIC, false);
     buffer->writeData(0, normals.size() * sizeof(std::int16_t), normals.data(), true);
     data.vertexBufferBinding->setBinding(source, buffer);
 }

@@ -116,32 +116,37 @@ TEST_P(BuildIntegration, DepfileNamesEveryInputTheExportOpened) {
     }
 }
 
-// Two runs into two folders: every file but the logs has the same bytes.
+// Two runs into two folders: every file but the logs has the same bytes, with the default
+// buffers and with compact ones.
 TEST_P(BuildIntegration, SameInputGivesTheSameFiles) {
     const fs::path source = GetParam();
     if (!fs::exists(source))
         GTEST_SKIP() << source << " is not installed";
     const fs::path folder = caseFolder("determinism", source);
-    const std::string options =
-        "--export-animations --generate-lods --build-edge-list --build-tangent-vectors "
-        "--dotscene";
-    for (const char* run : {"first", "second"}) {
-        fs::create_directories(folder / run);
-        ASSERT_TRUE(runs(exportCommand(source, folder / run / "scene.osm", options), folder / "log.txt"));
+    for (const std::string buffers : {"", "--compact-buffers"}) {
+        SCOPED_TRACE(buffers);
+        const std::string options = "--export-animations --generate-lods --build-edge-list "
+                                    "--build-tangent-vectors --dotscene " +
+                                    buffers;
+        for (const char* run : {"first", "second"}) {
+            fs::remove_all(folder / run);
+            fs::create_directories(folder / run);
+            ASSERT_TRUE(runs(exportCommand(source, folder / run / "scene.osm", options), folder / "log.txt"));
+        }
+        int compared = 0;
+        for (const fs::directory_entry& e : fs::directory_iterator(folder / "first")) {
+            const std::string name = e.path().filename().string();
+            if (name == "Tallow.log" || name == "ogre.log")
+                continue;
+            ++compared;
+            const fs::path second = folder / "second" / name;
+            ASSERT_TRUE(fs::exists(second)) << name;
+            EXPECT_TRUE(readFile(e.path()) == readFile(second)) << name << " differs between the runs";
+        }
+        EXPECT_GE(compared, 4);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "first"), fs::directory_iterator()),
+                  std::distance(fs::directory_iterator(folder / "second"), fs::directory_iterator()));
     }
-    int compared = 0;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder / "first")) {
-        const std::string name = e.path().filename().string();
-        if (name == "Tallow.log" || name == "ogre.log")
-            continue;
-        ++compared;
-        const fs::path second = folder / "second" / name;
-        ASSERT_TRUE(fs::exists(second)) << name;
-        EXPECT_TRUE(readFile(e.path()) == readFile(second)) << name << " differs between the runs";
-    }
-    EXPECT_GE(compared, 4);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "first"), fs::directory_iterator()),
-              std::distance(fs::directory_iterator(folder / "second"), fs::directory_iterator()));
 }
 
 // Named by the source's folder and stem: two models share a stem.
