@@ -139,6 +139,21 @@ TEST_F(ExportReport, SaysWhatTheWrittenFilesHold) {
     EXPECT_EQ(stages, (std::vector<std::string>{"load", "export", "dotscene"}));
 }
 
+// Without "Export Meshes" the scene file names meshes that are not there: the report says so
+// with empty entities.
+TEST_F(ExportReport, EntitiesWithoutMeshFilesHaveNoSubmeshes) {
+    const json report = exportWithReport(fs::path(SAMPLES_DIR) / "courtyard.json", "--no-export-meshes");
+    int entities = 0;
+    for (const json& object : report["objects"])
+        if (object["kind"] == "entity") {
+            ++entities;
+            EXPECT_TRUE(object["submeshes"].empty()) << object;
+            EXPECT_TRUE(object["files"].empty()) << object;
+            EXPECT_TRUE(object["bounds"].is_null()) << object;
+        }
+    EXPECT_EQ(entities, 6);
+}
+
 // The sample without its texture beside it: the warning names the object, the material and
 // the path.
 TEST_F(ExportReport, WarningsNameTheirObject) {

@@ -81,6 +81,35 @@ nlohmann::json reportedOptions(const ExportArguments& args, const ui::headless::
             {"dialog", exportDialogSettings(backend)}};
 }
 
+// Copies what goes to a stream into a string as well, while it lives: the report takes the
+// warnings of reading the scene from what that prints on standard error.
+class StreamCopy : public std::streambuf {
+public:
+    explicit StreamCopy(std::ostream& stream) : stream_(stream), original_(stream.rdbuf(this)) {}
+    ~StreamCopy() override { stream_.rdbuf(original_); }
+    StreamCopy(const StreamCopy&) = delete;
+    StreamCopy& operator=(const StreamCopy&) = delete;
+    const std::string& text() const { return text_; }
+
+protected:
+    int overflow(int c) override {
+        if (c == traits_type::eof())
+            return traits_type::not_eof(c);
+        text_ += static_cast<char>(c);
+        return original_->sputc(static_cast<char>(c));
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text_.append(s, static_cast<std::size_t>(n));
+        return original_->sputn(s, n);
+    }
+    int sync() override { return original_->pubsync(); }
+
+private:
+    std::ostream& stream_;
+    std::streambuf* original_;
+    std::string text_;
+};
+
 // Times the stages of the command, in order, for the report.
 class StageClock {
 public:
@@ -140,8 +169,13 @@ int runExportCli(const ExportArguments& args) {
     const std::filesystem::path outputFolder = std::filesystem::absolute(args.output).parent_path();
     StageClock clock;
     const auto runClockStart = std::filesystem::file_time_type::clock::now();
-    std::unique_ptr<Scene> scene =
-        clock.time("load", [&] { return openSceneFor("export", args.scene, outputFolder.string()); });
+    std::string loadMessages;
+    std::unique_ptr<Scene> scene = clock.time("load", [&] {
+        StreamCopy messages(std::cerr);
+        std::unique_ptr<Scene> opened = openSceneFor("export", args.scene, outputFolder.string());
+        loadMessages = messages.text();
+        return opened;
+    });
     if (!scene)
         return EXIT_BAD_ARGUMENTS;
     Core core(std::move(scene));
@@ -184,7 +218,7 @@ int runExportCli(const ExportArguments& args) {
     step("report", !args.report.empty(), [&] {
         return writeExportReport(args.report,
                                  ReportedRun{args.scene, args.output, reportedOptions(args, *headless), log,
-                                             clock.stages, runClockStart});
+                                             loadMessages, clock.stages, runClockStart});
     });
     if (!failed)
         std::cout << describe(summarizeExport(core.scene(), args.selected, outputFolder, fileClockStart,

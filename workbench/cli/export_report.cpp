@@ -56,9 +56,10 @@ void describeMesh(json& object, const WrittenMesh& mesh) {
     }
     object["submeshes"] = submeshes;
     object["materials"] = materials;
-    object["bounds"] = mesh.bounds.isNull() ? json(nullptr)
-                                            : json{{"min", vector3(mesh.bounds.getMinimum())},
-                                                   {"max", vector3(mesh.bounds.getMaximum())}};
+    object["bounds"] =
+        mesh.bounds.isNull() || mesh.submeshes.empty()
+            ? json(nullptr)
+            : json{{"min", vector3(mesh.bounds.getMinimum())}, {"max", vector3(mesh.bounds.getMaximum())}};
     if (mesh.skeletonFile.empty()) {
         object["skeleton"] = nullptr;
         return;
@@ -126,7 +127,9 @@ json exportReport(const ReportedRun& run) {
         object["hidden"] = e.hidden;
         auto [first, fresh] = firstUser.emplace(e.meshFile, e.node.name);
         object["instanceOf"] = fresh ? json(nullptr) : json(first->second);
-        const WrittenMesh mesh = meshes.read(e.meshFile);
+        // Without "Export Meshes" the scene file names meshes the run did not write.
+        const WrittenMesh mesh =
+            fs::is_regular_file(folder / e.meshFile) ? meshes.read(e.meshFile) : WrittenMesh{};
         describeMesh(object, mesh);
         if (fresh)
             for (const std::string& file : {e.meshFile, mesh.skeletonFile, e.meshFile + ".material"})
@@ -142,6 +145,13 @@ json exportReport(const ReportedRun& run) {
     for (const sceneloader::LightDesc& l : scene.lights)
         objects.push_back(placedObject(l.node, "light"));
 
+    json warnings = json::array();
+    std::istringstream load(run.loadMessages);
+    for (std::string line; std::getline(load, line);)
+        if (line.rfind("warning: ", 0) == 0)
+            warnings.push_back({{"object", nullptr}, {"text", line.substr(9)}});
+    for (const json& w : logWarnings(run.log))
+        warnings.push_back(w);
     json stages = json::array();
     for (const auto& [name, seconds] : run.stages)
         stages.push_back({{"name", name}, {"seconds", seconds}});
@@ -152,13 +162,14 @@ json exportReport(const ReportedRun& run) {
             {"options", run.options},
             {"objects", objects},
             {"files", files},
-            {"warnings", logWarnings(run.log)},
+            {"warnings", warnings},
             {"stages", stages}};
 }
 
 std::string writeExportReport(const std::string& path, const ReportedRun& run) {
     try {
-        const std::string text = exportReport(run).dump(2) + "\n";
+        // Host names need not be UTF-8; JSON text must be: a byte that is not becomes U+FFFD.
+        const std::string text = exportReport(run).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
         replaceFileAtomically(path, [&](const std::string& temporary) { writeText(temporary, text); });
         return {};
     } catch (const sceneloader::SceneFileError& e) {

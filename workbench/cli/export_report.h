@@ -19,6 +19,9 @@ struct ReportedRun {
     std::string output;     // the .osm file, as given
     nlohmann::json options; // the options used (the command's and the dialog's)
     std::string log;        // the log window's text
+    // What reading the scene said on standard error ("warning: ..." lines of the import and of
+    // plug-in data), one line each.
+    std::string loadMessages;
     // The stages of the command in order, with their seconds of wall time.
     std::vector<std::pair<std::string, double>> stages;
     // When the export started; the output folder's files since then are the run's.
@@ -32,6 +35,7 @@ nlohmann::json exportReport(const ReportedRun& run);
 // The warnings of an export log: each line that says "Warning:", or that the exporter writes
 // when a step fails ("Caught exception in ...", "Unhandled Exception while processing ..."),
 // with the object whose "Exporting Object: NAME" line came last before it (null before any).
+// The warnings of reading the scene come first, with no object.
 nlohmann::json logWarnings(const std::string& log);
 
 // exportReport written to `path`, replacing an earlier file only once complete. Empty when
