@@ -34,7 +34,7 @@ protected:
         logs_->createLog((fs::path(::testing::TempDir()) / "stock_ogre.log").string(), true, false, false);
         root_ = std::make_unique<Ogre::Root>("", "", "");
         for (const char* plugin : {"RenderSystem_GL", "Codec_STBI", "Plugin_DotScene"})
-            root_->loadPlugin(std::string(OGRE_PLUGIN_DIR) + "/" + plugin);
+            root_->loadPlugin(std::string(OGRE_PLUGIN_FOLDER) + "/" + plugin);
         ASSERT_FALSE(root_->getAvailableRenderers().empty());
         root_->setRenderSystem(root_->getAvailableRenderers().front());
         root_->initialise(false);

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using scenefile_test::near;
 
-const std::string kDotScenePlugin = std::string(OGRE_PLUGIN_DIR) + "/Plugin_DotScene";
+const std::string kDotScenePlugin = std::string(OGRE_PLUGIN_FOLDER) + "/Plugin_DotScene";
 
 // OGRE 1.12's SceneNode::loadChildren, which its 1.12.10 release lacks: the plug-in's "scene"
 // codec decodes the file of the world resource group into `node`.

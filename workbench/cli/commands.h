@@ -12,11 +12,14 @@
 namespace workbench {
 
 class Scene;
+struct ImportOptions;
 
 void registerInfoCommand(CLI::App& app, int& exitCode);
 // `workbench export SCENE OUTPUT.osm [--selected]` (export_cli.h).
 void registerExportCommand(CLI::App& app, int& exitCode);
 void registerImportCommand(CLI::App& app, int& exitCode);
+// `workbench run SCRIPT.lua [SCENE]` (scripting/script_session.h).
+void registerRunCommand(CLI::App& app, int& exitCode);
 
 // The summary `workbench info` prints: nodes by kind, meshes with their counts, materials,
 // modifiers and the animation range.
@@ -25,6 +28,10 @@ void describeScene(Scene& scene, std::ostream& out);
 // openScene (scene_source.h) for `command`: a document or model that cannot be read is reported
 // on standard error as "workbench COMMAND: why" and gives null.
 std::unique_ptr<Scene> openSceneFor(const char* command, const std::string& path,
-                                    const std::string& textureFolder);
+                                    const ImportOptions& options);
+
+// The `--time-limit SECONDS` option of a command that imports models, stored in `seconds`: how
+// long Assimp may take to read the model before the import gives up on it.
+void addImportTimeLimitOption(CLI::App& cmd, int& seconds);
 
 } // namespace workbench

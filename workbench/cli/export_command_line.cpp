@@ -9,6 +9,7 @@
 
 #include "host/ui/headless/headless_backend.h"
 #include "host/ui/messages.h"
+#include "workbench/app/paths.h"
 #include "workbench/cli/commands.h"
 #include "workbench/cli/dotscene_export.h"
 #include "workbench/cli/export_command.h"
@@ -172,13 +173,15 @@ int runExportCli(const ExportArguments& args) {
     std::string loadMessages;
     std::unique_ptr<Scene> scene = clock.time("load", [&] {
         StreamCopy messages(std::cerr);
-        std::unique_ptr<Scene> opened = openSceneFor("export", args.scene, outputFolder.string());
+        std::unique_ptr<Scene> opened =
+            openSceneFor("export", args.scene,
+                         ImportOptions{outputFolder.string(), std::chrono::seconds(args.importTimeLimit)});
         loadMessages = messages.text();
         return opened;
     });
     if (!scene)
         return EXIT_BAD_ARGUMENTS;
-    Core core(std::move(scene));
+    Core core(std::move(scene), resolveRootDir({}));
     core.install();
 
     const auto fileClockStart = std::filesystem::file_time_type::clock::now();
@@ -237,6 +240,7 @@ void registerExportCommand(CLI::App& app, int& exitCode) {
         ->required();
     cmd->add_flag("--selected", args->selected, "Export only the selected nodes");
     addExportDialogOptions(*cmd, args->dialog);
+    addImportTimeLimitOption(*cmd, args->importTimeLimit);
     cmd->add_flag("--save-scene", args->saveScene,
                   "Write the scene document back with the export settings the options dialog stored");
     cmd->add_flag("--dotscene", args->dotScene,

@@ -20,6 +20,7 @@ struct ExportArguments {
     std::string depfile;        // when set, write a Make/Ninja dependency file of the inputs here
     ExportRequest request;      // what the exporter is asked beyond the options dialog
     std::string report;         // when set, write the run's report (JSON) here
+    int importTimeLimit = 0;    // seconds Assimp may take to read a model
 };
 
 // Exit codes: 0 after a successful export; 1 when the export failed (the exporter raised its

@@ -1,14 +1,17 @@
 #include "workbench/import/model_import.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
-#include <assimp/DefaultIOSystem.h>
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 
 #include "workbench/import/import_context.h"
+#include "workbench/import/isolated_read.h"
+#include "workbench/import/utf8_names.h"
 #include "workbench/scene/keyframe_controller.h"
 
 namespace workbench {
@@ -105,6 +108,24 @@ void addNode(ImportContext& ctx, NodeNames& names, const aiNode& node, SceneNode
 
 } // namespace
 
+namespace {
+
+// Levels of the node tree, the root being the first; walked with a list of its own.
+int nodeDepth(const aiNode& root) {
+    int deepest = 0;
+    std::vector<std::pair<const aiNode*, int>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            pending.emplace_back(node->mChildren[i], depth + 1);
+    }
+    return deepest;
+}
+
+} // namespace
+
 void importNodes(ImportContext& ctx) {
     NodeNames names;
     const aiNode& root = *ctx.ai.mRootNode;
@@ -125,23 +146,6 @@ constexpr unsigned kPostProcess = aiProcess_Triangulate | aiProcess_JoinIdentica
                                   aiProcess_SortByPType | aiProcess_GenSmoothNormals |
                                   aiProcess_LimitBoneWeights | aiProcess_ValidateDataStructure;
 
-// Assimp's own file access, remembering every file it opened: the model and what the model
-// draws in (material libraries, external buffers, images it reads).
-class RecordingIOSystem : public Assimp::DefaultIOSystem {
-public:
-    Assimp::IOStream* Open(const char* file, const char* mode) override {
-        Assimp::IOStream* stream = Assimp::DefaultIOSystem::Open(file, mode);
-        if (stream) {
-            std::error_code ec;
-            const std::filesystem::path path = std::filesystem::absolute(file, ec);
-            opened.insert((ec ? std::filesystem::path(file) : path).lexically_normal().string());
-        }
-        return stream;
-    }
-
-    std::set<std::string> opened;
-};
-
 } // namespace
 
 } // namespace import
@@ -151,15 +155,17 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         throw ImportError(path, fs::exists(path, ec) ? "not a file" : "no such file");
-    Assimp::Importer importer;
-    // The importer owns its file system and deletes it with itself.
-    auto* files = new import::RecordingIOSystem;
-    importer.SetIOHandler(files);
-    // Pivots collapse into the node transforms instead of becoming helper nodes.
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-    const aiScene* ai = importer.ReadFile(path, import::kPostProcess);
-    if (!ai || !ai->mRootNode)
-        throw ImportError(path, std::string("cannot be read: ") + importer.GetErrorString());
+    std::vector<std::string> openedFiles;
+    const std::unique_ptr<aiScene> ai = import::readInChild(
+        path, import::kPostProcess,
+        [](Assimp::Importer& importer) {
+            // Pivots collapse into the node transforms instead of becoming helper nodes.
+            importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+        },
+        options.timeLimit, &openedFiles);
+    if (import::nodeDepth(*ai->mRootNode) > kMaxImportNodeDepth)
+        throw ImportError(path, "cannot be read: its nodes nest deeper than " +
+                                    std::to_string(kMaxImportNodeDepth) + " levels");
 
     ImportResult result;
     result.scene = std::make_unique<Scene>();
@@ -168,6 +174,11 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     ctx.file = path;
     ctx.modelFolder = folder;
     ctx.textureFolder = options.textureFolder.empty() ? folder : options.textureFolder;
+    // Scene documents and the exporter's files hold UTF-8 text only.
+    auto converted = [&ctx](const std::string& name, const std::string& how) {
+        ctx.warn("the name \"" + name + "\" is converted to UTF-8 text: " + how);
+    };
+    import::makeNamesUtf8(*ai, converted);
     if (ai->mFlags & AI_SCENE_FLAGS_INCOMPLETE)
         ctx.warn("the file is incomplete (Assimp marked it so); what it holds is imported");
     std::vector<std::string> axisWarnings;
@@ -177,7 +188,7 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     if (!import::animatedOrBone(*ai, *ai->mRootNode))
         ctx.rootFolded = ctx.axes.foldRootTransform(ai->mRootNode->mTransformation);
     result.scene->setBitmapPaths({folder});
-    result.scene->setSourceFiles({files->opened.begin(), files->opened.end()});
+    result.scene->setSourceFiles(std::move(openedFiles));
 
     import::prepareObjectFrames(ctx);
     import::importNodes(ctx);
