@@ -69,17 +69,17 @@ void walkScene(Interface* ip, SceneFileWriter& writer, ExportLog& log) {
 // a run that fails before leaves the earlier file.
 void exportToFiles(LibraryState& library, const ExportRequest& request, const std::string& name,
                    Interface* ip, ExportLog& log) {
-    TextureShipment textures(library.exportFolder, request.textures, &log);
-    library.textures = &textures;
-    struct Unset {
-        LibraryState& library;
-        ~Unset() { library.textures = nullptr; }
-    } unset{library};
     std::optional<EngineObjects> engine;
     if (library.engine.viewportInterface)
         engine.emplace(EngineObjects::Borrowed{});
     else
         engine.emplace(exportFilePath(library.exportFolder, "ogre.log"), hostResourcesCfg(*ip));
+    TextureShipment textures(library.exportFolder, request.textures, &log, engine->resourceLocations());
+    library.textures = &textures;
+    struct Unset {
+        LibraryState& library;
+        ~Unset() { library.textures = nullptr; }
+    } unset{library};
 
     ip->ProgressStart(GetString(IDS_PROGRESS_TITLE), true, noProgressWork, nullptr);
     log.logMessage("== Exporting Objects ==\r\n");

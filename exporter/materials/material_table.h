@@ -59,13 +59,17 @@ public:
     // caller.
     void compileMaterial(int slot);
 
-    // standard_material_conversion.h, in the table's material mode and with its log.
+    // standard_material_conversion.h and engine_material_conversion.h, in the table's material
+    // mode and with its log; in a file export the textures the entry names are placed beside the
+    // export and the entry names them as placed.
     void convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target);
+    void convertEngineMaterial(Mtl* hostMaterial, MaterialEntry& target);
     void addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture, int coordinateSet,
                          LayerKind layerKind);
 
 private:
     void addMultiMaterial(Mtl* multi, DWORD unlitSwitch);
+    void shipTextures(MaterialEntry& target);
     MaterialEntry& startEntry(int slot, Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch);
     void logLine(const std::string& text);
 

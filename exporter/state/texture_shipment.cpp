@@ -30,8 +30,23 @@ bool sameContent(const fs::path& a, const fs::path& b) {
 
 } // namespace
 
-TextureShipment::TextureShipment(std::string folder, TextureHandling handling, ExportLog* log)
-    : folder_(std::move(folder)), handling_(handling), log_(log) {}
+TextureShipment::TextureShipment(std::string folder, TextureHandling handling, ExportLog* log,
+                                 std::vector<std::string> resourceFolders)
+    : folder_(std::move(folder)), handling_(handling), log_(log),
+      resourceFolders_(std::move(resourceFolders)) {}
+
+std::string TextureShipment::find(const std::string& storedName, const std::string& bare) const {
+    BitmapInfo info;
+    info.SetName(storedName);
+    std::string found;
+    if (BMMGetFullFilename(&info, found))
+        return found;
+    std::error_code ec;
+    for (const std::string& folder : resourceFolders_)
+        if (fs::is_regular_file(fs::path(folder) / bare, ec))
+            return (fs::path(folder) / bare).string();
+    return {};
+}
 
 void TextureShipment::warn(const std::string& text) {
     if (log_)
@@ -54,13 +69,12 @@ std::string TextureShipment::place(const std::string& storedName, const std::str
     const std::string bare = bareName(storedName);
     if (bare.empty())
         return bare;
-    BitmapInfo info;
-    info.SetName(storedName);
-    std::string found;
-    if (!BMMGetFullFilename(&info, found)) {
+    const std::string found = find(storedName, bare);
+    if (found.empty()) {
         if (missing_.insert(materialName + "\n" + storedName).second)
             warn("material '" + materialName + "' names the texture '" + storedName +
-                 "', which is not found beside the scene, beside the model or along the map paths");
+                 "', which is not found beside the scene, beside the model, along the map paths or in "
+                 "the host's resource locations");
         return bare;
     }
     std::error_code ec;

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/export_request.h"
 
@@ -16,8 +17,11 @@ class ExportLog;
 
 class TextureShipment {
 public:
-    // folder: the export folder. log (may be null): where warnings go.
-    TextureShipment(std::string folder, TextureHandling handling, ExportLog* log);
+    // folder: the export folder. log (may be null): where warnings go. resourceFolders: where a
+    // texture the host does not find is looked for next, by its file name: the folders of the
+    // host's resources.cfg, where the live engine finds it.
+    TextureShipment(std::string folder, TextureHandling handling, ExportLog* log,
+                    std::vector<std::string> resourceFolders = {});
 
     // The texture name the material `materialName` writes for the bitmap the host stores as
     // `storedName`, the file placed beside the export (once per source file). A file that
@@ -31,12 +35,14 @@ public:
 
 private:
     std::string freeName(const std::string& bareName) const;
+    std::string find(const std::string& storedName, const std::string& bareName) const;
     void deliver(const std::string& source, const std::string& name);
     void warn(const std::string& text);
 
     std::string folder_;
     TextureHandling handling_;
     ExportLog* log_;
+    std::vector<std::string> resourceFolders_;
     std::map<std::string, std::string> sources_; // name -> source
     std::map<std::string, std::string> names_;   // source -> name
     std::set<std::string> missing_;              // material + stored name, warned once

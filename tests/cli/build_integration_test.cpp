@@ -87,33 +87,54 @@ TEST(Depfile, EscapesWhatMakeAndNinjaReadSpecially) {
 
 class BuildIntegration : public ::testing::TestWithParam<std::string> {};
 
-// Every file beside the source that the export opened is in the dependency file; every file the
-// dependency file names exists, and what the export did not open is a bitmap a material names.
-TEST_P(BuildIntegration, DepfileNamesEveryInputTheExportOpened) {
-    const fs::path source = GetParam();
-    if (!fs::exists(source))
-        GTEST_SKIP() << source << " is not installed";
+// Exports `source` under strace with a dependency file (and `environment` before the command)
+// and checks: every file below `watched` that the export opened is in the dependency file; every
+// file the dependency file names exists, and what the export did not open is a bitmap a
+// material names or a GPU program declaration or source of the host root (all of which the
+// export may read). Returns the dependency file's inputs.
+std::set<std::string> checkDepfile(const fs::path& source, const fs::path& watched,
+                                   const std::string& environment) {
     const fs::path folder = caseFolder("depfile", source);
     const fs::path osm = folder / "out" / "scene.osm";
     fs::create_directories(osm.parent_path());
     const fs::path depfile = folder / "scene.d";
-    ASSERT_TRUE(runs("strace -f -qq -e trace=open,openat -o \"" + (folder / "trace.txt").string() + "\" " +
+    EXPECT_TRUE(runs(environment + " strace -f -qq -e trace=open,openat -o \"" +
+                         (folder / "trace.txt").string() + "\" " +
                          exportCommand(source, osm, "--dotscene --depfile \"" + depfile.string() + "\""),
                      folder / "log.txt"));
 
     const std::set<std::string> inputs = depfileInputs(depfile, osm.string());
-    const std::set<std::string> opened = openedBelow(folder / "trace.txt", source.parent_path());
+    const std::set<std::string> opened = openedBelow(folder / "trace.txt", watched);
     EXPECT_TRUE(opened.count(fs::absolute(source).lexically_normal().string()));
     for (const std::string& file : opened)
         EXPECT_TRUE(inputs.count(file)) << file << " was opened but is not in the dependency file";
     for (const std::string& file : inputs) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
         if (!opened.count(file)) {
-            EXPECT_TRUE(
-                std::regex_search(file, std::regex(R"(\.(png|jpe?g|tga|dds|bmp)$)", std::regex::icase)))
+            EXPECT_TRUE(std::regex_search(
+                file, std::regex(R"(\.(png|jpe?g|tga|dds|bmp|program|glsl|cfg)$)", std::regex::icase)))
                 << file << " is in the dependency file but was not read";
         }
     }
+    return inputs;
+}
+
+TEST_P(BuildIntegration, DepfileNamesEveryInputTheExportOpened) {
+    const fs::path source = GetParam();
+    if (!fs::exists(source))
+        GTEST_SKIP() << source << " is not installed";
+    checkDepfile(source, source.parent_path(), "");
+}
+
+// With the samples as the host root, the export reads the GPU programs declared there and the
+// texture its engine material finds in the root's resource locations.
+TEST(BuildIntegrationPrograms, DepfileNamesTheGpuProgramsOfTheHostRoot) {
+    const fs::path samples = SAMPLES_DIR;
+    const std::set<std::string> inputs = checkDepfile(samples / "engine_material.json", samples,
+                                                      "WORKBENCH_ROOT=\"" + samples.string() + "\"");
+    for (const char* file : {"resources.cfg", "media/tint.program", "media/tint_vp.glsl",
+                             "media/tint_fp.glsl", "media/grain.png"})
+        EXPECT_TRUE(inputs.count((samples / file).lexically_normal().string())) << file;
 }
 
 // Two runs into two folders: every file but the logs has the same bytes, with the default

@@ -75,8 +75,22 @@ TEST_F(TextureShipmentTest, MissingTextureKeepsItsNameAndIsWarnedOnce) {
     EXPECT_EQ(
         log.text(),
         "Warning: material 'Ruin' names the texture 'D:\\gone\\moss.tga', which is not found beside the "
-        "scene, beside the model or along the map paths\r\n");
+        "scene, beside the model, along the map paths or in the host's resource locations\r\n");
     EXPECT_TRUE(fs::is_empty(out()));
+}
+
+// A texture the host does not find is looked for in the host's resource locations, where the
+// live engine finds it.
+TEST_F(TextureShipmentTest, ResourceLocationsComeAfterTheHost) {
+    fs::create_directories(root_ / "media");
+    std::ofstream(root_ / "media" / "grain.png") << "grain";
+    ExportLog log((root_ / "Tallow.log").string());
+    TextureShipment textures(out().string(), TextureHandling::copy, &log, {(root_ / "media").string()});
+    EXPECT_EQ(textures.place("grain.png", "Glow"), "grain.png");
+    EXPECT_EQ(textures.place("stone.png", "Wall"), "stone.png");
+    EXPECT_EQ(readFile(out() / "grain.png"), "grain");
+    EXPECT_EQ(textures.placed().at("stone.png"), fs::weakly_canonical(root_ / "b" / "stone.png").string());
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST_F(TextureShipmentTest, HandlingsPlaceACopyALinkOrNothing) {

@@ -216,8 +216,10 @@ int runExportCli(const ExportArguments& args) {
         }
     };
     step("dotscene", args.dotScene, [&] { return writeDotSceneBeside(args.output); });
-    step("depfile", !args.depfile.empty(),
-         [&] { return writeDepfile(args.depfile, args.output, exportInputs(core.scene(), runClockStart)); });
+    step("depfile", !args.depfile.empty(), [&] {
+        return writeDepfile(args.depfile, args.output,
+                            exportInputs(core.scene(), runClockStart, resolveRootDir({})));
+    });
     step("report", !args.report.empty(), [&] {
         return writeExportReport(args.report,
                                  ReportedRun{args.scene, args.output, reportedOptions(args, *headless), log,

@@ -10,11 +10,15 @@ namespace workbench {
 
 class Scene;
 
-// What the export of `scene` reads: the files the scene was read from (Scene::sourceFiles) and
+// What the export of `scene` reads: the files the scene was read from (Scene::sourceFiles),
 // every bitmap its nodes' materials name, resolved along the scene's search paths as the host
-// resolves them, in sorted order without repeats. Bitmaps that cannot be found are left out;
-// so are files written since `since` (the embedded textures the import of this run wrote).
-std::vector<std::string> exportInputs(Scene& scene, std::filesystem::file_time_type since);
+// resolves them, and the GPU program declarations of the host root `rootDir` (its
+// resources.cfg, every "*.program" script of its file-system locations, which the export parses
+// all, and every source file they name), in sorted order without repeats. Files that cannot be
+// found are left out; so are bitmaps written since `since` (the embedded textures the import of
+// this run wrote).
+std::vector<std::string> exportInputs(Scene& scene, std::filesystem::file_time_type since,
+                                      const std::string& rootDir);
 
 // The dependency file's text: one rule "target: input input ...", one input a line, with the
 // characters Make and Ninja treat specially escaped (spaces and '#' with a backslash, '$' as
