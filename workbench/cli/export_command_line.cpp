@@ -10,6 +10,7 @@
 #include "host/ui/headless/headless_backend.h"
 #include "host/ui/messages.h"
 #include "workbench/app/paths.h"
+#include "workbench/cli/command_stages.h"
 #include "workbench/cli/commands.h"
 #include "workbench/cli/dotscene_export.h"
 #include "workbench/cli/export_command.h"
@@ -81,48 +82,6 @@ nlohmann::json reportedOptions(const ExportArguments& args, const ui::headless::
             {"depfile", args.depfile.empty() ? nlohmann::json(nullptr) : nlohmann::json(args.depfile)},
             {"dialog", exportDialogSettings(backend)}};
 }
-
-// Copies what goes to a stream into a string as well, while it lives: the report takes the
-// warnings of reading the scene from what that prints on standard error.
-class StreamCopy : public std::streambuf {
-public:
-    explicit StreamCopy(std::ostream& stream) : stream_(stream), original_(stream.rdbuf(this)) {}
-    ~StreamCopy() override { stream_.rdbuf(original_); }
-    StreamCopy(const StreamCopy&) = delete;
-    StreamCopy& operator=(const StreamCopy&) = delete;
-    const std::string& text() const { return text_; }
-
-protected:
-    int overflow(int c) override {
-        if (c == traits_type::eof())
-            return traits_type::not_eof(c);
-        text_ += static_cast<char>(c);
-        return original_->sputc(static_cast<char>(c));
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        text_.append(s, static_cast<std::size_t>(n));
-        return original_->sputn(s, n);
-    }
-    int sync() override { return original_->pubsync(); }
-
-private:
-    std::ostream& stream_;
-    std::streambuf* original_;
-    std::string text_;
-};
-
-// Times the stages of the command, in order, for the report.
-class StageClock {
-public:
-    template <class Step> auto time(const char* name, Step&& step) {
-        const auto start = std::chrono::steady_clock::now();
-        auto result = step();
-        stages.emplace_back(name,
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        return result;
-    }
-    std::vector<std::pair<std::string, double>> stages;
-};
 
 // Reports every message box of the run; true when the exporter's error box was among them.
 bool reportMessageBoxes(const ui::headless::HeadlessBackend& backend) {
