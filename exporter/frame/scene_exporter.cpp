@@ -11,6 +11,7 @@
 #include <OGRE/OgrePass.h>
 
 #include "common/animation_clip.h"
+#include "common/export_request.h"
 #include "exporter/animation/node_sampler.h"
 #include "exporter/frame/dialogs/log_window.h"
 #include "exporter/frame/dialogs/options_dialog.h"
@@ -25,8 +26,10 @@
 #include "exporter/state/export_log.h"
 #include "exporter/state/exported_objects.h"
 #include "exporter/state/file_names.h"
+#include "exporter/state/texture_shipment.h"
 #include "host/io/file_replacement.h"
 #include "host/io/folder_lock.h"
+#include "host/scene/interface.h"
 #include "host/scene/node.h"
 #include "host/ui/message_box.h"
 
@@ -34,6 +37,14 @@ namespace {
 
 unsigned long noProgressWork(void*) {
     return 0;
+}
+
+// What the host asks of this export beyond the options dialog; the defaults when it asks
+// nothing.
+ExportRequest hostRequest() {
+    if (auto* request = static_cast<IExportRequest*>(GetCOREInterface(EXPORT_REQUEST_INTERFACE_ID)))
+        return request->request();
+    return {};
 }
 
 // The single material script: the export path without its last four characters (its ".osm").
@@ -78,13 +89,20 @@ void checkClipLengths(const AnimationClipList& clips) {
 // Everything between the log's creation and the clean-up; throws on failures of the export as
 // a whole. The scene file is saved last, and replaces an existing one only once it is complete:
 // a run that fails before leaves the earlier file.
-void exportToFiles(LibraryState& library, const std::string& name, Interface* ip, ExportLog& log) {
+void exportToFiles(LibraryState& library, const ExportRequest& request, const std::string& name,
+                   Interface* ip, ExportLog& log) {
     checkClipLengths(library.clips);
     std::optional<EngineObjects> engine;
     if (library.engine.viewportInterface)
         engine.emplace(EngineObjects::Borrowed{});
     else
         engine.emplace(exportFilePath(library.exportFolder, "ogre.log"), hostResourcesCfg(*ip));
+    TextureShipment textures(library.exportFolder, request.textures, &log, engine->resourceLocations());
+    library.textures = &textures;
+    struct Unset {
+        LibraryState& library;
+        ~Unset() { library.textures = nullptr; }
+    } unset{library};
 
     ip->ProgressStart(GetString(IDS_PROGRESS_TITLE), true, noProgressWork, nullptr);
     log.logMessage("== Exporting Objects ==\r\n");
@@ -175,7 +193,9 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     library.materials.converterFlags &= ~ConverterFlag::rebuildExistingMaterials;
     opts.flags |= ExportFlag::fileExportRunning;
     try {
-        exportToFiles(library, name, ip, *log);
+        const ExportRequest request = hostRequest();
+        opts.compactBuffers = request.compactBuffers;
+        exportToFiles(library, request, name, ip, *log);
         reportObjectFailures(*log);
     } catch (const std::exception& e) {
         // A failure that knows its cause (a file that cannot be written, with the system's
@@ -194,6 +214,7 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     opts.flags &= ~ExportFlag::fileExportRunning;
     library.materials.converterFlags |= ConverterFlag::rebuildExistingMaterials;
     opts.exportSelected = false;
+    opts.compactBuffers = false;
     showLogWindow(ip->GetMAXHWnd(), *log);
     log.reset();
     library.exportFolder.clear();

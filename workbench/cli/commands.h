@@ -1,7 +1,7 @@
 #pragma once
 // The workbench's subcommands. Each registers itself on the command-line app; its callback runs
 // while the command line is parsed and stores the process exit code in `exitCode`
-// (0 success, 1 failure, 2 a bad input document).
+// (0 success, 1 failure, 2 a bad input document); arguments the parser refuses give 2 too.
 
 #include <memory>
 #include <ostream>
@@ -20,6 +20,8 @@ void registerExportCommand(CLI::App& app, int& exitCode);
 void registerImportCommand(CLI::App& app, int& exitCode);
 // `workbench run SCRIPT.lua [SCENE]` (scripting/script_session.h).
 void registerRunCommand(CLI::App& app, int& exitCode);
+// `workbench render SCENE -o OUT.png [--view V] [--size WxH] [--frame N] [--root DIR]`.
+void registerRenderCommand(CLI::App& app, int& exitCode);
 
 // The summary `workbench info` prints: nodes by kind, meshes with their counts, materials,
 // modifiers and the animation range.
