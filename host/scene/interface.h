@@ -50,6 +50,12 @@ public:
 
     // Core interfaces registered by plug-ins, found by id; null when absent.
     virtual FPInterface* GetFPInterface(Interface_ID id) = 0;
+
+    // A new object of the class (as ClassDesc::Create(false) gives it) that the host's scene
+    // owns from now on, as it owns what the artist creates: a material, texture map or other
+    // reference target made by a plug-in at run time. Null when the class is unknown or is not
+    // a reference target.
+    virtual void* CreateInstance(SClass_ID super, Class_ID id) = 0;
 };
 
 // The running host; null before the host has started.

@@ -53,6 +53,8 @@ public:
     void SetCancel(bool sw) override { progress_.setCancel(sw); }
     void RedrawViews(TimeValue t) override;
     FPInterface* GetFPInterface(Interface_ID id) override;
+    // Adopted into the current scene.
+    void* CreateInstance(SClass_ID super, Class_ID id) override;
 
 private:
     std::unique_ptr<Scene> scene_;
