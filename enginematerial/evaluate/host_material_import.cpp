@@ -1,10 +1,8 @@
 #include "enginematerial/evaluate/host_material_import.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
@@ -16,10 +14,10 @@
 #include "common/gesso_params.h"
 #include "common/plugin_ids.h"
 #include "enginematerial/evaluate/temporary_engine.h"
+#include "enginematerial/plugin/engine_directory.h"
 #include "host/plugin/class_desc.h"
 #include "host/plugin/class_directory.h"
 #include "host/plugin/paramblock.h"
-#include "host/plugin/parammap.h"
 #include "host/scene/interface.h"
 #include "host/scene/material.h"
 #include "host/scene/texmap.h"
@@ -43,29 +41,6 @@ template <typename T> T* create(Interface& host, SClass_ID super, Class_ID id) {
 Color hostColour(const Ogre::ColourValue& c) {
     return Color(c.r, c.g, c.b);
 }
-
-// The host's engine configuration folder is the current directory while the exporter compiles
-// (relative resource names resolve there), and the caller's directory afterwards.
-class EngineDirectory {
-public:
-    explicit EngineDirectory(Interface& host) {
-        std::error_code ec;
-        saved_ = std::filesystem::current_path(ec);
-        const std::string dir = host.GetDir(APP_MAXROOT_DIR);
-        if (!ec && !dir.empty())
-            std::filesystem::current_path(dir, ec);
-    }
-    ~EngineDirectory() {
-        std::error_code ec;
-        if (!saved_.empty())
-            std::filesystem::current_path(saved_, ec);
-    }
-    EngineDirectory(const EngineDirectory&) = delete;
-    EngineDirectory& operator=(const EngineDirectory&) = delete;
-
-private:
-    std::filesystem::path saved_;
-};
 
 // The exporter's switches for one engine-material compile, and the engine it compiles into; put
 // back however the compile ends.
@@ -109,7 +84,8 @@ Texmap* readTextureUnit(Interface& host, const Ogre::TextureUnitState& state) {
     if (!unit)
         return nullptr;
     if (!state.getTextureName().empty())
-        if (auto* bitmap = static_cast<ITextureUnitBitmap*>(unit->GetInterface(TEXTURE_UNIT_BITMAP_INTERFACE_ID)))
+        if (auto* bitmap =
+                static_cast<ITextureUnitBitmap*>(unit->GetInterface(TEXTURE_UNIT_BITMAP_INTERFACE_ID)))
             bitmap->setBitmapFileName(state.getTextureName());
     IParamBlock2* b = unit->GetParamBlock(0);
     b->SetValue(tu_texCoord, 0, static_cast<int>(state.getTextureCoordSet()));
@@ -186,7 +162,7 @@ bool importHostMaterial(Mtl* engineMaterial, Mtl* hostMaterial) {
     ITallow* exporter = findExporter();
     if (!engineMaterial || !hostMaterial || !exporter || !host)
         return true;
-    EngineDirectory directory(*host);
+    EngineDirectory directory;
     ExporterPointers* ptrs = exporter->getExporterPtr();
     if (!ptrs)
         return true;
@@ -211,9 +187,6 @@ bool importHostMaterial(Mtl* engineMaterial, Mtl* hostMaterial) {
             technique->SetName("technique_" + std::to_string(t));
             engineMaterial->SetSubMtl(t + 1, technique);
         }
-    if (IParamBlock2* block = engineMaterial->GetParamBlock(0))
-        if (IParamMap2* map = block->GetMap(0))
-            map->Invalidate();
     return true;
 }
 

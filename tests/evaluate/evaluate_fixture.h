@@ -68,7 +68,8 @@ protected:
     }
     static IParamBlock2& block(MtlBase* m) { return *m->GetParamBlock(0); }
     static std::string bitmapFile(Texmap* unit) {
-        return static_cast<gesso::ITextureUnitBitmap*>(unit->GetInterface(gesso::TEXTURE_UNIT_BITMAP_INTERFACE_ID))
+        return static_cast<gesso::ITextureUnitBitmap*>(
+                   unit->GetInterface(gesso::TEXTURE_UNIT_BITMAP_INTERFACE_ID))
             ->bitmapFileName();
     }
 

@@ -73,7 +73,8 @@ TEST_F(Evaluate, DiffuseBitmapBecomesOneTechniqueOnePassOneUnit) {
     EXPECT_EQ(engine->GetSubMtl(0), stone) << "the render material stays";
 
     EXPECT_NE(std::find(hostSide.heard.begin(), hostSide.heard.end(), 0x14098u), hostSide.heard.end());
-    EXPECT_NE(std::find(engineSide.heard.begin(), engineSide.heard.end(), REFMSG_CHANGE), engineSide.heard.end());
+    EXPECT_NE(std::find(engineSide.heard.begin(), engineSide.heard.end(), REFMSG_CHANGE),
+              engineSide.heard.end());
     // Nothing of the compile is left in the process.
     EXPECT_EQ(Ogre::MaterialManager::getSingletonPtr(), nullptr);
 }
