@@ -37,8 +37,8 @@ GessoPanels::GessoPanels(MtlBase& object, IMtlParams& imp) : object_(object) {
         return;
     for (const ParamMapDesc& rollout : block->GetDesc()->maps) {
         procs_.push_back(panelCode(object, rollout.id));
-        IParamMap2* map =
-            CreateParamMap2(block, panelTemplate(rollout.dialog_id), imp.RolloutParent(), procs_.back().get(), rollout.id);
+        IParamMap2* map = CreateParamMap2(block, panelTemplate(rollout.dialog_id), imp.RolloutParent(),
+                                          procs_.back().get(), rollout.id);
         if (!map)
             continue;
         map->SetMtlParams(&imp);

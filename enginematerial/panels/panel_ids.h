@@ -4,8 +4,14 @@
 
 namespace gesso {
 
-enum PanelDialog { IDD_MATERIAL = 101, IDD_TECHNIQUE = 102, IDD_PASS = 103, IDD_TEXTURE_UNIT = 104,
-                   IDD_VERTEX_PROGRAM = 105, IDD_FRAGMENT_PROGRAM = 106 };
+enum PanelDialog {
+    IDD_MATERIAL = 101,
+    IDD_TECHNIQUE = 102,
+    IDD_PASS = 103,
+    IDD_TEXTURE_UNIT = 104,
+    IDD_VERTEX_PROGRAM = 105,
+    IDD_FRAGMENT_PROGRAM = 106
+};
 
 // Material rollout.
 constexpr int IDC_EVALUATE = 1043;

@@ -9,8 +9,8 @@
 namespace gesso {
 
 namespace {
-const std::vector<const char*> kCompareFunctions = {"always fail", "always pass", "less",     "less equal",
-                                                    "equal",       "not equal",   "greater equal", "greater"};
+const std::vector<const char*> kCompareFunctions = {
+    "always fail", "always pass", "less", "less equal", "equal", "not equal", "greater equal", "greater"};
 } // namespace
 
 const std::vector<PanelList>& passLists() {

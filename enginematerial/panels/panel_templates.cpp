@@ -46,8 +46,10 @@ ControlTemplate disabled(ControlTemplate c) {
     return c;
 }
 // An edit box with its spinner arrows just right of it.
-void spinner(std::vector<ControlTemplate>& out, int editId, int spinId, bool real, int x, int y, int cx = 30) {
-    out.push_back(control(editId, real ? ControlKind::FloatEdit : ControlKind::IntegerEdit, "", x, y, cx, 10));
+void spinner(std::vector<ControlTemplate>& out, int editId, int spinId, bool real, int x, int y,
+             int cx = 30) {
+    out.push_back(
+        control(editId, real ? ControlKind::FloatEdit : ControlKind::IntegerEdit, "", x, y, cx, 10));
     out.push_back(control(spinId, ControlKind::Spinner, "", x + cx, y, 7, 10));
 }
 
@@ -237,7 +239,8 @@ DialogTemplate programTemplate(bool vertex) {
     ControlTemplate list = combo(vertex ? IDC_VERTEX_PROGRAM_LIST : IDC_FRAGMENT_PROGRAM_LIST, 7, 18, 140);
     list.style = ControlStyle::Editable;
     c.push_back(list);
-    c.push_back(disabled(button(vertex ? IDC_VERTEX_PROGRAM_EDIT : IDC_FRAGMENT_PROGRAM_EDIT, "Edit", 152, 18, 58)));
+    c.push_back(
+        disabled(button(vertex ? IDC_VERTEX_PROGRAM_EDIT : IDC_FRAGMENT_PROGRAM_EDIT, "Edit", 152, 18, 58)));
     return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <OgreGpuProgramManager.h>
 #include <OgreHighLevelGpuProgram.h>
 #include <OgreHighLevelGpuProgramManager.h>
 #include <OgreIteratorWrapper.h>
@@ -33,8 +34,11 @@ Ogre::GpuProgramType programType(ProgramSlot slot) {
     return slot == ProgramSlot::vertex ? Ogre::GPT_VERTEX_PROGRAM : Ogre::GPT_FRAGMENT_PROGRAM;
 }
 
-// A fresh engine parameter set of `program`; null when the engine cannot make one.
+// A fresh engine parameter set of `program`; null when the engine cannot make one (an engine
+// without a render system has no low-level program manager, and asserts when asked for a set).
 Ogre::GpuProgramParametersSharedPtr createSet(const Ogre::HighLevelGpuProgramPtr& program) {
+    if (!Ogre::GpuProgramManager::getSingletonPtr())
+        return nullptr;
     try {
         return program->createParameters();
     } catch (const Ogre::Exception&) {

@@ -5,8 +5,8 @@
 #include "evaluate/evaluate_fixture.h"
 #include "host/ui/child_window.h"
 #include "host/ui/dialogs.h"
-#include "host/ui/messages.h"
 #include "host/ui/headless/headless_backend.h"
+#include "host/ui/messages.h"
 #include "workbench/editor/material_editor.h"
 
 namespace {
@@ -152,7 +152,8 @@ protected:
         Mtl* m = engineMaterial("Hull");
         Mtl* t = technique();
         m->SetSubMtl(1, t);
-        Mtl* p = static_cast<Mtl*>(static_cast<Animatable*>(host->CreateInstance(MATERIAL_CLASS_ID, GESSO_PASS_CLASS_ID)));
+        Mtl* p = static_cast<Mtl*>(
+            static_cast<Animatable*>(host->CreateInstance(MATERIAL_CLASS_ID, GESSO_PASS_CLASS_ID)));
         t->SetSubMtl(0, p);
         open("Hull");
         act(rollout(0), Click(1503));
@@ -165,14 +166,14 @@ protected:
 TEST_F(PassRollout, ListsShowTheStoredValuesAndStoreTheChoices) {
     Mtl* p = openPass();
     const ListCase cases[] = {
-        {1012, pass_blendType, 0, 3, 2},      // "none" shown for -1; "add" stores 2
-        {1016, pass_cullHardware, 1, 2, 3},   // "clockwise" for 2; "anticlockwise" stores 3
-        {1019, pass_cullSoftware, 1, 0, 1},   // "back" for 2; "none" stores 1
-        {1020, pass_shading, 1, 2, 2},        // "gouraud"; "phong"
-        {1015, pass_depthFunc, 3, 6, 6},      // "less equal"; "greater equal"
-        {1017, pass_alphaFunc, 1, 7, 7},      // "always pass"; "greater"
-        {1025, pass_lightType, 3, 1, 1},      // "all"; "directional"
-        {1022, pass_fogType, 0, 3, 3},        // "none"; "linear"
+        {1012, pass_blendType, 0, 3, 2},    // "none" shown for -1; "add" stores 2
+        {1016, pass_cullHardware, 1, 2, 3}, // "clockwise" for 2; "anticlockwise" stores 3
+        {1019, pass_cullSoftware, 1, 0, 1}, // "back" for 2; "none" stores 1
+        {1020, pass_shading, 1, 2, 2},      // "gouraud"; "phong"
+        {1015, pass_depthFunc, 3, 6, 6},    // "less equal"; "greater equal"
+        {1017, pass_alphaFunc, 1, 7, 7},    // "always pass"; "greater"
+        {1025, pass_lightType, 3, 1, 1},    // "all"; "directional"
+        {1022, pass_fogType, 0, 3, 3},      // "none"; "linear"
     };
     for (const ListCase& c : cases) {
         EXPECT_EQ(control(rollout(0), c.control).selection, c.shownIndex) << c.control;
@@ -216,7 +217,8 @@ TEST_F(PassRollout, ProgramRolloutsWithoutAnEngineShowTheStoredNames) {
     Mtl* m = engineMaterial("Hull");
     Mtl* t = technique();
     m->SetSubMtl(1, t);
-    Mtl* p = static_cast<Mtl*>(static_cast<Animatable*>(host->CreateInstance(MATERIAL_CLASS_ID, GESSO_PASS_CLASS_ID)));
+    Mtl* p = static_cast<Mtl*>(
+        static_cast<Animatable*>(host->CreateInstance(MATERIAL_CLASS_ID, GESSO_PASS_CLASS_ID)));
     block(p).SetValue(pass_vertexProgram, 0, "Examples/Wobble");
     t->SetSubMtl(0, p);
     open("Hull");

@@ -231,7 +231,8 @@ INT_PTR MaterialEditor::handle(HWND, UINT msg, WPARAM wParam, LPARAM) {
     case WM_COMMAND:
         if (LOWORD(wParam) == IDC_MATERIALS && HIWORD(wParam) == CBN_SELCHANGE) {
             const int i = ComboBox_GetCurSel(GetDlgItem(window_, IDC_MATERIALS));
-            show(i >= 0 && i < static_cast<int>(listed_.size()) ? listed_[static_cast<std::size_t>(i)] : nullptr);
+            show(i >= 0 && i < static_cast<int>(listed_.size()) ? listed_[static_cast<std::size_t>(i)]
+                                                                : nullptr);
             return 1;
         }
         if (LOWORD(wParam) == IDC_PARENT && HIWORD(wParam) == BN_CLICKED) {
