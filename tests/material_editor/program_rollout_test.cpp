@@ -54,7 +54,8 @@ protected:
         Mtl* m = engineMaterial("Hull");
         Mtl* t = technique();
         m->SetSubMtl(1, t);
-        pass = static_cast<Mtl*>(static_cast<Animatable*>(host->CreateInstance(MATERIAL_CLASS_ID, GESSO_PASS_CLASS_ID)));
+        pass = static_cast<Mtl*>(
+            static_cast<Animatable*>(host->CreateInstance(MATERIAL_CLASS_ID, GESSO_PASS_CLASS_ID)));
         t->SetSubMtl(0, pass);
     }
     void TearDown() override {
@@ -76,7 +77,9 @@ protected:
     }
     HWND vertex() const { return editor->rollouts().at(1); }
     HWND fragment() const { return editor->rollouts().at(2); }
-    IPassPrograms& programs() { return *static_cast<IPassPrograms*>(pass->GetInterface(PASS_PROGRAMS_INTERFACE_ID)); }
+    IPassPrograms& programs() {
+        return *static_cast<IPassPrograms*>(pass->GetInterface(PASS_PROGRAMS_INTERFACE_ID));
+    }
     static std::vector<std::string> items(HWND r, int id) {
         std::vector<std::string> out;
         const DialogSnapshot snapshot = TakeSnapshot(r);
