@@ -67,7 +67,7 @@ DialogTemplate materialTemplate() {
     auto& c = t.controls;
     c.push_back(label("Ogre Exporter Material", 7, 4, 203));
     c.push_back(check(1004, "Receive shadows", 7, 16, 100));
-    c.push_back(check(1005, "Transparency cast shadows", 110, 16, 100));
+    c.push_back(check(1005, "Transparency cast shadows", 92, 16, 120));
     c.push_back(check(1006, "Techniques are LODs", 7, 28, 100));
     c.push_back(group("", 4, 40, 209, 68));
     c.push_back(label("Dist", 10, 46, 40));

@@ -71,7 +71,9 @@ public:
         Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(script.string(), file.release(), true));
         Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
     }
-    Ogre::MaterialPtr material(const std::string& name) { return Ogre::MaterialManager::getSingleton().getByName(name); }
+    Ogre::MaterialPtr material(const std::string& name) {
+        return Ogre::MaterialManager::getSingleton().getByName(name);
+    }
 
 private:
     std::unique_ptr<Ogre::LogManager> log_;
@@ -79,7 +81,8 @@ private:
     std::unique_ptr<Ogre::DefaultTextureManager> textures_;
 };
 
-void expectSameUnit(const Ogre::TextureUnitState& a, const Ogre::TextureUnitState& b, const std::string& where) {
+void expectSameUnit(const Ogre::TextureUnitState& a, const Ogre::TextureUnitState& b,
+                    const std::string& where) {
     EXPECT_EQ(a.getTextureName(), b.getTextureName()) << where;
     EXPECT_EQ(a.getTextureCoordSet(), b.getTextureCoordSet()) << where;
     EXPECT_EQ(a.getTextureType(), b.getTextureType()) << where;
@@ -126,7 +129,8 @@ void expectSamePass(const Ogre::Pass& a, const Ogre::Pass& b, const std::string&
     EXPECT_EQ(a.getFogMode(), b.getFogMode()) << where;
     ASSERT_EQ(a.getNumTextureUnitStates(), b.getNumTextureUnitStates()) << where;
     for (unsigned short u = 0; u < a.getNumTextureUnitStates(); ++u)
-        expectSameUnit(*a.getTextureUnitState(u), *b.getTextureUnitState(u), where + " unit " + std::to_string(u));
+        expectSameUnit(*a.getTextureUnitState(u), *b.getTextureUnitState(u),
+                       where + " unit " + std::to_string(u));
 }
 
 void expectSameMaterial(const Ogre::MaterialPtr& a, const Ogre::MaterialPtr& b) {
