@@ -1,1 +1,1 @@
-set(AREA_LIBS workbench_core OgreMain)
+set(AREA_LIBS workbench_core sceneloader OgreMain)
