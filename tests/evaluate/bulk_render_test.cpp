@@ -77,7 +77,8 @@ protected:
         camera->setNearClipDistance(bounds.getSize().length() * 0.01f);
         camera->setAspectRatio(1.0f);
         Ogre::SceneNode* eye = scene->getRootSceneNode()->createChildSceneNode(
-            bounds.getCenter() + Ogre::Vector3(0.4f, 0.8f, 1.0f).normalisedCopy() * bounds.getSize().length() * 1.1f);
+            bounds.getCenter() +
+            Ogre::Vector3(0.4f, 0.8f, 1.0f).normalisedCopy() * bounds.getSize().length() * 1.1f);
         eye->lookAt(bounds.getCenter(), Ogre::Node::TS_WORLD);
         eye->attachObject(camera);
         window->removeAllViewports();
@@ -104,8 +105,8 @@ TEST_F(BulkConversionRender, EngineMaterialsRenderTheSamePicture) {
     fs::create_directories(original.parent_path());
     const Outcome plain = runWorkbench("export " + kModel + " " + original.string() + " --export-materials");
     ASSERT_EQ(plain.code, 0) << plain.output;
-    const Outcome converted = runWorkbench("run " SAMPLES_DIR "/engine_materials.lua " + kModel + " --arg " +
-                                           engine.string());
+    const Outcome converted =
+        runWorkbench("run " SAMPLES_DIR "/engine_materials.lua " + kModel + " --arg " + engine.string());
     ASSERT_EQ(converted.code, 0) << converted.output;
     EXPECT_NE(converted.output.find("material(s) converted"), std::string::npos) << converted.output;
     // The engine materials are what the export wrote: every script material is an "ogre_" one.
@@ -123,7 +124,8 @@ TEST_F(BulkConversionRender, EngineMaterialsRenderTheSamePicture) {
             const Ogre::ColourValue ca = a.getColourAt(x, y, 0), cb = b.getColourAt(x, y, 0);
             if (std::abs(ca.b - 0.5f) > 0.02f || ca.r > 0.02f || ca.g > 0.02f)
                 ++covered;
-            if (std::abs(ca.r - cb.r) > 0.02f || std::abs(ca.g - cb.g) > 0.02f || std::abs(ca.b - cb.b) > 0.02f)
+            if (std::abs(ca.r - cb.r) > 0.02f || std::abs(ca.g - cb.g) > 0.02f ||
+                std::abs(ca.b - cb.b) > 0.02f)
                 ++different;
         }
     // The model fills a good part of the picture, and both pictures agree pixel by pixel.
