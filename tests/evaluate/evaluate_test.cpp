@@ -3,7 +3,12 @@
 
 #include <algorithm>
 
+#include <OgreIteratorWrapper.h>
+#include <OgreLodStrategyManager.h>
+#include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreTextureManager.h>
 
 #include "evaluate_fixture.h"
 
@@ -37,6 +42,13 @@ private:
 };
 
 class Evaluate : public EvaluateFixture {};
+
+std::size_t count(Ogre::MaterialManager& materials) {
+    std::size_t n = 0;
+    for (auto it = materials.getResourceIterator(); it.hasMoreElements(); it.moveNext())
+        ++n;
+    return n;
+}
 
 TEST_F(Evaluate, DiffuseBitmapBecomesOneTechniqueOnePassOneUnit) {
     Mtl* engine = engineMaterial();
@@ -202,6 +214,31 @@ TEST_F(Evaluate, EvaluateMultiWrapsEveryPlaceInAnEngineMaterial) {
         EXPECT_EQ(m->GetDiffuse(), e.diffuse) << e.place;
     }
     EXPECT_EQ(multi->GetSubMtl(2), nullptr) << "empty places are skipped";
+}
+
+// The live viewport's engine: its material manager is used and keeps none of the compiled
+// materials, so a second Evaluate sees the host material's change.
+TEST_F(Evaluate, InARunningEngineTheCompiledMaterialsAreRemovedAgain) {
+    Ogre::LogManager logs;
+    logs.createLog("", true, false, true);
+    Ogre::ResourceGroupManager groups;
+    Ogre::LodStrategyManager strategies;
+    Ogre::DefaultTextureManager textures;
+    Ogre::MaterialManager materials;
+    materials.initialise();
+    const std::size_t before = count(materials);
+
+    Mtl* engine = engineMaterial();
+    auto* plain = scene().add<workbench::StandardMaterial>("Plain");
+    plain->diffuse = Color(1, 0, 0);
+    engine->SetSubMtl(0, plain);
+    ASSERT_EQ(call(evaluateStd, engine), FPS_OK);
+    EXPECT_EQ(count(materials), before);
+    EXPECT_FALSE(materials.getByName("__GESSO_"));
+    plain->diffuse = Color(0, 1, 0);
+    ASSERT_EQ(call(evaluateStd, engine), FPS_OK);
+    EXPECT_EQ(block(engine->GetSubMtl(1)->GetSubMtl(0)).GetColor(pass_diffuse), Color(0, 1, 0));
+    EXPECT_EQ(Ogre::MaterialManager::getSingletonPtr(), &materials);
 }
 
 class EvaluateWithoutExporter : public EvaluateFixture {
