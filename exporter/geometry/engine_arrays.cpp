@@ -12,12 +12,13 @@ std::vector<float> readPositions(const Ogre::VertexData& data) {
         throw std::runtime_error("vertex data of " + std::to_string(data.vertexCount) +
                                  " vertices has no 3-float position element");
     }
-    const Ogre::HardwareVertexBufferSharedPtr& buffer = data.vertexBufferBinding->getBuffer(position->getSource());
+    const Ogre::HardwareVertexBufferSharedPtr& buffer =
+        data.vertexBufferBinding->getBuffer(position->getSource());
     const size_t stride = buffer->getVertexSize();
     std::vector<float> positions(3 * data.vertexCount);
     Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
-    const unsigned char* base = static_cast<const unsigned char*>(lock.pData) +
-                                stride * data.vertexStart + position->getOffset();
+    const unsigned char* base =
+        static_cast<const unsigned char*>(lock.pData) + stride * data.vertexStart + position->getOffset();
     for (size_t i = 0; i < data.vertexCount; ++i) {
         std::memcpy(&positions[3 * i], base + stride * i, 3 * sizeof(float));
     }

@@ -1,15 +1,22 @@
 #include "exporter/geometry/meshopt_lod.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <meshoptimizer.h>
 
 #include <MeshLodGenerator/OgreLodConfig.h>
 #include <MeshLodGenerator/OgreMeshLodGenerator.h>
+#include <OgreHardwareBufferManager.h>
 #include <OgreSubMesh.h>
 
 #include "exporter/geometry/engine_arrays.h"
@@ -18,24 +25,48 @@ namespace {
 
 using Levels = std::vector<std::vector<std::uint32_t>>;
 
-// The triangles of each level split back by the vertex range they use: range k holds vertices
-// from bases[k] to bases[k + 1], and every triangle stays within one range because an edge
-// joins only vertices of the same range. Indices come back relative to their range.
-std::vector<Levels> splitByRange(const Levels& levels, const std::vector<std::uint32_t>& bases) {
-    std::vector<Levels> perRange(bases.size(), Levels(levels.size()));
-    for (size_t j = 0; j < levels.size(); ++j) {
-        const std::vector<std::uint32_t>& level = levels[j];
-        for (size_t t = 0; t < level.size(); t += 3) {
-            const size_t k = static_cast<size_t>(std::upper_bound(bases.begin(), bases.end(), level[t]) -
-                                                 bases.begin()) -
-                             1;
-            std::vector<std::uint32_t>& out = perRange[k][j];
-            for (size_t c = 0; c < 3; ++c) {
-                out.push_back(level[t + c] - bases[k]);
+// One submesh's triangles to simplify and where its levels go.
+struct Job {
+    std::vector<std::uint32_t> indices;
+    const float* positions;
+    size_t vertexCount;
+    size_t stride;
+    Levels* levels;
+};
+
+// The jobs spread over the machine's cores: the submeshes of a big mesh simplify in parallel.
+// The first failure is rethrown once all are done.
+void runJobs(std::vector<Job>& jobs, const std::vector<float>& reductions) {
+    std::atomic<size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&] {
+        for (size_t k = next++; k < jobs.size(); k = next++) {
+            try {
+                Job& job = jobs[k];
+                *job.levels =
+                    simplifyLevels(job.indices, job.positions, job.vertexCount, job.stride, reductions);
+            } catch (...) {
+                std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
             }
         }
+    };
+    const size_t helpers =
+        std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t) {
+        threads.emplace_back(work);
     }
-    return perRange;
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 void requireTriangleList(const Ogre::SubMesh& sub, size_t index, const std::string& meshName) {
@@ -47,8 +78,8 @@ void requireTriangleList(const Ogre::SubMesh& sub, size_t index, const std::stri
 
 } // namespace
 
-Levels simplifyLevels(const std::vector<std::uint32_t>& indices, const float* positions, std::size_t vertexCount,
-                      std::size_t stride, const std::vector<float>& reductions) {
+Levels simplifyLevels(const std::vector<std::uint32_t>& indices, const float* positions,
+                      std::size_t vertexCount, std::size_t stride, const std::vector<float>& reductions) {
     Levels levels;
     levels.reserve(reductions.size());
     const double triangles = static_cast<double>(indices.size() / 3);
@@ -58,10 +89,11 @@ Levels simplifyLevels(const std::vector<std::uint32_t>& indices, const float* po
         std::vector<std::uint32_t> level(previous.size());
         // No error bound: the level is asked by its triangle count, as the generator's are by
         // their vertex count.
-        const size_t count = previous.size() <= target
-                                 ? previous.size()
-                                 : meshopt_simplify(level.data(), previous.data(), previous.size(), positions,
-                                                    vertexCount, stride, target, FLT_MAX, 0, nullptr);
+        const size_t count =
+            previous.size() <= target
+                ? previous.size()
+                : meshopt_simplify(level.data(), previous.data(), previous.size(), positions, vertexCount,
+                                   stride, target, FLT_MAX, meshopt_SimplifyLockBorder, nullptr);
         if (previous.size() <= target) {
             std::copy(previous.begin(), previous.end(), level.begin());
         }
@@ -75,58 +107,43 @@ void generateMeshoptLodLevels(const Ogre::MeshPtr& mesh, Ogre::LodStrategy* stra
                               const std::vector<float>& distances, const std::vector<float>& reductions) {
     if (distances.size() != reductions.size()) {
         throw std::invalid_argument("mesh " + mesh->getName() + ": " + std::to_string(distances.size()) +
-                                    " level distances for " + std::to_string(reductions.size()) + " reductions");
+                                    " level distances for " + std::to_string(reductions.size()) +
+                                    " reductions");
     }
     mesh->removeLodLevels();
     const size_t submeshCount = mesh->getNumSubMeshes();
     // levels[s][j]: the triangles of submesh s at level j + 1.
     std::vector<Levels> levels(submeshCount);
 
-    // The submeshes with vertices of their own, as one list over their vertices laid end to end.
-    std::vector<size_t> joint;
-    std::vector<std::uint32_t> bases;
-    std::vector<float> positions;
-    std::vector<std::uint32_t> indices;
+    // The positions are read where they lie, each buffer locked once (submeshes on the shared
+    // vertices share it) for as long as the simplifier runs.
+    std::map<Ogre::HardwareBuffer*, std::unique_ptr<Ogre::HardwareBufferLockGuard>> locks;
+    std::vector<Job> jobs;
     for (size_t s = 0; s < submeshCount; ++s) {
         const Ogre::SubMesh* sub = mesh->getSubMesh(static_cast<unsigned short>(s));
         requireTriangleList(*sub, s, mesh->getName());
-        if (sub->useSharedVertices) {
-            continue;
+        const Ogre::VertexData& data = sub->useSharedVertices ? *mesh->sharedVertexData : *sub->vertexData;
+        const Ogre::VertexElement* position =
+            data.vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+        if (!position || position->getType() != Ogre::VET_FLOAT3) {
+            throw std::runtime_error("mesh " + mesh->getName() + ": submesh " + std::to_string(s) +
+                                     " has no 3-float position element");
         }
-        const std::uint32_t base = static_cast<std::uint32_t>(positions.size() / 3);
-        const std::vector<float> own = readPositions(*sub->vertexData);
-        positions.insert(positions.end(), own.begin(), own.end());
-        const std::vector<std::uint32_t> ownIndices = readIndices(*sub->indexData);
-        indices.reserve(indices.size() + ownIndices.size());
-        for (std::uint32_t i : ownIndices) {
-            indices.push_back(base + i);
+        const Ogre::HardwareVertexBufferSharedPtr& buffer =
+            data.vertexBufferBinding->getBuffer(position->getSource());
+        std::unique_ptr<Ogre::HardwareBufferLockGuard>& lock = locks[buffer.get()];
+        if (!lock) {
+            lock =
+                std::make_unique<Ogre::HardwareBufferLockGuard>(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
         }
-        joint.push_back(s);
-        bases.push_back(base);
+        const size_t stride = buffer->getVertexSize();
+        const auto* bytes = static_cast<const unsigned char*>(lock->pData) + stride * data.vertexStart +
+                            position->getOffset();
+        jobs.push_back(Job{readIndices(*sub->indexData), reinterpret_cast<const float*>(bytes),
+                           data.vertexCount, stride, &levels[s]});
     }
-    if (!joint.empty()) {
-        const Levels together = simplifyLevels(indices, positions.data(), positions.size() / 3,
-                                               3 * sizeof(float), reductions);
-        std::vector<Levels> split = splitByRange(together, bases);
-        for (size_t k = 0; k < joint.size(); ++k) {
-            levels[joint[k]] = std::move(split[k]);
-        }
-    }
-    std::vector<float>().swap(positions);
-    std::vector<std::uint32_t>().swap(indices);
-
-    std::vector<float> shared;
-    for (size_t s = 0; s < submeshCount; ++s) {
-        const Ogre::SubMesh* sub = mesh->getSubMesh(static_cast<unsigned short>(s));
-        if (!sub->useSharedVertices) {
-            continue;
-        }
-        if (shared.empty()) {
-            shared = readPositions(*mesh->sharedVertexData);
-        }
-        levels[s] = simplifyLevels(readIndices(*sub->indexData), shared.data(), shared.size() / 3,
-                                   3 * sizeof(float), reductions);
-    }
+    runJobs(jobs, reductions);
+    locks.clear();
 
     Ogre::MeshPtr target = mesh;
     Ogre::LodConfig config(target, strategy);

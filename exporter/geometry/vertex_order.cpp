@@ -25,7 +25,8 @@ void remapVertexData(Ogre::VertexData& data, const std::vector<std::uint32_t>& r
         const Ogre::HardwareVertexBufferSharedPtr old = bound.second;
         const size_t size = old->getVertexSize();
         if (kept == data.vertexCount && data.vertexStart == 0) {
-            Ogre::HardwareBufferLockGuard lock(old, 0, size * data.vertexCount, Ogre::HardwareBuffer::HBL_NORMAL);
+            Ogre::HardwareBufferLockGuard lock(old, 0, size * data.vertexCount,
+                                               Ogre::HardwareBuffer::HBL_NORMAL);
             const auto* bytes = static_cast<const unsigned char*>(lock.pData);
             copy.assign(bytes, bytes + size * data.vertexCount);
             meshopt_remapVertexBuffer(lock.pData, copy.data(), data.vertexCount, size, remap.data());
@@ -43,7 +44,8 @@ void remapVertexData(Ogre::VertexData& data, const std::vector<std::uint32_t>& r
         {
             Ogre::HardwareBufferLockGuard from(old, Ogre::HardwareBuffer::HBL_READ_ONLY);
             Ogre::HardwareBufferLockGuard to(fresh, Ogre::HardwareBuffer::HBL_DISCARD);
-            meshopt_remapVertexBuffer(to.pData, static_cast<const unsigned char*>(from.pData) + size * data.vertexStart,
+            meshopt_remapVertexBuffer(to.pData,
+                                      static_cast<const unsigned char*>(from.pData) + size * data.vertexStart,
                                       data.vertexCount, size, remap.data());
         }
         binding->setBinding(bound.first, fresh);
@@ -53,8 +55,7 @@ void remapVertexData(Ogre::VertexData& data, const std::vector<std::uint32_t>& r
 }
 
 // Bone assignments renumbered with their vertices; those of dropped vertices go.
-template <class Owner>
-void remapAssignments(Owner& owner, const std::vector<std::uint32_t>& remap) {
+template <class Owner> void remapAssignments(Owner& owner, const std::vector<std::uint32_t>& remap) {
     std::vector<Ogre::VertexBoneAssignment> assignments;
     for (const auto& entry : owner.getBoneAssignments()) {
         assignments.push_back(entry.second);
@@ -79,8 +80,8 @@ VertexOrder vertexOrder(const std::vector<std::uint32_t>& indices, std::size_t v
     order.indices.resize(indices.size());
     meshopt_optimizeVertexCache(order.indices.data(), indices.data(), indices.size(), vertexCount);
     order.remap.resize(vertexCount);
-    order.vertexCount =
-        meshopt_optimizeVertexFetchRemap(order.remap.data(), order.indices.data(), indices.size(), vertexCount);
+    order.vertexCount = meshopt_optimizeVertexFetchRemap(order.remap.data(), order.indices.data(),
+                                                         indices.size(), vertexCount);
     meshopt_remapIndexBuffer(order.indices.data(), order.indices.data(), indices.size(), order.remap.data());
     return order;
 }
@@ -101,7 +102,8 @@ void optimizeVertexOrder(const Ogre::MeshPtr& mesh) {
     std::vector<Ogre::SubMesh*> onShared;
     for (unsigned short s = 0; s < mesh->getNumSubMeshes(); ++s) {
         Ogre::SubMesh* sub = mesh->getSubMesh(s);
-        if (sub->operationType != Ogre::RenderOperation::OT_TRIANGLE_LIST || sub->indexData->indexCount == 0) {
+        if (sub->operationType != Ogre::RenderOperation::OT_TRIANGLE_LIST ||
+            sub->indexData->indexCount == 0) {
             continue;
         }
         const std::vector<std::uint32_t> indices = readIndices(*sub->indexData);
@@ -125,7 +127,8 @@ void optimizeVertexOrder(const Ogre::MeshPtr& mesh) {
     // The shared vertices in the order the triangles of all their submeshes first use them.
     Ogre::VertexData& data = *mesh->sharedVertexData;
     std::vector<std::uint32_t> remap(data.vertexCount);
-    const size_t kept = meshopt_optimizeVertexFetchRemap(remap.data(), shared.data(), shared.size(), data.vertexCount);
+    const size_t kept =
+        meshopt_optimizeVertexFetchRemap(remap.data(), shared.data(), shared.size(), data.vertexCount);
     remapVertexData(data, remap, kept);
     remapAssignments(*mesh, remap);
     for (Ogre::SubMesh* sub : onShared) {
