@@ -112,7 +112,8 @@ Surface levelSurface(const Ogre::MeshPtr& mesh, size_t level) {
         const auto base = static_cast<std::uint32_t>(s.positions.size() / 3);
         const std::vector<float> positions = readPositions(*sub->vertexData);
         s.positions.insert(s.positions.end(), positions.begin(), positions.end());
-        for (std::uint32_t index : readIndices(level == 0 ? *sub->indexData : *sub->mLodFaceList[level - 1])) {
+        for (std::uint32_t index :
+             readIndices(level == 0 ? *sub->indexData : *sub->mLodFaceList[level - 1])) {
             s.indices.push_back(base + index);
         }
     }
@@ -124,7 +125,8 @@ double meshAcmr(const Ogre::MeshPtr& mesh) {
     for (unsigned short i = 0; i < mesh->getNumSubMeshes(); ++i) {
         const Ogre::SubMesh* sub = mesh->getSubMesh(i);
         const std::vector<std::uint32_t> indices = readIndices(*sub->indexData);
-        misses += averageCacheMissRatio(indices, sub->vertexData->vertexCount) * static_cast<double>(indices.size() / 3);
+        misses += averageCacheMissRatio(indices, sub->vertexData->vertexCount) *
+                  static_cast<double>(indices.size() / 3);
         triangles += static_cast<double>(indices.size() / 3);
     }
     return triangles > 0 ? misses / triangles : 0.0;
@@ -141,7 +143,8 @@ public:
         drop();
         const ObjectNames names = makeObjectNames(node_->GetName() + "_" + std::to_string(count_++));
         const auto start = std::chrono::steady_clock::now();
-        MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node_, 0, nullptr, false);
+        MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node_, 0, nullptr,
+                              false);
         if (Mtl* material = node_->GetMtl())
             compiler.addMaterial(material, makeMaterialName(material->GetName()), 0);
         else
@@ -233,8 +236,8 @@ int main(int argc, char** argv) {
         const size_t triangles = full.indices.size() / 3;
         for (unsigned short level = 1; level < exporter.mesh->getNumLodLevels(); ++level) {
             const float distance = exporter.mesh->getLodLevel(level).userValue;
-            const size_t j = static_cast<size_t>(
-                std::find(distances.begin(), distances.end(), distance) - distances.begin());
+            const size_t j = static_cast<size_t>(std::find(distances.begin(), distances.end(), distance) -
+                                                 distances.begin());
             const Surface reduced = levelSurface(exporter.mesh, level);
             std::cout << "level " << level << " " << distance << " "
                       << static_cast<size_t>((1.0 - reductions[j]) * static_cast<double>(triangles)) << " "

@@ -10,12 +10,18 @@ namespace {
 
 using Vec = std::array<double, 3>;
 
-Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec sub(const Vec& a, const Vec& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+double dot(const Vec& a, const Vec& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 Vec cross(const Vec& a, const Vec& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-Vec along(const Vec& p, const Vec& d, double t) { return {p[0] + t * d[0], p[1] + t * d[1], p[2] + t * d[2]}; }
+Vec along(const Vec& p, const Vec& d, double t) {
+    return {p[0] + t * d[0], p[1] + t * d[1], p[2] + t * d[2]};
+}
 
 Vec vertex(const Surface& s, std::uint32_t i) {
     return {s.positions[3 * i], s.positions[3 * i + 1], s.positions[3 * i + 2]};
@@ -174,7 +180,8 @@ double oneSided(const Surface& from, const TriangleGrid& to, std::size_t samples
     double total = 0;
     for (size_t t = 0; t < n; ++t) {
         const Vec a = vertex(from, from.indices[3 * t]);
-        const Vec c = cross(sub(vertex(from, from.indices[3 * t + 1]), a), sub(vertex(from, from.indices[3 * t + 2]), a));
+        const Vec c = cross(sub(vertex(from, from.indices[3 * t + 1]), a),
+                            sub(vertex(from, from.indices[3 * t + 2]), a));
         total += std::sqrt(dot(c, c));
         area[t] = total;
     }
@@ -183,7 +190,8 @@ double oneSided(const Surface& from, const TriangleGrid& to, std::size_t samples
     double worst = 0;
     for (size_t i = 0; i < samples; ++i) {
         const size_t t = std::min<size_t>(
-            static_cast<size_t>(std::lower_bound(area.begin(), area.end(), unit(random) * total) - area.begin()),
+            static_cast<size_t>(std::lower_bound(area.begin(), area.end(), unit(random) * total) -
+                                area.begin()),
             n - 1);
         double u = unit(random), v = unit(random);
         if (u + v > 1) {

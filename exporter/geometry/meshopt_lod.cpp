@@ -32,6 +32,7 @@ struct Job {
     size_t vertexCount;
     size_t stride;
     Levels* levels;
+    Borders borders;
 };
 
 // The jobs spread over the machine's cores: the submeshes of a big mesh simplify in parallel.
@@ -44,8 +45,8 @@ void runJobs(std::vector<Job>& jobs, const std::vector<float>& reductions) {
         for (size_t k = next++; k < jobs.size(); k = next++) {
             try {
                 Job& job = jobs[k];
-                *job.levels =
-                    simplifyLevels(job.indices, job.positions, job.vertexCount, job.stride, reductions);
+                *job.levels = simplifyLevels(job.indices, job.positions, job.vertexCount, job.stride,
+                                             reductions, job.borders);
             } catch (...) {
                 std::lock_guard<std::mutex> hold(failureLock);
                 if (!failure) {
@@ -69,6 +70,37 @@ void runJobs(std::vector<Job>& jobs, const std::vector<float>& reductions) {
     }
 }
 
+// The triangles of each level split back by the vertex range they use: range k holds vertices
+// from bases[k] to bases[k + 1], and every triangle stays within one range because an edge
+// joins only vertices of the same range. Indices come back relative to their range.
+std::vector<Levels> splitByRange(const Levels& levels, const std::vector<std::uint32_t>& bases) {
+    std::vector<Levels> perRange(bases.size(), Levels(levels.size()));
+    for (size_t j = 0; j < levels.size(); ++j) {
+        const std::vector<std::uint32_t>& level = levels[j];
+        for (size_t t = 0; t < level.size(); t += 3) {
+            const size_t k =
+                static_cast<size_t>(std::upper_bound(bases.begin(), bases.end(), level[t]) - bases.begin()) -
+                1;
+            std::vector<std::uint32_t>& out = perRange[k][j];
+            for (size_t c = 0; c < 3; ++c) {
+                out.push_back(level[t + c] - bases[k]);
+            }
+        }
+    }
+    return perRange;
+}
+
+// True when every level came within 1% (and a triangle) of the share it was asked for.
+bool reachedTargets(const Levels& levels, size_t indexCount, const std::vector<float>& reductions) {
+    for (size_t j = 0; j < levels.size(); ++j) {
+        const double asked = (1.0 - reductions[j]) * static_cast<double>(indexCount / 3);
+        if (static_cast<double>(levels[j].size() / 3) > 1.01 * asked + 1.0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void requireTriangleList(const Ogre::SubMesh& sub, size_t index, const std::string& meshName) {
     if (sub.operationType != Ogre::RenderOperation::OT_TRIANGLE_LIST) {
         throw std::runtime_error("mesh " + meshName + ": submesh " + std::to_string(index) +
@@ -79,7 +111,9 @@ void requireTriangleList(const Ogre::SubMesh& sub, size_t index, const std::stri
 } // namespace
 
 Levels simplifyLevels(const std::vector<std::uint32_t>& indices, const float* positions,
-                      std::size_t vertexCount, std::size_t stride, const std::vector<float>& reductions) {
+                      std::size_t vertexCount, std::size_t stride, const std::vector<float>& reductions,
+                      Borders borders) {
+    const unsigned options = borders == Borders::locked ? unsigned(meshopt_SimplifyLockBorder) : 0u;
     Levels levels;
     levels.reserve(reductions.size());
     const double triangles = static_cast<double>(indices.size() / 3);
@@ -89,11 +123,10 @@ Levels simplifyLevels(const std::vector<std::uint32_t>& indices, const float* po
         std::vector<std::uint32_t> level(previous.size());
         // No error bound: the level is asked by its triangle count, as the generator's are by
         // their vertex count.
-        const size_t count =
-            previous.size() <= target
-                ? previous.size()
-                : meshopt_simplify(level.data(), previous.data(), previous.size(), positions, vertexCount,
-                                   stride, target, FLT_MAX, meshopt_SimplifyLockBorder, nullptr);
+        const size_t count = previous.size() <= target
+                                 ? previous.size()
+                                 : meshopt_simplify(level.data(), previous.data(), previous.size(), positions,
+                                                    vertexCount, stride, target, FLT_MAX, options, nullptr);
         if (previous.size() <= target) {
             std::copy(previous.begin(), previous.end(), level.begin());
         }
@@ -140,10 +173,50 @@ void generateMeshoptLodLevels(const Ogre::MeshPtr& mesh, Ogre::LodStrategy* stra
         const auto* bytes = static_cast<const unsigned char*>(lock->pData) + stride * data.vertexStart +
                             position->getOffset();
         jobs.push_back(Job{readIndices(*sub->indexData), reinterpret_cast<const float*>(bytes),
-                           data.vertexCount, stride, &levels[s]});
+                           data.vertexCount, stride, &levels[s], Borders::locked});
     }
     runJobs(jobs, reductions);
     locks.clear();
+
+    // Locked borders keep a border's outline and the lines where submeshes meet, but where they
+    // hold too much of a mesh (parts of a machine, with open edges everywhere) the levels stop
+    // short and the collapses left to make are poor ones. Then the submeshes with vertices of
+    // their own are simplified again as one list over their vertices laid end to end, borders
+    // free: a vertex where two submeshes meet is two vertices at one position, which collapse
+    // only together, so no crack opens between them.
+    bool shortOfTarget = false;
+    for (size_t s = 0; s < submeshCount; ++s) {
+        shortOfTarget =
+            shortOfTarget || (!mesh->getSubMesh(static_cast<unsigned short>(s))->useSharedVertices &&
+                              !reachedTargets(levels[s], jobs[s].indices.size(), reductions));
+    }
+    if (shortOfTarget) {
+        std::vector<size_t> joint;
+        std::vector<std::uint32_t> bases;
+        std::vector<float> positions;
+        std::vector<std::uint32_t> indices;
+        for (size_t s = 0; s < submeshCount; ++s) {
+            const Ogre::SubMesh* sub = mesh->getSubMesh(static_cast<unsigned short>(s));
+            if (sub->useSharedVertices) {
+                continue;
+            }
+            const auto base = static_cast<std::uint32_t>(positions.size() / 3);
+            const std::vector<float> own = readPositions(*sub->vertexData);
+            positions.insert(positions.end(), own.begin(), own.end());
+            for (std::uint32_t i : jobs[s].indices) {
+                indices.push_back(base + i);
+            }
+            joint.push_back(s);
+            bases.push_back(base);
+        }
+        std::vector<Levels> split =
+            splitByRange(simplifyLevels(indices, positions.data(), positions.size() / 3, 3 * sizeof(float),
+                                        reductions, Borders::free),
+                         bases);
+        for (size_t k = 0; k < joint.size(); ++k) {
+            levels[joint[k]] = std::move(split[k]);
+        }
+    }
 
     Ogre::MeshPtr target = mesh;
     Ogre::LodConfig config(target, strategy);

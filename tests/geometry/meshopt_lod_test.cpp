@@ -2,6 +2,7 @@
 // request (usage values, strategy, skipped levels) with their own triangles, counts close to
 // the asked reduction, and no crack where two submeshes meet.
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <set>
@@ -23,18 +24,32 @@
 
 namespace {
 
-// A rolling height field of cells x cells quads (so that no collapse is free), the left half
+// A rolling height field of cols x rows quads (so that no collapse is free), the left half
 // material 0 and the right half material 1.
-Mesh rollingGrid(int cells) {
-    Mesh mesh = gridMesh(cells);
-    for (int v = 0; v < mesh.getNumVerts(); ++v) {
-        Point3 p = mesh.getVert(v);
-        p.z = 2.0f * std::sin(0.4f * p.x) * std::cos(0.3f * p.y);
-        mesh.setVert(v, p);
+Mesh rollingGrid(int cols, int rows) {
+    Mesh mesh;
+    mesh.setNumVerts((cols + 1) * (rows + 1));
+    for (int y = 0; y <= rows; ++y) {
+        for (int x = 0; x <= cols; ++x) {
+            const float z =
+                2.0f * std::sin(0.4f * static_cast<float>(x)) * std::cos(0.3f * static_cast<float>(y));
+            mesh.setVert(y * (cols + 1) + x, Point3(static_cast<float>(x), static_cast<float>(y), z));
+        }
     }
-    for (int f = 0; f < mesh.getNumFaces(); ++f) {
-        const int x = (f / 2) % cells;
-        mesh.getFace(f).setMatID(x < cells / 2 ? 0 : 1);
+    mesh.setNumFaces(2 * cols * rows);
+    int f = 0;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < cols; ++x) {
+            const auto a = static_cast<DWORD>(y * (cols + 1) + x);
+            const DWORD b = a + 1, c = a + static_cast<DWORD>(cols) + 2, d = a + static_cast<DWORD>(cols) + 1;
+            for (const std::array<DWORD, 3>& tri :
+                 {std::array<DWORD, 3>{a, b, c}, std::array<DWORD, 3>{a, c, d}}) {
+                Face& face = mesh.getFace(f++);
+                face.setVerts(tri[0], tri[1], tri[2]);
+                face.setSmGroup(1);
+                face.setMatID(x < cols / 2 ? 0 : 1);
+            }
+        }
     }
     return mesh;
 }
@@ -79,12 +94,12 @@ std::set<Edge> openEdges(const Ogre::MeshPtr& mesh, size_t level) {
 
 class MeshoptLod : public FileExportTest {
 protected:
-    workbench::SceneNode* twoMaterialGrid(const std::string& name, int cells) {
+    workbench::SceneNode* twoMaterialGrid(const std::string& name, int cols, int rows) {
         auto* multi = scene_.add<workbench::MultiMaterial>(name + "Halves");
         multi->setNumSubMtls(2);
         multi->setSubMtl(0, scene_.add<workbench::StandardMaterial>(name + "Left"));
         multi->setSubMtl(1, scene_.add<workbench::StandardMaterial>(name + "Right"));
-        return meshNode(name, rollingGrid(cells), multi);
+        return meshNode(name, rollingGrid(cols, rows), multi);
     }
     // `mesh` written and read back through the engine's serializer.
     Ogre::MeshPtr rewritten(const Ogre::MeshPtr& mesh, const std::string& name) {
@@ -112,7 +127,8 @@ TEST(SimplifyLevels, ReachesTheAskedShares) {
         }
     }
     const std::vector<float> reductions = {0.5f, 0.75f, 0.9f};
-    const auto levels = simplifyLevels(indices, positions.data(), positions.size() / 3, 12, reductions);
+    const auto levels =
+        simplifyLevels(indices, positions.data(), positions.size() / 3, 12, reductions, Borders::locked);
     ASSERT_EQ(levels.size(), 3u);
     size_t before = indices.size();
     for (size_t j = 0; j < levels.size(); ++j) {
@@ -130,11 +146,11 @@ TEST(SimplifyLevels, ReachesTheAskedShares) {
 // strategy), triangle counts within 5% of the asked share, and the two submeshes still closed
 // along the line where they meet at every level.
 TEST_F(MeshoptLod, SameLevelsAsTheEngineGenerator) {
-    workbench::SceneNode* byEngine = twoMaterialGrid("ByEngine", 40);
+    workbench::SceneNode* byEngine = twoMaterialGrid("ByEngine", 40, 40);
     byEngine->SetUserPropString("LOD", "50,100,200");
     const Ogre::MeshPtr engine = readBack(compile(byEngine));
 
-    const Ogre::MeshPtr plain = readBack(compile(twoMaterialGrid("ByMeshopt", 40)));
+    const Ogre::MeshPtr plain = readBack(compile(twoMaterialGrid("ByMeshopt", 40, 40)));
     ASSERT_EQ(plain->getNumSubMeshes(), 2u);
     const std::set<Edge> outline = openEdges(plain, 0);
     generateMeshoptLodLevels(plain, Ogre::DistanceLodSphereStrategy::getSingletonPtr(), {100.0f, 200.0f},
@@ -155,23 +171,45 @@ TEST_F(MeshoptLod, SameLevelsAsTheEngineGenerator) {
                 return c.first == 0.0f || c.first == 40.0f || c.second == 0.0f || c.second == 40.0f;
             };
             EXPECT_TRUE(onOutline(edge.first) && onOutline(edge.second))
-                << "crack at level " << j << " from (" << edge.first.first << ", " << edge.first.second << ")";
+                << "crack at level " << j << " from (" << edge.first.first << ", " << edge.first.second
+                << ")";
         }
     }
     EXPECT_FALSE(outline.empty());
 }
 
+// A strip one cell wide is all border: with its borders locked no level would come
+// near its share, so both halves are simplified together with free borders, and the line where
+// they meet still opens no crack.
+TEST_F(MeshoptLod, MostlyBorderSimplifiesTheSubmeshesTogether) {
+    const Ogre::MeshPtr mesh = readBack(compile(twoMaterialGrid("Strip", 60, 1)));
+    ASSERT_EQ(mesh->getNumSubMeshes(), 2u);
+    generateMeshoptLodLevels(mesh, Ogre::DistanceLodSphereStrategy::getSingletonPtr(), {100.0f}, {0.5f});
+    ASSERT_EQ(mesh->getNumLodLevels(), 2u);
+    const double asked = 0.5 * static_cast<double>(levelTriangles(mesh, 0));
+    EXPECT_NEAR(static_cast<double>(levelTriangles(mesh, 1)), asked, 0.05 * asked);
+    for (const Edge& edge : openEdges(mesh, 1)) {
+        const auto onOutline = [](const Corner& c) {
+            return c.first == 0.0f || c.first == 60.0f || c.second == 0.0f || c.second == 1.0f;
+        };
+        EXPECT_TRUE(onOutline(edge.first) && onOutline(edge.second))
+            << "crack from (" << edge.first.first << ", " << edge.first.second << ") to ("
+            << edge.second.first << ", " << edge.second.second << ")";
+    }
+}
+
 // A level that removes nothing beyond the one before is skipped, as the engine skips it; a
 // mismatched request is refused.
 TEST_F(MeshoptLod, SkipsEmptyStepsAndRefusesMismatchedLists) {
-    const Ogre::MeshPtr mesh = readBack(compile(twoMaterialGrid("Steps", 20)));
+    const Ogre::MeshPtr mesh = readBack(compile(twoMaterialGrid("Steps", 20, 20)));
     generateMeshoptLodLevels(mesh, Ogre::DistanceLodSphereStrategy::getSingletonPtr(), {50.0f, 60.0f, 70.0f},
                              {0.5f, 0.5f, 0.8f});
     ASSERT_EQ(mesh->getNumLodLevels(), 3u);
     EXPECT_FLOAT_EQ(mesh->getLodLevel(1).userValue, 50.0f);
     EXPECT_FLOAT_EQ(mesh->getLodLevel(2).userValue, 70.0f);
-    EXPECT_THROW(generateMeshoptLodLevels(mesh, Ogre::DistanceLodSphereStrategy::getSingletonPtr(), {50.0f}, {}),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        generateMeshoptLodLevels(mesh, Ogre::DistanceLodSphereStrategy::getSingletonPtr(), {50.0f}, {}),
+        std::invalid_argument);
 }
 
 } // namespace

@@ -55,7 +55,8 @@ TEST(VertexOrderArrays, RemapKeepsEveryTriangle) {
     for (size_t t = 0; t < indices.size(); t += 3) {
         // Rotated so that the smallest comes first: the same triangle in the same winding.
         std::array<std::uint32_t, 3> a{indices[t], indices[t + 1], indices[t + 2]};
-        std::array<std::uint32_t, 3> b{back[order.indices[t]], back[order.indices[t + 1]], back[order.indices[t + 2]]};
+        std::array<std::uint32_t, 3> b{back[order.indices[t]], back[order.indices[t + 1]],
+                                       back[order.indices[t + 2]]};
         std::rotate(a.begin(), std::min_element(a.begin(), a.end()), a.end());
         std::rotate(b.begin(), std::min_element(b.begin(), b.end()), b.end());
         before.insert(a);
