@@ -9,8 +9,9 @@
 // (the error: sampled symmetric Hausdorff distance between the level and the full mesh over the
 // bounding-box diagonal), and for the vertex order
 //   acmr BEFORE AFTER                      (16-entry FIFO, over all submeshes)
+//   edge_lists plain|lod_meshopt2 same|DIFFERENCE   (compare_edges: ours against the engine's)
 // Stages: plain, lod_engine1, lod_engine2, lod_meshopt1, lod_meshopt2 (one or two levels of the
-// LOD request "50,100,200"), edges, tangents, order.
+// LOD request "50,100,200"), edges (the engine's builder), edges_own (ours), compare_edges, tangents, order.
 // Usage: bench_finishing SCENE.json|MODEL OUT_DIR STAGE ROUNDS
 
 #include <sys/resource.h>
@@ -36,6 +37,7 @@
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/file_names.h"
 #include "exporter/frame/object_names.h"
+#include "exporter/geometry/edge_lists.h"
 #include "exporter/geometry/engine_arrays.h"
 #include "exporter/geometry/lod_request.h"
 #include "exporter/geometry/mesh_compiler.h"
@@ -91,6 +93,8 @@ void runStage(const std::string& stage, const Ogre::MeshPtr& mesh) {
         }
     } else if (stage == "edges") {
         mesh->buildEdgeList();
+    } else if (stage == "edges_own" || stage == "compare_edges") {
+        buildEdgeLists(mesh);
     } else if (stage == "tangents") {
         unsigned short source = 0, destination = 0;
         if (!mesh->suggestTangentVectorBuildParams(Ogre::VES_TEXTURE_COORDINATES, source, destination)) {
@@ -243,6 +247,25 @@ int main(int argc, char** argv) {
                       << static_cast<size_t>((1.0 - reductions[j]) * static_cast<double>(triangles)) << " "
                       << reduced.indices.size() / 3 << " "
                       << sampledHausdorff(full, reduced, kErrorSamples) / diagonal << "\n";
+        }
+    } else if (stage == "compare_edges") {
+        // The same mesh once more, its edge list built by the engine, compared level by level
+        // (with the levels of detail of the bench's request, so that every level is checked).
+        for (const char* lod : {"plain", "lod_meshopt2"}) {
+            exporter.exportOnce(lod);
+            const Ogre::MeshPtr ours = exporter.mesh;
+            exporter.mesh.reset();
+            Exporter other(node, mesh, out);
+            other.exportOnce(lod);
+            buildEdgeLists(ours);
+            other.mesh->buildEdgeList();
+            std::string difference;
+            for (unsigned short level = 0; level < ours->getNumLodLevels() && difference.empty(); ++level) {
+                difference = edgeDataDifference(*ours->getEdgeList(level), *other.mesh->getEdgeList(level));
+            }
+            std::cout << "edge_lists " << lod << " " << (difference.empty() ? "same" : difference) << "\n";
+            other.drop();
+            Ogre::MeshManager::getSingleton().remove(ours->getHandle());
         }
     } else if (stage == "order") {
         exporter.exportOnce("plain");
