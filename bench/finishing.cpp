@@ -37,6 +37,7 @@
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/file_names.h"
 #include "exporter/frame/object_names.h"
+#include "exporter/geometry/buffered_file_stream.h"
 #include "exporter/geometry/edge_lists.h"
 #include "exporter/geometry/engine_arrays.h"
 #include "exporter/geometry/lod_request.h"
@@ -159,7 +160,13 @@ public:
         const auto stageStart = std::chrono::steady_clock::now();
         runStage(stage, mesh);
         const double stageSeconds = seconds(stageStart);
-        Ogre::MeshSerializer().exportMesh(mesh.get(), out_ + "/finishing.mesh");
+        if (std::getenv("BENCH_ENGINE_STREAM")) {
+            Ogre::MeshSerializer().exportMesh(mesh.get(), out_ + "/finishing.mesh");
+        } else {
+            auto stream = std::make_shared<BufferedFileStream>(out_ + "/finishing.mesh");
+            Ogre::MeshSerializer().exportMesh(mesh.get(), stream);
+            stream->close();
+        }
         return {seconds(start), stageSeconds};
     }
 

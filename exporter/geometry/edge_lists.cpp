@@ -204,7 +204,8 @@ struct Geometry {
 
 class Builder {
 public:
-    Builder(std::vector<const Ogre::VertexData*> vertexSets, std::vector<Geometry> geometries, size_t triangles)
+    Builder(std::vector<const Ogre::VertexData*> vertexSets, std::vector<Geometry> geometries,
+            size_t triangles)
         : sets_(std::move(vertexSets)), geometries_(std::move(geometries)), common_(triangles),
           open_(triangles * 3 / 2) {}
 
@@ -242,7 +243,8 @@ private:
         data.triangles.reserve(triangleIndex + count);
         data.triangleFaceNormals.reserve(triangleIndex + count);
 
-        const Ogre::VertexElement* position = vertices.vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+        const Ogre::VertexElement* position =
+            vertices.vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
         const Ogre::HardwareVertexBufferSharedPtr& vertexBuffer =
             vertices.vertexBufferBinding->getBuffer(position->getSource());
         const size_t stride = vertexBuffer->getVertexSize();
@@ -252,8 +254,10 @@ private:
         const Ogre::HardwareIndexBufferSharedPtr& indexBuffer = geometry.indexData->indexBuffer;
         Ogre::HardwareBufferLockGuard indexLock(indexBuffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
         const bool wide = indexBuffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT;
-        const auto* indices32 = static_cast<const std::uint32_t*>(indexLock.pData) + geometry.indexData->indexStart;
-        const auto* indices16 = static_cast<const std::uint16_t*>(indexLock.pData) + geometry.indexData->indexStart;
+        const auto* indices32 =
+            static_cast<const std::uint32_t*>(indexLock.pData) + geometry.indexData->indexStart;
+        const auto* indices16 =
+            static_cast<const std::uint16_t*>(indexLock.pData) + geometry.indexData->indexStart;
 
         std::vector<std::uint32_t>& known = commonOf(geometry.vertexSet, vertices.vertexCount);
         for (size_t t = 0; t < count; ++t) {
@@ -280,8 +284,8 @@ private:
             data.triangles.push_back(triangle);
             for (size_t c = 0; c < 3; ++c) {
                 const size_t d = (c + 1) % 3;
-                connectOrCreate(geometry.vertexSet, triangleIndex, triangle.vertIndex[c], triangle.vertIndex[d],
-                                shared[c], shared[d]);
+                connectOrCreate(geometry.vertexSet, triangleIndex, triangle.vertIndex[c],
+                                triangle.vertIndex[d], shared[c], shared[d]);
             }
             ++triangleIndex;
         }
@@ -299,7 +303,9 @@ private:
             return;
         }
         Ogre::EdgeData::EdgeList& edges = data_->edgeGroups[vertexSet].edges;
-        open_.add(a, b, OpenEdges::Ref{static_cast<std::uint32_t>(vertexSet), static_cast<std::uint32_t>(edges.size())});
+        open_.add(
+            a, b,
+            OpenEdges::Ref{static_cast<std::uint32_t>(vertexSet), static_cast<std::uint32_t>(edges.size())});
         Ogre::EdgeData::Edge edge;
         edge.degenerate = true;
         edge.triIndex[0] = triangle;
@@ -382,7 +388,8 @@ void buildEdgeLists(const Ogre::MeshPtr& mesh) {
     bool engineOnly = false;
     for (unsigned short s = 0; s < mesh->getNumSubMeshes(); ++s) {
         const Ogre::SubMesh* sub = mesh->getSubMesh(s);
-        engineOnly = engineOnly || (isTriangles(*sub) && sub->operationType != Ogre::RenderOperation::OT_TRIANGLE_LIST);
+        engineOnly = engineOnly ||
+                     (isTriangles(*sub) && sub->operationType != Ogre::RenderOperation::OT_TRIANGLE_LIST);
     }
     for (unsigned short lod = 1; lod < mesh->getNumLodLevels(); ++lod) {
         engineOnly = engineOnly || !mesh->getLodLevel(lod).manualName.empty();
@@ -429,8 +436,8 @@ std::string edgeDataDifference(const Ogre::EdgeData& a, const Ogre::EdgeData& b)
         const Ogre::EdgeData::EdgeGroup &x = a.edgeGroups[g], &y = b.edgeGroups[g];
         // Vertex data of the same count: the two may describe copies of one mesh.
         if (x.vertexSet != y.vertexSet || (x.vertexData == nullptr) != (y.vertexData == nullptr) ||
-            (x.vertexData && x.vertexData->vertexCount != y.vertexData->vertexCount) || x.triStart != y.triStart ||
-            x.triCount != y.triCount) {
+            (x.vertexData && x.vertexData->vertexCount != y.vertexData->vertexCount) ||
+            x.triStart != y.triStart || x.triCount != y.triCount) {
             return "edge group " + n(g) + " has other vertices or triangles";
         }
         if (x.edges.size() != y.edges.size()) {

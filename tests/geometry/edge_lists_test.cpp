@@ -10,11 +10,11 @@
 #include <filesystem>
 
 #include "compile_support.h"
-#include "support/read_file.h"
 #include "exporter/geometry/edge_lists.h"
 #include "exporter/geometry/engine_arrays.h"
 #include "exporter/geometry/meshopt_lod.h"
 #include "host_meshes.h"
+#include "support/read_file.h"
 #include "workbench/scene/multi_material.h"
 #include "workbench/scene/standard_material.h"
 
@@ -38,8 +38,8 @@ protected:
                 writeIndices(data, indices);
             }
             if (lod) {
-                generateMeshoptLodLevels(mesh, Ogre::DistanceLodSphereStrategy::getSingletonPtr(), {10.0f, 20.0f},
-                                         {0.5f, 0.75f});
+                generateMeshoptLodLevels(mesh, Ogre::DistanceLodSphereStrategy::getSingletonPtr(),
+                                         {10.0f, 20.0f}, {0.5f, 0.75f});
             }
         }
         engine->buildEdgeList();
