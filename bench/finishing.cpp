@@ -9,6 +9,7 @@
 // (the error: sampled symmetric Hausdorff distance between the level and the full mesh over the
 // bounding-box diagonal), and for the vertex order
 //   acmr BEFORE AFTER                      (16-entry FIFO, over all submeshes)
+//   skipped REASON                         (tangents of a mesh without texture coordinates)
 //   edge_lists plain|lod_meshopt2 same|DIFFERENCE   (compare_edges: ours against the engine's)
 // Stages: plain, lod_engine1, lod_engine2, lod_meshopt1, lod_meshopt2 (one or two levels of the
 // LOD request "50,100,200"), edges (the engine's builder), edges_own (ours), compare_edges, tangents, order.
@@ -97,6 +98,12 @@ void runStage(const std::string& stage, const Ogre::MeshPtr& mesh) {
     } else if (stage == "edges_own" || stage == "compare_edges") {
         buildEdgeLists(mesh);
     } else if (stage == "tangents") {
+        if (!mesh->getSubMesh(0)->vertexData->vertexDeclaration->findElementBySemantic(
+                Ogre::VES_TEXTURE_COORDINATES)) {
+            // As the export does: no texture coordinates, no tangents.
+            std::cout << "skipped no texture coordinates" << std::endl;
+            std::exit(0);
+        }
         unsigned short source = 0, destination = 0;
         if (!mesh->suggestTangentVectorBuildParams(Ogre::VES_TEXTURE_COORDINATES, source, destination)) {
             mesh->buildTangentVectors(Ogre::VES_TEXTURE_COORDINATES, source, destination);

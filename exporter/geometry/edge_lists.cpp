@@ -30,7 +30,7 @@ class CommonVertices {
 public:
     explicit CommonVertices(size_t expected) {
         size_t size = 16;
-        while (size < 2 * expected) {
+        while (3 * size < 4 * expected) {
             size *= 2;
         }
         slots_.assign(size, Slot{});
@@ -42,7 +42,7 @@ public:
             const float value = position[k] + 0.0f; // -0 becomes +0
             std::memcpy(&probe.bits[k], &value, sizeof(float));
         }
-        if (2 * (count_ + 1) > slots_.size()) {
+        if (4 * (count_ + 1) > 3 * slots_.size()) {
             grow();
         }
         const std::uint32_t id = insert(probe, static_cast<std::uint32_t>(count_));
@@ -99,7 +99,7 @@ public:
 
     explicit OpenEdges(size_t expected) {
         size_t size = 16;
-        while (size < 2 * expected) {
+        while (3 * size < 4 * expected) {
             size *= 2;
         }
         slots_.assign(size, Slot{});
@@ -125,7 +125,7 @@ public:
 
     // A new open edge from a to b.
     void add(std::uint32_t a, std::uint32_t b, Ref ref) {
-        if (2 * (used_ + 1) > slots_.size()) {
+        if (4 * (used_ + 1) > 3 * slots_.size()) {
             grow();
         }
         const size_t i = locate(a, b);
@@ -204,9 +204,11 @@ struct Geometry {
 
 class Builder {
 public:
+    // Tables sized for `vertices` positions and the edges of `triangles` triangles of a closed
+    // surface (3/2 a triangle); they grow past that.
     Builder(std::vector<const Ogre::VertexData*> vertexSets, std::vector<Geometry> geometries,
-            size_t triangles)
-        : sets_(std::move(vertexSets)), geometries_(std::move(geometries)), common_(triangles),
+            size_t vertices, size_t triangles)
+        : sets_(std::move(vertexSets)), geometries_(std::move(geometries)), common_(vertices),
           open_(triangles * 3 / 2) {}
 
     Ogre::EdgeData* build() {
@@ -378,7 +380,11 @@ Ogre::EdgeData* buildEdgeData(const Ogre::Mesh& mesh, unsigned short lod) {
     if (!anyIndexSet) {
         return OGRE_NEW Ogre::EdgeData();
     }
-    return Builder(std::move(sets), std::move(geometries), triangles).build();
+    size_t vertices = 0;
+    for (const Ogre::VertexData* set : sets) {
+        vertices += set->vertexCount;
+    }
+    return Builder(std::move(sets), std::move(geometries), vertices, triangles).build();
 }
 
 void buildEdgeLists(const Ogre::MeshPtr& mesh) {
