@@ -13,8 +13,11 @@
 #include "exporter/frame/engine_context.h"
 #include "exporter/frame/export_options.h"
 #include "exporter/frame/file_names.h"
+#include "exporter/geometry/edge_lists.h"
 #include "exporter/geometry/lod_request.h"
 #include "exporter/geometry/mesh_compiler.h"
+#include "exporter/geometry/meshopt_lod.h"
+#include "exporter/geometry/vertex_order.h"
 #include "exporter/materials/material_table.h"
 #include "host/scene/node.h"
 
@@ -53,6 +56,9 @@ void MeshCompiler::compileSteps() {
 
     const bool fileExport = options_.has(ExportFlag::fileExportRunning);
     if (options_.has(ExportFlag::exportMeshes)) {
+        if (options_.optimizeVertexOrder) {
+            optimizeVertexOrder(mesh_);
+        }
         if (options_.has(ExportFlag::generateLODs) || node_->UserPropExists("LOD")) {
             generateLods();
         }
@@ -108,7 +114,18 @@ void MeshCompiler::generateLods() {
                 ": levels of detail need the engine's distance strategy (no LodStrategyManager)");
         }
         // The old proportional reduction removed a share of what the level before kept; the
-        // generator reduces relative to the full mesh.
+        // generators reduce relative to the full mesh.
+        if (options_.lodSimplifier == LodSimplifier::meshoptimizer) {
+            std::vector<float> reductions;
+            for (size_t j = 0; j < request.distances.size(); ++j) {
+                reductions.push_back(lodLevelReduction(request.reduction, static_cast<int>(j + 1)));
+            }
+            generateMeshoptLodLevels(mesh_, strategy, request.distances, reductions);
+            for (const std::string& line : lodLogLines(request)) {
+                logLine(line);
+            }
+            return;
+        }
         Ogre::LodConfig config(mesh_, strategy);
         for (size_t j = 0; j < request.distances.size(); ++j) {
             config.createGeneratedLodLevel(request.distances[j],
@@ -129,7 +146,8 @@ void MeshCompiler::generateLods() {
 }
 
 void MeshCompiler::buildEdgeList() {
-    mesh_->buildEdgeList();
+    // The engine's edge list, built without the engine's builder (edge_lists.h).
+    buildEdgeLists(mesh_);
     logLine("Edge List created\r\n");
 }
 

@@ -1,6 +1,7 @@
 // Where a compiled mesh goes: its file (file export) or the live viewport's scene.
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include <OgreEntity.h>
@@ -15,6 +16,7 @@
 #include "exporter/frame/engine_context.h"
 #include "exporter/frame/export_options.h"
 #include "exporter/frame/file_names.h"
+#include "exporter/geometry/buffered_file_stream.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/materials/atomic_file.h"
 #include "exporter/materials/material_table.h"
@@ -29,8 +31,14 @@ void MeshCompiler::writeMeshFile() {
     Ogre::MeshSerializer ownSerializer;
     Ogre::MeshSerializer* serializer = engine_.meshSerializer ? engine_.meshSerializer : &ownSerializer;
     // Written beside its final name first, so that a failed write never replaces a good file.
+    // Through a buffered stream: the serializer writes field by field (edge lists above all).
     replaceFileAtomically(
-        fileName_, [&](const std::string& partial) { serializer->exportMesh(mesh_.get(), partial); },
+        fileName_,
+        [&](const std::string& partial) {
+            auto stream = std::make_shared<BufferedFileStream>(partial);
+            serializer->exportMesh(mesh_.get(), stream);
+            stream->close();
+        },
         [](const std::string&) {});
     if (options_.has(ExportFlag::perObjectMaterialFile)) {
         writeMaterialScript();
