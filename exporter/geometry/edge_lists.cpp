@@ -103,6 +103,7 @@ public:
             size *= 2;
         }
         slots_.assign(size, Slot{});
+        nodes_.reserve(expected + expected / 16 + 16);
     }
 
     // The first open edge from b to a, taken off the list; false when there is none.
@@ -220,6 +221,15 @@ public:
             data->edgeGroups[s].vertexData = sets_[s];
             data->edgeGroups[s].triStart = 0;
             data->edgeGroups[s].triCount = 0;
+        }
+        // Room for the edges of a closed surface and a little border, so that the lists are not
+        // moved while they grow: each move touches new memory, which costs more than the copy.
+        std::vector<size_t> groupTriangles(sets_.size());
+        for (const Geometry& geometry : geometries_) {
+            groupTriangles[geometry.vertexSet] += geometry.indexData->indexCount / 3;
+        }
+        for (size_t s = 0; s < sets_.size(); ++s) {
+            data->edgeGroups[s].edges.reserve(groupTriangles[s] * 3 / 2 + groupTriangles[s] / 16 + 16);
         }
         std::sort(geometries_.begin(), geometries_.end(), [](const Geometry& a, const Geometry& b) {
             return a.vertexSet != b.vertexSet ? a.vertexSet < b.vertexSet : a.indexSet < b.indexSet;
