@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <meshoptimizer.h>
@@ -55,11 +56,19 @@ void runJobs(std::vector<Job>& jobs, const std::vector<float>& reductions) {
             }
         }
     };
+    if (jobs.empty()) {
+        return;
+    }
     const size_t helpers =
         std::min<size_t>(jobs.size(), std::max(1u, std::thread::hardware_concurrency())) - 1;
     std::vector<std::thread> threads;
+    threads.reserve(helpers);
     for (size_t t = 0; t < helpers; ++t) {
-        threads.emplace_back(work);
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: the ones there (and this one) do the rest
+        }
     }
     work();
     for (std::thread& thread : threads) {
@@ -119,18 +128,17 @@ Levels simplifyLevels(const std::vector<std::uint32_t>& indices, const float* po
     const double triangles = static_cast<double>(indices.size() / 3);
     for (float reduction : reductions) {
         const std::vector<std::uint32_t>& previous = levels.empty() ? indices : levels.back();
-        const size_t target = 3 * static_cast<size_t>(std::llround(triangles * (1.0 - reduction)));
+        const double kept = 1.0 - std::clamp(static_cast<double>(reduction), 0.0, 1.0);
+        const size_t target = 3 * static_cast<size_t>(std::llround(triangles * kept));
+        if (previous.size() <= target) {
+            levels.push_back(previous);
+            continue;
+        }
         std::vector<std::uint32_t> level(previous.size());
         // No error bound: the level is asked by its triangle count, as the generator's are by
         // their vertex count.
-        const size_t count = previous.size() <= target
-                                 ? previous.size()
-                                 : meshopt_simplify(level.data(), previous.data(), previous.size(), positions,
-                                                    vertexCount, stride, target, FLT_MAX, options, nullptr);
-        if (previous.size() <= target) {
-            std::copy(previous.begin(), previous.end(), level.begin());
-        }
-        level.resize(count);
+        level.resize(meshopt_simplify(level.data(), previous.data(), previous.size(), positions, vertexCount,
+                                      stride, target, FLT_MAX, options, nullptr));
         levels.push_back(std::move(level));
     }
     return levels;
