@@ -36,7 +36,6 @@
 #include "bench/surface_distance.h"
 #include "exporter/frame/engine_objects.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/frame/object_names.h"
 #include "exporter/geometry/buffered_file_stream.h"
 #include "exporter/geometry/edge_lists.h"
@@ -46,6 +45,7 @@
 #include "exporter/geometry/mesh_feed.h"
 #include "exporter/geometry/meshopt_lod.h"
 #include "exporter/geometry/vertex_order.h"
+#include "exporter/state/file_names.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
 #include "workbench/scene/mesh_object.h"
@@ -96,7 +96,7 @@ void runStage(const std::string& stage, const Ogre::MeshPtr& mesh) {
     } else if (stage == "edges") {
         mesh->buildEdgeList();
     } else if (stage == "edges_own" || stage == "compare_edges") {
-        buildEdgeLists(mesh);
+        buildEdgeLists(*mesh);
     } else if (stage == "tangents") {
         if (!mesh->getSubMesh(0)->vertexData->vertexDeclaration->findElementBySemantic(
                 Ogre::VES_TEXTURE_COORDINATES)) {
@@ -155,8 +155,8 @@ public:
         drop();
         const ObjectNames names = makeObjectNames(node_->GetName() + "_" + std::to_string(count_++));
         const auto start = std::chrono::steady_clock::now();
-        MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node_, 0, nullptr,
-                              false);
+        MeshCompiler compiler(libraryRun(), names.meshName, names.entityName, names.sceneNodeName, node_, 0,
+                              nullptr, false);
         if (Mtl* material = node_->GetMtl())
             compiler.addMaterial(material, makeMaterialName(material->GetName()), 0);
         else
@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
             exporter.mesh.reset();
             Exporter other(node, mesh, out);
             other.exportOnce(lod);
-            buildEdgeLists(ours);
+            buildEdgeLists(*ours);
             other.mesh->buildEdgeList();
             std::string difference;
             for (unsigned short level = 0; level < ours->getNumLodLevels() && difference.empty(); ++level) {

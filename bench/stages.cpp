@@ -17,11 +17,11 @@
 
 #include "exporter/frame/engine_objects.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/frame/object_names.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/geometry/mesh_feed.h"
-#include "exporter/materials/material_table.h"
+#include "exporter/materials/material_script.h"
+#include "exporter/state/file_names.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/scene/mesh_object.h"
 
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     exportOptions().flags = ExportFlag::sceneDefaults;
     materialConverterFlags() = ConverterFlag::exportMaterials;
     const ObjectNames names = makeObjectNames(node->GetName());
-    MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, 0, nullptr, false);
+    MeshCompiler compiler(libraryRun(), names.meshName, names.entityName, names.sceneNodeName, node, 0,
+                          nullptr, false);
     if (Mtl* material = node->GetMtl())
         compiler.addMaterial(material, makeMaterialName(material->GetName()), 0);
     else
@@ -72,8 +73,8 @@ int main(int argc, char** argv) {
     report("feed", timed([&] { feedMesh(compiler, mesh); }));
     {
         // The same mesh welded by comparing corners, the way of meshes with seams.
-        MeshCompiler comparing(names.meshName + "_comparing", names.entityName, names.sceneNodeName, node, 0,
-                               nullptr, false);
+        MeshCompiler comparing(libraryRun(), names.meshName + "_comparing", names.entityName,
+                               names.sceneNodeName, node, 0, nullptr, false);
         comparing.addDefaultMaterial(makeMaterialName(names.meshName + "_material"), 0);
         report("feed_comparing", timed([&] { feedMesh(comparing, mesh, Welding::byComparing); }));
     }
@@ -82,6 +83,6 @@ int main(int argc, char** argv) {
     report("serialize", timed([&] { Ogre::MeshSerializer().exportMesh(built, out + "/stages.mesh"); }));
     report("edges", timed([&] { built->buildEdgeList(); }));
     report("tangents", timed([&] { built->buildTangentVectors(); }));
-    report("materials", timed([&] { MaterialTable(nullptr).writeMaterials(out + "/stages.material"); }));
+    report("materials", timed([&] { writeMaterialScript(libraryRun(), out + "/stages.material", nullptr); }));
     return 0;
 }

@@ -26,6 +26,14 @@ int main(int argc, char** argv) {
     workbench::registerInfoCommand(app, exitCode);
     workbench::registerExportCommand(app, exitCode);
     workbench::registerImportCommand(app, exitCode);
-    CLI11_PARSE(app, argc, argv);
+    workbench::registerRunCommand(app, exitCode);
+    workbench::registerRenderCommand(app, exitCode);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version requests are answered with status 0; every argument the parser
+        // refuses is an unusable argument like those the commands refuse themselves.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
     return exitCode;
 }

@@ -1,9 +1,9 @@
 #include "exporter/frame/export_walk.h"
 
 #include "common/viewport_interface.h"
-#include "exporter/frame/export_log.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/scene/scene_file_writer.h"
+#include "exporter/state/export_log.h"
 #include "host/scene/control.h"
 #include "host/scene/node.h"
 

@@ -1,36 +1,12 @@
 #include "exporter/frame/exporter_state.h"
 
-ExportOptions& exportOptions() {
-    static ExportOptions options;
-    return options;
+#include "exporter/state/file_names.h"
+
+LibraryState& exporterLibrary() {
+    static LibraryState library;
+    return library;
 }
 
-AnimationClipList& animationClips() {
-    static AnimationClipList clips;
-    return clips;
-}
-
-SceneSettings& sceneSettings() {
-    static SceneSettings settings;
-    return settings;
-}
-
-EngineContext& engineContext() {
-    static EngineContext context;
-    return context;
-}
-
-std::uint32_t& materialConverterFlags() {
-    static std::uint32_t flags = ConverterFlag::rebuildExistingMaterials;
-    return flags;
-}
-
-std::vector<Ogre::MaterialPtr>& exportedMaterials() {
-    static std::vector<Ogre::MaterialPtr> materials;
-    return materials;
-}
-
-std::string& exportFolder() {
-    static std::string folder;
-    return folder;
+std::string exportFilePath(const std::string& bareName) {
+    return exportFilePath(exporterLibrary().exportFolder, bareName);
 }

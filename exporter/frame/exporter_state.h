@@ -1,31 +1,42 @@
 #pragma once
-// The exporter library's state, from load to unload: one instance of each record, shared by the
-// file export, the live uses driven by the viewport, the dialogs and every compiler. Used on the
-// host's user-interface thread only, unguarded.
+// The exporter library's one LibraryState (exporter/state/library_state.h), reached from frame/
+// only: the entry points, the class descriptor, the driver and the dialogs. Code below frame/
+// takes what it reads as arguments. The shorthands name the parts the frame uses most.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include <OGRE/OgreMaterial.h>
+#include "exporter/state/library_state.h"
 
-#include "common/animation_clip.h"
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_options.h"
-#include "exporter/frame/scene_settings.h"
+LibraryState& exporterLibrary();
 
-ExportOptions& exportOptions();
-AnimationClipList& animationClips();
-SceneSettings& sceneSettings();
-EngineContext& engineContext();
-
-// The material converter's flag word (ConverterFlag bits). At load: rebuildExistingMaterials.
-std::uint32_t& materialConverterFlags();
-
-// The engine materials queued for the material script during the current run, in queue order.
-// Filled by the material compile step, emptied at the end of every file export.
-std::vector<Ogre::MaterialPtr>& exportedMaterials();
-
-// The folder bare output file names of the current file export land in (the export path's
-// folder); empty outside a file export, meaning the process's working directory.
-std::string& exportFolder();
+inline ExportRun libraryRun() {
+    return exporterLibrary().run();
+}
+inline ExportOptions& exportOptions() {
+    return exporterLibrary().options;
+}
+inline AnimationClipList& animationClips() {
+    return exporterLibrary().clips;
+}
+inline SceneSettings& sceneSettings() {
+    return exporterLibrary().scene;
+}
+inline EngineContext& engineContext() {
+    return exporterLibrary().engine;
+}
+inline ExportedObjects& exportedObjects() {
+    return exporterLibrary().exported;
+}
+inline std::uint32_t& materialConverterFlags() {
+    return exporterLibrary().materials.converterFlags;
+}
+inline std::vector<Ogre::MaterialPtr>& exportedMaterials() {
+    return exporterLibrary().materials.queued;
+}
+inline std::string& exportFolder() {
+    return exporterLibrary().exportFolder;
+}
+// Where a bare output file name of the current file export lands (file_names.h).
+std::string exportFilePath(const std::string& bareName);

@@ -1,14 +1,14 @@
 #include <memory>
 
-#include "exporter/frame/export_log.h"
 #include "exporter/frame/export_walk.h"
-#include "exporter/frame/exported_objects.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/frame/object_names.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/geometry/mesh_feed.h"
 #include "exporter/scene/scene_file_writer.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/exported_objects.h"
+#include "exporter/state/file_names.h"
 #include "host/scene/material.h"
 #include "host/scene/node.h"
 
@@ -43,7 +43,8 @@ void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* materia
     mesh.buildNormals();
     if (mesh.getNumVerts() <= 2)
         return;
-    MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, time, log, false);
+    MeshCompiler compiler(libraryRun(), names.meshName, names.entityName, names.sceneNodeName, node, time,
+                          log, false);
     if (material)
         compiler.addMaterial(material, materialName, node->GetUnlitSwitch());
     else
@@ -55,10 +56,33 @@ void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* materia
     exportedObjects().add(baseObject, material, node);
 }
 
+std::string meshFileName(const std::string& base) {
+    return sanitizeFileName(base + ".mesh");
+}
+
+// Two nodes whose mesh files would come out the same ("a/b" and "a_b", two nodes named "Dup")
+// would write one file for both: the later one's mesh and files get a suffix.
+ObjectNames withUniqueFileName(INode* node, ObjectNames names, ExportLog* log) {
+    INode* holder = nullptr;
+    const std::string base = exportedObjects().claimFileBase(node, names.entityName, meshFileName, holder);
+    if (!holder)
+        return names;
+    names.meshName = base + "_mesh";
+    names.meshFileName = meshFileName(base);
+    if (log)
+        log->logMessage("Warning: nodes \"" + holder->GetName() + "\" and \"" + node->GetName() +
+                        "\" give the same mesh file name " + meshFileName(names.entityName) + "; \"" +
+                        node->GetName() + "\" is written as " + names.meshFileName + "\r\n");
+    return names;
+}
+
 void exportInstance(INode* node, TimeValue time, INode* firstCopy, const ObjectNames& names,
                     SceneFileWriter* writer, ExportLog* log) {
-    std::string m = (engineContext().liveMode ? LIVE_PREFIX : "") + firstCopy->GetName();
-    MeshCompiler compiler(m + "_mesh", names.entityName, names.sceneNodeName, node, time, nullptr, true);
+    std::string m = exportedObjects().fileBaseOf(firstCopy);
+    if (m.empty())
+        m = (engineContext().liveMode ? LIVE_PREFIX : "") + firstCopy->GetName();
+    MeshCompiler compiler(libraryRun(), m + "_mesh", names.entityName, names.sceneNodeName, node, time,
+                          nullptr, true);
     compiler.placeInstanceEntity();
     if (writer)
         writer->writeEntity(node, time, names.entityName, sanitizeFileName(m + ".mesh"), compiler.deformed());
@@ -73,8 +97,6 @@ void exportMeshNode(INode* node, TimeValue time, SceneFileWriter* writer, Export
         return;
     Mtl* material = node->GetMtl();
     ObjectNames names = makeObjectNames(node->GetName());
-    std::string materialName =
-        makeMaterialName(material ? material->GetName() : names.meshName + "_material");
     if (log)
         log->logMessage("Exporting Object: " + names.entityName + "\r\n");
 
@@ -82,9 +104,13 @@ void exportMeshNode(INode* node, TimeValue time, SceneFileWriter* writer, Export
     if (!baseObject)
         return;
     int match = exportedObjects().find(baseObject, material);
-    if (match < 0)
-        exportNewMesh(node, time, baseObject, material, names, materialName, writer, log);
-    else
+    if (match >= 0) {
         exportInstance(node, time, exportedObjects().nodes[static_cast<std::size_t>(match)], names, writer,
                        log);
+        return;
+    }
+    names = withUniqueFileName(node, names, log);
+    const std::string materialName =
+        makeMaterialName(material ? material->GetName() : names.meshName + "_material");
+    exportNewMesh(node, time, baseObject, material, names, materialName, writer, log);
 }

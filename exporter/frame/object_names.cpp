@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
+#include "exporter/state/file_names.h"
 
 ObjectNames makeObjectNames(const std::string& nodeName) {
     std::string n = engineContext().liveMode ? LIVE_PREFIX + nodeName : nodeName;

@@ -3,23 +3,27 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include <OGRE/OgrePass.h>
 
+#include "common/export_request.h"
+#include "exporter/animation/node_sampler.h"
 #include "exporter/frame/dialogs/log_window.h"
 #include "exporter/frame/dialogs/options_dialog.h"
 #include "exporter/frame/engine_objects.h"
-#include "exporter/frame/export_log.h"
 #include "exporter/frame/export_walk.h"
-#include "exporter/frame/exported_objects.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
-#include "exporter/frame/pending_file.h"
 #include "exporter/frame/strings.h"
-#include "exporter/geometry/node_sampler.h"
-#include "exporter/materials/material_table.h"
+#include "exporter/materials/material_script.h"
+#include "exporter/materials/program_declarations.h"
 #include "exporter/materials/sky_material.h"
 #include "exporter/scene/scene_file_writer.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/exported_objects.h"
+#include "exporter/state/file_names.h"
+#include "exporter/state/texture_shipment.h"
+#include "host/scene/interface.h"
 #include "host/scene/node.h"
 #include "host/ui/message_box.h"
 
@@ -27,6 +31,14 @@ namespace {
 
 unsigned long noProgressWork(void*) {
     return 0;
+}
+
+// What the host asks of this export beyond the options dialog; the defaults when it asks
+// nothing.
+ExportRequest hostRequest() {
+    if (auto* request = static_cast<IExportRequest*>(GetCOREInterface(EXPORT_REQUEST_INTERFACE_ID)))
+        return request->request();
+    return {};
 }
 
 // The single material script: the export path without its last four characters (its ".osm").
@@ -53,39 +65,47 @@ void walkScene(Interface* ip, SceneFileWriter& writer, ExportLog& log) {
 }
 
 // Everything between the log's creation and the clean-up; throws on failures of the export as
-// a whole. The scene file replaces an existing one only once it is complete.
-void exportToFiles(const std::string& name, Interface* ip, ExportLog& log) {
-    EngineContext& ec = engineContext();
+// a whole. The scene file is saved last, and replaces an existing one only once it is complete:
+// a run that fails before leaves the earlier file.
+void exportToFiles(LibraryState& library, const ExportRequest& request, const std::string& name,
+                   Interface* ip, ExportLog& log) {
     std::optional<EngineObjects> engine;
-    if (ec.viewportInterface)
+    if (library.engine.viewportInterface)
         engine.emplace(EngineObjects::Borrowed{});
     else
-        engine.emplace(exportFilePath("ogre.log"));
+        engine.emplace(exportFilePath(library.exportFolder, "ogre.log"), hostResourcesCfg(*ip));
+    TextureShipment textures(library.exportFolder, request.textures, &log, engine->resourceLocations());
+    library.textures = &textures;
+    struct Unset {
+        LibraryState& library;
+        ~Unset() { library.textures = nullptr; }
+    } unset{library};
 
     ip->ProgressStart(GetString(IDS_PROGRESS_TITLE), true, noProgressWork, nullptr);
     log.logMessage("== Exporting Objects ==\r\n");
 
-    PendingFile sceneFile(name);
-    auto writer =
-        std::make_unique<SceneFileWriter>(sceneFile.path(), NodeAnimationSampler(sampleNodeAnimations), &log);
-    exportSkyMaterial(sceneSettings(), &log);
-    writer->writeSceneSettings(sceneSettings());
-    walkScene(ip, *writer, log);
+    const ExportRun run = library.run();
+    SceneFileWriter writer(name, library.options, library.clips, NodeAnimationSampler(sampleNodeAnimations),
+                           &log);
+    exportSkyMaterial(library.scene, run, &log);
+    writer.writeSceneSettings(library.scene);
+    walkScene(ip, writer, log);
 
-    if (!exportOptions().has(ExportFlag::perObjectMaterialFile)) {
+    if (!library.options.has(ExportFlag::perObjectMaterialFile)) {
         log.logMessage("\r\n== Exporting Materials ==\r\n");
-        MaterialTable(&log).writeMaterials(materialFileFor(name));
+        writeMaterialScript(run, materialFileFor(name), &log);
     }
     engine->release();
-    writer.reset();
-    sceneFile.commit();
+    if (!writer.save())
+        throw std::runtime_error("the scene file " + name + " was not written");
 }
 
 } // namespace
 
 int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* ip, bool suppressPrompts,
                             DWORD options) {
-    ExportOptions& opts = exportOptions();
+    LibraryState& library = exporterLibrary();
+    ExportOptions& opts = library.options;
     opts.exportSelected = options == SCENE_EXPORT_SELECTED;
     if (!suppressPrompts && runOptionsDialog(ip->GetMAXHWnd(), *ip) == 0) {
         // The switch belongs to this run only; left on, it would restrict the viewport's live walks.
@@ -96,25 +116,34 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     // Bare output names land beside the scene file, whatever the process's working directory.
     std::error_code unusable;
     std::filesystem::path exportPath = std::filesystem::absolute(name, unusable);
-    exportFolder() = unusable ? std::string() : exportPath.parent_path().string();
-    auto log = std::make_unique<ExportLog>(exportFilePath("Tallow.log"));
-    materialConverterFlags() &= ~ConverterFlag::rebuildExistingMaterials;
+    library.exportFolder = unusable ? std::string() : exportPath.parent_path().string();
+    auto log = std::make_unique<ExportLog>(exportFilePath(library.exportFolder, "Tallow.log"));
+    library.materials.converterFlags &= ~ConverterFlag::rebuildExistingMaterials;
     opts.flags |= ExportFlag::fileExportRunning;
     try {
-        exportToFiles(name, ip, *log);
+        const ExportRequest request = hostRequest();
+        opts.compactBuffers = request.compactBuffers;
+        exportToFiles(library, request, name, ip, *log);
+    } catch (const std::exception& e) {
+        // A failure that knows its cause (a file that cannot be written, with the system's
+        // reason) says it; only one without a cause is a fault to report.
+        log->logMessage(std::string("\r\nExport failed: ") + e.what() + "\r\n");
+        MessageBox(nullptr, std::string("Error while exporting scene\n\n") + e.what(), "Exporter Message",
+                   MB_OK);
     } catch (...) {
         MessageBox(nullptr, "Error while exporting scene\n\nPlease report", "Exporter Message", MB_OK);
     }
 
-    exportedObjects().clear();
-    exportedMaterials().clear();
+    library.exported.clear();
+    library.materials.queued.clear();
     Ogre::Pass::processPendingPassUpdates();
     ip->ProgressEnd();
     opts.flags &= ~ExportFlag::fileExportRunning;
-    materialConverterFlags() |= ConverterFlag::rebuildExistingMaterials;
+    library.materials.converterFlags |= ConverterFlag::rebuildExistingMaterials;
     opts.exportSelected = false;
+    opts.compactBuffers = false;
     showLogWindow(ip->GetMAXHWnd(), *log);
     log.reset();
-    exportFolder().clear();
+    library.exportFolder.clear();
     return 1;
 }

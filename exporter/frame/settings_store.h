@@ -11,8 +11,8 @@
 #include <string>
 
 #include "common/animation_clip.h"
-#include "exporter/frame/export_options.h"
-#include "exporter/frame/scene_settings.h"
+#include "exporter/state/export_options.h"
+#include "exporter/state/scene_settings.h"
 
 class INode;
 

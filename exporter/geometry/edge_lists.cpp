@@ -397,27 +397,27 @@ Ogre::EdgeData* buildEdgeData(const Ogre::Mesh& mesh, unsigned short lod) {
     return Builder(std::move(sets), std::move(geometries), vertices, triangles).build();
 }
 
-void buildEdgeLists(const Ogre::MeshPtr& mesh) {
-    if (mesh->isEdgeListBuilt()) {
+void buildEdgeLists(Ogre::Mesh& mesh) {
+    if (mesh.isEdgeListBuilt()) {
         return;
     }
     bool engineOnly = false;
-    for (unsigned short s = 0; s < mesh->getNumSubMeshes(); ++s) {
-        const Ogre::SubMesh* sub = mesh->getSubMesh(s);
+    for (unsigned short s = 0; s < mesh.getNumSubMeshes(); ++s) {
+        const Ogre::SubMesh* sub = mesh.getSubMesh(s);
         engineOnly = engineOnly ||
                      (isTriangles(*sub) && sub->operationType != Ogre::RenderOperation::OT_TRIANGLE_LIST);
     }
-    for (unsigned short lod = 1; lod < mesh->getNumLodLevels(); ++lod) {
-        engineOnly = engineOnly || !mesh->getLodLevel(lod).manualName.empty();
+    for (unsigned short lod = 1; lod < mesh.getNumLodLevels(); ++lod) {
+        engineOnly = engineOnly || !mesh.getLodLevel(lod).manualName.empty();
     }
     if (engineOnly) {
-        mesh->buildEdgeList();
+        mesh.buildEdgeList();
         return;
     }
-    for (unsigned short lod = 0; lod < mesh->getNumLodLevels(); ++lod) {
-        mesh->getLodLevel(lod).edgeData = buildEdgeData(*mesh, lod);
+    for (unsigned short lod = 0; lod < mesh.getNumLodLevels(); ++lod) {
+        mesh.getLodLevel(lod).edgeData = buildEdgeData(mesh, lod);
     }
-    (*mesh).*EdgeListFlag::member() = true;
+    mesh.*EdgeListFlag::member() = true;
 }
 
 std::string edgeDataDifference(const Ogre::EdgeData& a, const Ogre::EdgeData& b) {

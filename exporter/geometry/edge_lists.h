@@ -18,7 +18,7 @@ Ogre::EdgeData* buildEdgeData(const Ogre::Mesh& mesh, unsigned short lod);
 // Mesh::buildEdgeList with the builder above: the edge data of every level, and the mesh marked
 // as having its edge lists. A mesh with strips, fans or manual levels goes to the engine's own
 // builder. Nothing happens when the mesh has its edge lists already.
-void buildEdgeLists(const Ogre::MeshPtr& mesh);
+void buildEdgeLists(Ogre::Mesh& mesh);
 
 // The first difference between two edge data (groups, triangles, face normals, edges, flags),
 // described for a person; empty when they are the same. Vertex data compare by their vertex

@@ -1,61 +1,60 @@
 #include "exporter/geometry/mesh_compiler.h"
+#include "exporter/geometry/compact_buffers.h"
 
-#include <algorithm>
 #include <stdexcept>
 
-#include <OgreColourValue.h>
+#include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSkeletonManager.h>
-#include <OgreStringConverter.h>
 
-#include "common/engine_axes.h"
 #include "common/viewport_interface.h"
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_log.h"
-#include "exporter/frame/export_options.h"
-#include "exporter/frame/exporter_state.h"
+#include "exporter/geometry/mesh_finishing.h"
+#include "exporter/geometry/mesh_output.h"
+#include "exporter/geometry/submesh_buffers.h"
+#include "exporter/geometry/vertex_order.h"
+#include "exporter/materials/material_script.h"
 #include "exporter/materials/material_table.h"
-#include "host/math/decomp.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/file_names.h"
 #include "host/scene/node.h"
 
 namespace {
 
-// The engine's vertex formats of this pipeline carry six texture sets at most.
-constexpr int kMaxTextureSets = 6;
+std::unique_ptr<HostDeformer> findDeformer(const ExportOptions& options, INode* node) {
+    return options.has(ExportFlag::exportAnimations) ? std::make_unique<HostDeformer>(node) : nullptr;
+}
+
+// An instance only places an entity of a mesh compiled before; it builds no skeleton.
+bool buildsSkeleton(const std::unique_ptr<HostDeformer>& deformer, bool instance) {
+    return deformer && deformer->found() && !instance;
+}
 
 } // namespace
 
-MeshCompiler::MeshCompiler(const std::string& meshName, const std::string& entityName,
+MeshCompiler::MeshCompiler(const ExportRun& run, const std::string& meshName, const std::string& entityName,
                            const std::string& sceneNodeName, INode* node, TimeValue time, ExportLog* log,
                            bool instance)
-    : engine_(engineContext()), options_(exportOptions()), meshName_(meshName), entityName_(entityName),
-      sceneNodeName_(sceneNodeName), node_(node), time_(time), log_(log), instance_(instance),
-      materials_(std::make_unique<MaterialTable>(log)) {
-    nodeTM_ = node_->GetNodeTM(time_);
-    // The object offset scales, then rotates, then translates (row vectors), as the host's
-    // object transform applies it; with post-multiplying operations that order reads forward.
-    pivotTM_.IdentityMatrix();
-    ApplyScaling(pivotTM_, node_->GetObjOffsetScale());
-    RotateMatrix(pivotTM_, node_->GetObjOffsetRot());
-    pivotTM_.Translate(node_->GetObjOffsetPos());
-    objectTM_ = pivotTM_ * nodeTM_;
-    decomposeNodeTransform();
-
+    : run_(run), meshName_(meshName), entityName_(entityName), sceneNodeName_(sceneNodeName), node_(node),
+      time_(time), log_(log), instance_(instance), transforms_(readHostTransforms(*node, time)),
+      deformer_(findDeformer(run.options, node)), materials_(std::make_unique<MaterialTable>(run, log)),
+      weld_(meshName, *materials_,
+            MeshPlacement(transforms_, run.options, buildsSkeleton(deformer_, instance)),
+            buildsSkeleton(deformer_, instance), log) {
     if (!instance_) {
         replaceExistingMesh();
     }
-    if (options_.has(ExportFlag::exportAnimations)) {
-        findDeformer();
+    if (buildsSkeleton(deformer_, instance_)) {
+        skeleton_ = std::make_unique<SkeletonBuilder>(run_, meshName_ + "_skel", log_);
     }
     if (!instance_) {
-        // A skinned mesh's normals are world-oriented like its positions (meshPosition).
-        normals_ = NormalTransform(skinned() ? objectTM_ : pivotTM_);
+        // A skinned mesh's normals are world-oriented like its positions (MeshPlacement).
         int colourFlag = 1;
         node_->GetUserPropInt("_COL_", colourFlag);
-        colourElement_ = colourFlag != 0;
-        argb_ = options_.has(ExportFlag::colourAsARGB);
+        weld_.setVertexFormat(NormalTransform(skinned() ? transforms_.object : transforms_.pivot),
+                              colourFlag != 0, run_.options.has(ExportFlag::colourAsARGB));
     }
 }
 
@@ -64,318 +63,63 @@ MeshCompiler::~MeshCompiler() {
     releaseDeformer();
 }
 
-void MeshCompiler::decomposeNodeTransform() {
-    Point3 t;
-    Quat q;
-    Point3 s;
-    DecomposeMatrix(nodeTM_, t, q, s);
-    nodeTranslation_ = toOgrePosition(t);
-    // The host quaternion is the conjugate of the usual one; carried into engine axes the
-    // rotation of +angle about (ax, ay, az) becomes +angle about (ax, az, -ay).
-    nodeRotation_ = Ogre::Quaternion(q.w, -q.x, -q.z, q.y);
-    nodeScale_ = toOgreScale(s);
+const Ogre::SkeletonPtr& MeshCompiler::skeleton() const {
+    static const Ogre::SkeletonPtr none;
+    return skeleton_ ? skeleton_->skeleton() : none;
+}
+
+const std::vector<INode*>& MeshCompiler::boneTable() const {
+    static const std::vector<INode*> none;
+    return skeleton_ ? skeleton_->boneTable() : none;
 }
 
 void MeshCompiler::replaceExistingMesh() {
-    if (!engine_.meshManager || !engine_.skeletonManager) {
+    if (!run_.engine.meshManager || !run_.engine.skeletonManager) {
         throw std::runtime_error("mesh " + meshName_ + ": no mesh or skeleton manager to build it in");
     }
     const Ogre::String& group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
-    Ogre::MeshPtr old = engine_.meshManager->getByName(meshName_, group);
+    Ogre::MeshPtr old = run_.engine.meshManager->getByName(meshName_, group);
     if (old) {
-        if (engine_.viewportInterface) {
-            engine_.viewportInterface->removeSceneNode(node_);
+        if (run_.engine.viewportInterface) {
+            run_.engine.viewportInterface->removeSceneNode(node_);
         }
         Ogre::SkeletonPtr oldSkeleton = old->getSkeleton();
         if (!oldSkeleton) {
-            oldSkeleton = engine_.skeletonManager->getByName(meshName_ + "_skel", group);
+            oldSkeleton = run_.engine.skeletonManager->getByName(meshName_ + "_skel", group);
         }
         if (oldSkeleton) {
             oldSkeleton->unload();
-            engine_.skeletonManager->remove(oldSkeleton->getHandle());
+            run_.engine.skeletonManager->remove(oldSkeleton->getHandle());
         }
-        if (engine_.viewportInterface && engine_.sceneManager &&
-            engine_.sceneManager->hasEntity(entityName_)) {
-            engine_.sceneManager->destroyEntity(entityName_);
+        if (run_.engine.viewportInterface && run_.engine.sceneManager &&
+            run_.engine.sceneManager->hasEntity(entityName_)) {
+            run_.engine.sceneManager->destroyEntity(entityName_);
         }
         old->unload();
-        engine_.meshManager->remove(old->getHandle());
+        run_.engine.meshManager->remove(old->getHandle());
     }
-    mesh_ = engine_.meshManager->createManual(meshName_, group);
+    mesh_ = run_.engine.meshManager->createManual(meshName_, group);
 }
 
 void MeshCompiler::addMaterial(Mtl* material, const std::string& name, DWORD unlit) {
     multiMaterial_ = materials_->addMaterial(material, name, unlit);
-    lastBuild_ = nullptr;
+    weld_.materialsChanged(multiMaterial_);
 }
 
 void MeshCompiler::addDefaultMaterial(const std::string& name, DWORD unlit) {
     materials_->addDefaultMaterial(name, unlit);
     multiMaterial_ = false;
-    lastBuild_ = nullptr;
-}
-
-void MeshCompiler::reserve(const std::map<unsigned int, MaterialFaces>& facesByMaterialId) {
-    reservedFaces_.clear();
-    for (const auto& [materialId, faces] : facesByMaterialId) {
-        if (faces.faces <= 0) {
-            continue;
-        }
-        // IDs that wrap onto one submesh join their ranges.
-        const auto [it, first] = reservedFaces_.emplace(submeshId(materialId), faces);
-        if (!first) {
-            MaterialFaces& joined = it->second;
-            joined.faces += faces.faces;
-            joined.lowestVertex = std::min(joined.lowestVertex, faces.lowestVertex);
-            joined.highestVertex = std::max(joined.highestVertex, faces.highestVertex);
-        }
-    }
-}
-
-int MeshCompiler::submeshId(unsigned int materialId) const {
-    if (!multiMaterial_) {
-        return 0;
-    }
-    // IDs wrap over the sub-material places, empty ones included, as the host draws them:
-    // wrapping over the entries alone would shift every ID past an empty place onto the wrong
-    // material. A multi-material without places has no valid ID; every face goes to 0.
-    const unsigned int places = static_cast<unsigned int>(materials_->idCount());
-    return places == 0 ? 0 : static_cast<int>(materialId % places);
-}
-
-inline Point3 MeshCompiler::meshPosition(const Point3& p) const {
-    // A skinned mesh lives in world orientation around the node's position, where the
-    // skeleton's root bones are placed; a static mesh in the space of its node's pivot.
-    const Point3 q =
-        skinned() ? objectTM_.PointTransform(p) - nodeTM_.GetTrans() : pivotTM_.PointTransform(p);
-    return Point3(options_.flipX * q.x, options_.flipY * q.z, -(options_.flipZ * q.y));
+    weld_.materialsChanged(multiMaterial_);
 }
 
 void MeshCompiler::setSourceVertices(const Point3* vertices, int count) {
-    sourceVertices_ = vertices;
-    sourceCount_ = static_cast<size_t>(std::max(count, 0));
+    weld_.setSourceVertices(vertices, count);
     if (skinned()) {
-        boneWeights_.assign(sourceCount_, {});
+        boneWeights_.assign(weld_.sourceCount(), {});
+        const HostDeformer::BoneHandle bone = [this](INode* node) { return skeleton_->ensureBone(node); };
         for (int i = 0; i < count; ++i) {
-            appendBoneWeights(i);
+            deformer_->appendWeights(i, bone, boneWeights_[static_cast<std::size_t>(i)], log_);
         }
-    }
-}
-
-void MeshCompiler::noSourceVertex(int source) const {
-    throw std::runtime_error("mesh " + meshName_ + ": a face names vertex " + std::to_string(source) +
-                             " of " + std::to_string(sourceCount_));
-}
-
-void MeshCompiler::selectBuild(unsigned int materialId) {
-    const int id = submeshId(materialId);
-    lastEntry_ = materials_->findEntry(id);
-    auto it = submeshes_.find(id);
-    if (it == submeshes_.end()) {
-        SubmeshBuild created;
-        created.materialId = id;
-        created.materialName = lastEntry_ ? lastEntry_->name : "material_name_not_found";
-        // Room for the most vertices the submesh's faces can make: only what is written to
-        // becomes resident, so the room spares the copies of regrowing and costs address
-        // space.
-        const auto reserved = reservedFaces_.find(id);
-        if (reserved != reservedFaces_.end() && reserved->second.highestVertex < sourceCount_) {
-            const MaterialFaces& r = reserved->second;
-            const size_t faces = static_cast<size_t>(r.faces);
-            created.sources.reserve(std::min(r.highestVertex - r.lowestVertex + 1, 3 * faces));
-            created.indices.reserve(3 * faces);
-            created.firstSource = r.lowestVertex;
-            created.firstOutput.assign(r.highestVertex - r.lowestVertex + 1, -1);
-        }
-        it = submeshes_.emplace(id, std::move(created)).first;
-    }
-    lastMaterialId_ = materialId;
-    lastBuild_ = &it->second;
-}
-
-void MeshCompiler::reportMissingMaterial() const {
-    logLine("Material ID not found: " + Ogre::StringConverter::toString(lastBuild_->materialId) + "\r\n");
-}
-
-inline SubmeshBuild& MeshCompiler::materialBuild(unsigned int materialId) {
-    // Faces come in runs of one material; remembering the last one's lookups spares a division
-    // and two map searches per face. Map nodes stay in place, so the pointers hold while
-    // entries are added.
-    if (!lastBuild_ || lastMaterialId_ != materialId) {
-        selectBuild(materialId);
-    }
-    return *lastBuild_;
-}
-
-void MeshCompiler::widenWeldIndex(SubmeshBuild& build) const {
-    std::vector<int> every(sourceCount_, -1);
-    std::copy(build.firstOutput.begin(), build.firstOutput.end(),
-              every.begin() + static_cast<std::ptrdiff_t>(build.firstSource));
-    build.firstOutput.swap(every);
-    build.firstSource = 0;
-}
-
-inline int& MeshCompiler::weldHead(SubmeshBuild& build, size_t source) const {
-    // A vertex below the range turns into a huge slot.
-    if (source - build.firstSource >= build.firstOutput.size()) {
-        widenWeldIndex(build);
-    }
-    return build.firstOutput[source - build.firstSource];
-}
-
-template <class Index> inline void MeshCompiler::checkFace(const Index (&sources)[3]) const {
-    for (Index s : sources) {
-        // A negative index turns into a huge one.
-        if (static_cast<size_t>(s) >= sourceCount_) {
-            noSourceVertex(static_cast<int>(s));
-        }
-    }
-    // Every face that lands on a missing material is reported, so the log shows how much of
-    // the object is affected.
-    if (!lastEntry_) {
-        reportMissingMaterial();
-    }
-}
-
-void MeshCompiler::addFace(int v0, int v1, int v2, const float* corners, unsigned int materialId) {
-    const int sources[3] = {v0, v1, v2};
-    SubmeshBuild& build = materialBuild(materialId);
-    checkFace(sources);
-    const size_t stride = cornerLayout_.stride();
-    for (int k = 0; k < 3; ++k) {
-        const float* values = corners + static_cast<size_t>(k) * stride;
-        const FaceCorner corner(values, cornerLayout_);
-        int output = -1;
-        int last = -1;
-        int& head = weldHead(build, static_cast<size_t>(sources[k]));
-        for (int w = head; w >= 0; w = build.nextOutput[static_cast<size_t>(w)]) {
-            if (corner.sameAttributes(build.corners.data() + static_cast<size_t>(w) * stride)) {
-                output = w;
-                break;
-            }
-            last = w;
-        }
-        if (output < 0) {
-            output = build.outputVertices++;
-            build.sources.push_back(sources[k]);
-            build.nextOutput.push_back(-1);
-            build.corners.insert(build.corners.end(), values, values + stride);
-            if (last < 0) {
-                head = output;
-            } else {
-                build.nextOutput[static_cast<size_t>(last)] = output;
-            }
-        }
-        build.indices.push_back(static_cast<std::uint32_t>(output));
-    }
-}
-
-void MeshCompiler::addVertexFaces(const Face* faces, int count) {
-    // Run by run of one material: the submesh is looked up once a run, and the run's indices
-    // are written in place.
-    for (int f = 0; f < count;) {
-        const unsigned int materialId = faces[f].getMatID();
-        int end = f + 1;
-        while (end < count && faces[end].getMatID() == materialId) {
-            ++end;
-        }
-        SubmeshBuild& build = materialBuild(materialId);
-        const size_t written = build.indices.size();
-        build.indices.resize(written + 3 * static_cast<size_t>(end - f));
-        std::uint32_t* index = build.indices.data() + written;
-        for (; f < end; ++f) {
-            const DWORD(&v)[3] = faces[f].v;
-            checkFace(v);
-            for (int k = 0; k < 3; ++k) {
-                int& output = weldHead(build, v[k]);
-                if (output < 0) {
-                    output = build.outputVertices++;
-                    build.sources.push_back(static_cast<int>(v[k]));
-                }
-                *index++ = static_cast<std::uint32_t>(output);
-            }
-        }
-    }
-}
-
-void MeshCompiler::writeVertices(const VertexCorners* corners) {
-    for (auto& entry : submeshes_) {
-        writeVertices(entry.second, corners);
-    }
-}
-
-void MeshCompiler::writeVertices(SubmeshBuild& build, const VertexCorners* corners) {
-    const size_t count = static_cast<size_t>(build.vertexCount());
-    const size_t stride = cornerLayout_.stride();
-    if (!corners && build.corners.size() != count * stride) {
-        throw std::logic_error("mesh " + meshName_ + ": vertices welded by vertex need their corners");
-    }
-    const size_t sets = static_cast<size_t>(std::max(textureSetCount_, 0));
-    build.positionsAndNormals.resize(6 * count);
-    if (colourElement_) {
-        build.colours.resize(count);
-    }
-    build.textureCoords.resize(2 * sets * count);
-
-    std::vector<float> record(stride);
-    float* positionAndNormal = build.positionsAndNormals.data();
-    std::uint32_t* colour = build.colours.data();
-    float* uv = build.textureCoords.data();
-    for (size_t i = 0; i < count; ++i) {
-        const int source = build.sources[i];
-        const float* values = build.corners.data() + i * stride;
-        if (corners) {
-            corners->write(source, record.data());
-            values = record.data();
-        }
-        const FaceCorner corner(values, cornerLayout_);
-        const Point3 position = meshPosition(sourceVertices_[static_cast<size_t>(source)]);
-        maxSquaredLength_ = std::max(maxSquaredLength_, position.LengthSquared());
-        bounds_.grow(position);
-        const Point3 normal = normals_.apply(corner.normal());
-        for (float value : {position.x, position.y, position.z, normal.x, normal.z, -normal.y}) {
-            *positionAndNormal++ = value;
-        }
-        if (colourElement_) {
-            *colour++ = cornerLayout_.colours ? packedColour(corner.colour()) : opaqueWhite_;
-        }
-        for (int set = 0; set < static_cast<int>(sets); ++set) {
-            // Sets the caller counts but the corners lack get (0, 0).
-            const Point2 t = set < corner.textureSetCount() ? corner.textureCoord(set) : Point2();
-            *uv++ = t.x;
-            *uv++ = 1.0f - t.y;
-        }
-    }
-    // The weld is done: its memory goes back before the engine buffers and the file are made.
-    std::vector<int>().swap(build.firstOutput);
-    std::vector<int>().swap(build.nextOutput);
-    std::vector<float>().swap(build.corners);
-    if (!skinned()) {
-        std::vector<int>().swap(build.sources);
-    }
-}
-
-std::uint32_t MeshCompiler::packedColour(const CornerColour& colour) const {
-    const Ogre::ColourValue c(colour.r, colour.g, colour.b, colour.a);
-    return argb_ ? c.getAsARGB() : c.getAsABGR();
-}
-
-void MeshCompiler::setCornerLayout(const CornerLayout& layout) {
-    cornerLayout_ = layout;
-    opaqueWhite_ = packedColour(CornerColour{});
-}
-
-void MeshCompiler::setTextureSetCount(int count) {
-    textureSetCount_ = std::min(count, kMaxTextureSets);
-}
-
-void MeshCompiler::setBounds(const Point3& min, const Point3& max) {
-    // Every corner of the host box goes through the transform the vertices take, so that the
-    // engine box holds all written positions also when the object is rotated, skinned or flipped.
-    bounds_ = MeshBounds{};
-    for (int i = 0; i < 8; ++i) {
-        const Point3 corner((i & 1) ? max.x : min.x, (i & 2) ? max.y : min.y, (i & 4) ? max.z : min.z);
-        bounds_.grow(meshPosition(corner));
     }
 }
 
@@ -385,12 +129,155 @@ void MeshCompiler::logLine(const std::string& text) const {
     }
 }
 
-void MeshBounds::grow(const Point3& p) {
-    if (null) {
-        min = max = p;
-        null = false;
+bool MeshCompiler::compilemesh(const std::string& fileName) {
+    fileName_ = fileName;
+    try {
+        compileSteps();
+    } catch (const std::exception& e) {
+        logLine("Caught exception in compilemesh()\r\n");
+        logLine("Please report it\r\n");
+        // After the fixed lines, the cause: the engine log may be as unwritable as the mesh file
+        // (a read-only output folder), and the artist needs to know which file and why.
+        logLine("Mesh " + meshName_ + ": " + e.what() + "\r\n");
+        if (Ogre::LogManager* engineLog = Ogre::LogManager::getSingletonPtr()) {
+            engineLog->logError("compilemesh of " + meshName_ + ": " + e.what());
+        }
+    } catch (...) {
+        logLine("Caught exception in compilemesh()\r\n");
+        logLine("Please report it\r\n");
+    }
+    releaseDeformer();
+    return true;
+}
+
+void MeshCompiler::compileSteps() {
+    if (!mesh_ || weld_.sourceCount() == 0) {
         return;
     }
-    min = Point3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
-    max = Point3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+    if (skinned()) {
+        skeleton_->buildHierarchy(transforms_.node, deformer_->physique());
+        linkSkeleton();
+    }
+    buildSubmeshes();
+    applyBounds(*mesh_, weld_.bounds(), weld_.maxSquaredLength());
+    if (skinned()) {
+        skeleton_->sampleAnimations(*node_, skeletonFileName_);
+        growBoundsOverAnimations(*mesh_, *skeleton_->skeleton());
+    }
+
+    const bool fileExport = run_.options.has(ExportFlag::fileExportRunning);
+    if (run_.options.has(ExportFlag::exportMeshes)) {
+        if (run_.options.optimizeVertexOrder) {
+            optimizeVertexOrder(mesh_);
+        }
+        if (run_.options.has(ExportFlag::generateLODs) || node_->UserPropExists("LOD")) {
+            generateLods(mesh_, *node_, run_.options.lodSimplifier, log_);
+        }
+        if (run_.options.has(ExportFlag::buildEdgeList) || nodePropertyOn(*node_, "EDGELIST")) {
+            buildEdgeList(*mesh_, log_);
+        }
+        if (run_.options.has(ExportFlag::buildTangentVectors) || nodePropertyOn(*node_, "TANGENTVECTORS")) {
+            buildTangents(*mesh_, weld_.textureSetCount(), log_);
+        }
+        if (fileExport) {
+            writeFiles();
+        } else if (run_.engine.liveMode) {
+            placeInScene(meshName_);
+        }
+    } else {
+        if (run_.options.has(ExportFlag::perObjectMaterialFile)) {
+            writeOwnMaterialScript();
+        }
+        // Nothing of this object is kept once its files are written.
+        if (fileExport) {
+            removeFromManagers();
+        }
+    }
+}
+
+void MeshCompiler::linkSkeleton() {
+    std::string link;
+    if (!node_->GetUserPropString("_SK_", link) || link.empty()) {
+        link = meshName_;
+    }
+    // The link names the file as it is written: made safe like every file name from host names.
+    mesh_->setSkeletonName(sanitizeFileName(link + ".skeleton"));
+    skeletonFileName_ = run_.engine.liveMode ? std::string() : siblingFile(fileName_, link + ".skeleton");
+}
+
+void MeshCompiler::buildSubmeshes() {
+    // The winding follows what is applied to the host's base mesh for the written positions: the
+    // object offset of a static mesh (MeshPlacement); for a skinned one its deformation at time 0
+    // (bind transforms times bones) or, without bind transforms, the whole object transform. A
+    // static node's own mirroring is left to the engine, which flips the culling of a mirroring
+    // node.
+    bool mirrored = transforms_.pivot.Parity();
+    if (buildsSkeleton(deformer_, instance_)) {
+        mirrored = deformer_->mirrorsAtTimeZero().value_or(transforms_.object.Parity());
+    }
+    const SubmeshFormat format{weld_.colourElement(), weld_.argb(), weld_.textureSetCount(), mirrored};
+    const bool sceneManagerFolder = run_.options.has(ExportFlag::exportToSceneManager);
+    for (auto& entry : weld_.submeshes()) {
+        SubmeshBuild& build = entry.second;
+        Ogre::SubMesh* sub = buildSubmeshBuffers(*mesh_, build, format, boneWeights_, run_, log_);
+        if (materials_->findEntry(build.materialId)) {
+            materials_->compileMaterial(build.materialId);
+        }
+        assignSubmeshMaterial(*sub, (sceneManagerFolder ? "materials/" : "") + build.materialName,
+                              run_.engine, nameCarriers_);
+    }
+}
+
+void MeshCompiler::writeFiles() {
+    if (run_.options.compactBuffers) {
+        compactVertexStreams(*mesh_, !skinned());
+    }
+    writeMeshFile(*mesh_, fileName_, run_.engine);
+    if (run_.options.has(ExportFlag::perObjectMaterialFile)) {
+        writeOwnMaterialScript();
+    }
+    removeFromManagers();
+    logLine(" Mesh: " + meshName_ + ".... done \r\n");
+}
+
+void MeshCompiler::writeOwnMaterialScript() {
+    logLine(" == Material(s) ==\r\n");
+    writeMaterialScript(run_, fileName_ + ".material", log_);
+}
+
+void MeshCompiler::removeFromManagers() {
+    if (mesh_) {
+        mesh_->unload();
+        run_.engine.meshManager->remove(mesh_->getHandle());
+        mesh_.reset();
+    }
+    if (skeleton_) {
+        skeleton_->removeFromManager();
+    }
+    for (const Ogre::MaterialPtr& material : nameCarriers_) {
+        run_.engine.materialManager->remove(material);
+    }
+    nameCarriers_.clear();
+}
+
+void MeshCompiler::placeInScene(const std::string& meshName) {
+    if (mesh_ && skinned()) {
+        Ogre::SkeletonPtr skeleton = skeleton_->skeleton();
+        mesh_->_notifySkeleton(skeleton);
+        skeleton_->skeleton()->load();
+    }
+    placeInLiveScene(run_.engine, LiveEntity{meshName, entityName_, sceneNodeName_, node_, deformed()},
+                     transforms_);
+}
+
+void MeshCompiler::placeInstanceEntity() {
+    if (run_.engine.liveMode) {
+        placeInScene(meshName_);
+    }
+}
+
+void MeshCompiler::releaseDeformer() {
+    if (deformer_) {
+        deformer_->release();
+    }
 }

@@ -1,132 +1,154 @@
-// The compile step of the mesh compiler around the submesh building: skeleton link, bounds,
-// levels of detail, edge list, tangent vectors and the output.
+#include "exporter/geometry/mesh_finishing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 #include <MeshLodGenerator/OgreLodConfig.h>
 #include <MeshLodGenerator/OgreMeshLodGenerator.h>
+#include <OgreAnimation.h>
 #include <OgreDistanceLodStrategy.h>
-#include <OgreLogManager.h>
+#include <OgreKeyFrame.h>
+#include <OgreSubMesh.h>
 
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_options.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/geometry/edge_lists.h"
 #include "exporter/geometry/lod_request.h"
-#include "exporter/geometry/mesh_compiler.h"
 #include "exporter/geometry/meshopt_lod.h"
-#include "exporter/geometry/vertex_order.h"
-#include "exporter/materials/material_table.h"
+#include "exporter/state/export_log.h"
 #include "host/scene/node.h"
 
-bool MeshCompiler::compilemesh(const std::string& fileName) {
-    fileName_ = fileName;
-    try {
-        compileSteps();
-    } catch (const std::exception& e) {
-        logLine("Caught exception in compilemesh()\r\n");
-        logLine("Please report it\r\n");
-        // The export log keeps its fixed lines; what went wrong goes to the engine log.
-        if (Ogre::LogManager* engineLog = Ogre::LogManager::getSingletonPtr()) {
-            engineLog->logError("compilemesh of " + meshName_ + ": " + e.what());
-        }
-    } catch (...) {
-        logLine("Caught exception in compilemesh()\r\n");
-        logLine("Please report it\r\n");
+namespace {
+
+void logLine(ExportLog* log, const std::string& text) {
+    if (log) {
+        log->logMessage(text);
     }
-    releaseDeformer();
-    return true;
 }
 
-void MeshCompiler::compileSteps() {
-    if (!mesh_ || sourceCount_ == 0) {
+// A submesh's own vertex positions, in vertex order.
+std::vector<Ogre::Vector3> positionsOf(const Ogre::SubMesh& sub) {
+    const Ogre::VertexData* data = sub.useSharedVertices ? sub.parent->sharedVertexData : sub.vertexData;
+    std::vector<Ogre::Vector3> out;
+    if (!data) {
+        return out;
+    }
+    const Ogre::VertexElement* element = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    if (!element) {
+        return out;
+    }
+    Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(element->getSource());
+    Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+    const auto* base = static_cast<unsigned char*>(lock.pData);
+    out.reserve(data->vertexCount);
+    for (size_t v = 0; v < data->vertexCount; ++v) {
+        float* p = nullptr;
+        element->baseVertexPointerToElement(
+            const_cast<unsigned char*>(base + (data->vertexStart + v) * buffer->getVertexSize()), &p);
+        out.emplace_back(p[0], p[1], p[2]);
+    }
+    return out;
+}
+
+// The key times of every track of the animation, its start and end included.
+std::set<Ogre::Real> keyTimes(const Ogre::Animation& animation) {
+    std::set<Ogre::Real> times{0.0f, animation.getLength()};
+    for (const auto& [handle, track] : animation._getNodeTrackList()) {
+        for (unsigned short k = 0; k < track->getNumKeyFrames(); ++k) {
+            times.insert(track->getKeyFrame(k)->getTime());
+        }
+    }
+    return times;
+}
+
+} // namespace
+
+void applyBounds(Ogre::Mesh& mesh, const MeshBounds& bounds, float maxSquaredLength) {
+    mesh._setBounds(Ogre::AxisAlignedBox(bounds.min.x, bounds.min.y, bounds.min.z, bounds.max.x, bounds.max.y,
+                                         bounds.max.z),
+                    true);
+    mesh._setBoundingSphereRadius(std::sqrt(maxSquaredLength));
+}
+
+void growBoundsOverAnimations(Ogre::Mesh& mesh, Ogre::Skeleton& skeleton) {
+    struct Skinned {
+        std::vector<Ogre::Vector3> positions;
+        const Ogre::SubMesh::VertexBoneAssignmentList* assignments;
+    };
+    std::vector<Skinned> submeshes;
+    for (unsigned short s = 0; s < mesh.getNumSubMeshes(); ++s) {
+        const Ogre::SubMesh* sub = mesh.getSubMesh(s);
+        if (!sub->getBoneAssignments().empty()) {
+            submeshes.push_back({positionsOf(*sub), &sub->getBoneAssignments()});
+        }
+    }
+    if (submeshes.empty() || skeleton.getNumAnimations() == 0) {
         return;
     }
-    if (skinned()) {
-        buildSkeleton();
-        linkSkeleton();
-    }
-    buildSubmeshes();
-    applyBounds();
-    if (skinned()) {
-        sampleAnimations();
-    }
-
-    const bool fileExport = options_.has(ExportFlag::fileExportRunning);
-    if (options_.has(ExportFlag::exportMeshes)) {
-        if (options_.optimizeVertexOrder) {
-            optimizeVertexOrder(mesh_);
-        }
-        if (options_.has(ExportFlag::generateLODs) || node_->UserPropExists("LOD")) {
-            generateLods();
-        }
-        if (options_.has(ExportFlag::buildEdgeList) || propertyOn("EDGELIST")) {
-            buildEdgeList();
-        }
-        if (options_.has(ExportFlag::buildTangentVectors) || propertyOn("TANGENTVECTORS")) {
-            buildTangents();
-        }
-        if (fileExport) {
-            writeMeshFile();
-        } else if (engine_.liveMode) {
-            placeInScene(meshName_);
-        }
-    } else {
-        if (options_.has(ExportFlag::perObjectMaterialFile)) {
-            writeMaterialScript();
-        }
-        // Nothing of this object is kept once its files are written.
-        if (fileExport) {
-            removeFromManagers();
+    Ogre::AxisAlignedBox box = mesh.getBounds();
+    float radius = mesh.getBoundingSphereRadius();
+    std::vector<Ogre::Affine3> bones(skeleton.getNumBones());
+    std::vector<Ogre::Vector3> sum;
+    std::vector<float> weight;
+    for (unsigned short a = 0; a < skeleton.getNumAnimations(); ++a) {
+        Ogre::Animation* animation = skeleton.getAnimation(a);
+        for (Ogre::Real time : keyTimes(*animation)) {
+            skeleton.reset();
+            animation->apply(&skeleton, time);
+            skeleton._getBoneMatrices(bones.data());
+            for (const Skinned& sub : submeshes) {
+                sum.assign(sub.positions.size(), Ogre::Vector3::ZERO);
+                weight.assign(sub.positions.size(), 0.0f);
+                for (const auto& [vertex, assignment] : *sub.assignments) {
+                    if (vertex < sub.positions.size() && assignment.boneIndex < bones.size()) {
+                        sum[vertex] +=
+                            (bones[assignment.boneIndex] * sub.positions[vertex]) * assignment.weight;
+                        weight[vertex] += assignment.weight;
+                    }
+                }
+                for (size_t v = 0; v < sum.size(); ++v) {
+                    if (weight[v] > 0) {
+                        const Ogre::Vector3 p = sum[v] / weight[v];
+                        box.merge(p);
+                        radius = std::max(radius, p.length());
+                    }
+                }
+            }
         }
     }
+    skeleton.reset();
+    mesh._setBounds(box, false);
+    mesh._setBoundingSphereRadius(radius);
 }
 
-void MeshCompiler::linkSkeleton() {
-    std::string link;
-    if (!node_->GetUserPropString("_SK_", link) || link.empty()) {
-        link = meshName_;
-    }
-    // The link names the file as it is written: made safe like every file name from host names.
-    mesh_->setSkeletonName(sanitizeFileName(link + ".skeleton"));
-    skeletonFileName_ = engine_.liveMode ? std::string() : siblingFile(fileName_, link + ".skeleton");
-}
-
-void MeshCompiler::applyBounds() {
-    mesh_->_setBounds(Ogre::AxisAlignedBox(bounds_.min.x, bounds_.min.y, bounds_.min.z, bounds_.max.x,
-                                           bounds_.max.y, bounds_.max.z),
-                      true);
-    mesh_->_setBoundingSphereRadius(std::sqrt(maxSquaredLength_));
-}
-
-void MeshCompiler::generateLods() {
-    logLine(" == LODs ==\r\n");
+void generateLods(Ogre::MeshPtr mesh, INode& node, LodSimplifier simplifier, ExportLog* log) {
+    logLine(log, " == LODs ==\r\n");
     std::string value;
-    node_->GetUserPropString("LOD", value);
+    node.GetUserPropString("LOD", value);
     const LodRequest request = parseLodRequest(value);
     if (!request.distances.empty()) {
         Ogre::LodStrategy* strategy = Ogre::DistanceLodSphereStrategy::getSingletonPtr();
         if (!strategy) {
             throw std::runtime_error(
-                "mesh " + meshName_ +
+                "mesh " + mesh->getName() +
                 ": levels of detail need the engine's distance strategy (no LodStrategyManager)");
         }
         // The old proportional reduction removed a share of what the level before kept; the
         // generators reduce relative to the full mesh.
-        if (options_.lodSimplifier == LodSimplifier::meshoptimizer) {
+        if (simplifier == LodSimplifier::meshoptimizer) {
             std::vector<float> reductions;
             for (size_t j = 0; j < request.distances.size(); ++j) {
                 reductions.push_back(lodLevelReduction(request.reduction, static_cast<int>(j + 1)));
             }
-            generateMeshoptLodLevels(mesh_, strategy, request.distances, reductions);
+            generateMeshoptLodLevels(mesh, strategy, request.distances, reductions);
             for (const std::string& line : lodLogLines(request)) {
-                logLine(line);
+                logLine(log, line);
             }
             return;
         }
-        Ogre::LodConfig config(mesh_, strategy);
+        Ogre::LodConfig config(mesh, strategy);
         for (size_t j = 0; j < request.distances.size(); ++j) {
             config.createGeneratedLodLevel(request.distances[j],
                                            lodLevelReduction(request.reduction, static_cast<int>(j + 1)),
@@ -141,34 +163,34 @@ void MeshCompiler::generateLods() {
         generator->generateLodLevels(config);
     }
     for (const std::string& line : lodLogLines(request)) {
-        logLine(line);
+        logLine(log, line);
     }
 }
 
-void MeshCompiler::buildEdgeList() {
+void buildEdgeList(Ogre::Mesh& mesh, ExportLog* log) {
     // The engine's edge list, built without the engine's builder (edge_lists.h).
-    buildEdgeLists(mesh_);
-    logLine("Edge List created\r\n");
+    buildEdgeLists(mesh);
+    logLine(log, "Edge List created\r\n");
 }
 
-void MeshCompiler::buildTangents() {
-    logLine("Building Tangent Vectors.... ");
-    if (textureSetCount_ <= 0) {
-        logLine("\r\nUnable to create tangent vectors\r\n");
-        logLine("Object dont have texture coords\r\n");
+void buildTangents(Ogre::Mesh& mesh, int textureSetCount, ExportLog* log) {
+    logLine(log, "Building Tangent Vectors.... ");
+    if (textureSetCount <= 0) {
+        logLine(log, "\r\nUnable to create tangent vectors\r\n");
+        logLine(log, "Object dont have texture coords\r\n");
         return;
     }
     // Tangents go into a texture coordinate set, where materials of this pipeline read them.
     unsigned short source = 0;
     unsigned short destination = 0;
-    if (mesh_->suggestTangentVectorBuildParams(Ogre::VES_TEXTURE_COORDINATES, source, destination)) {
+    if (mesh.suggestTangentVectorBuildParams(Ogre::VES_TEXTURE_COORDINATES, source, destination)) {
         return;
     }
-    mesh_->buildTangentVectors(Ogre::VES_TEXTURE_COORDINATES, source, destination);
-    logLine("done\r\n");
+    mesh.buildTangentVectors(Ogre::VES_TEXTURE_COORDINATES, source, destination);
+    logLine(log, "done\r\n");
 }
 
-bool MeshCompiler::propertyOn(const char* key) const {
+bool nodePropertyOn(INode& node, const char* key) {
     int value = 0;
-    return node_->GetUserPropInt(key, value) && value != 0;
+    return node.GetUserPropInt(key, value) && value != 0;
 }

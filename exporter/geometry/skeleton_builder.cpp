@@ -1,22 +1,19 @@
-// The skeleton of a skinned object: bone hierarchy and binding pose from the scene at time 0,
-// and the skeleton file.
+#include "exporter/geometry/skeleton_builder.h"
 
 #include <algorithm>
 
 #include <OgreAnimation.h>
 #include <OgreBone.h>
+#include <OgreSkeletonManager.h>
 #include <OgreSkeletonSerializer.h>
 #include <OgreStringConverter.h>
 
 #include "common/engine_axes.h"
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_options.h"
-#include "exporter/frame/exporter_state.h"
-#include "exporter/geometry/engine_forms.h"
-#include "exporter/geometry/key_tolerances.h"
-#include "exporter/geometry/mesh_compiler.h"
-#include "exporter/geometry/skeletal_sampler.h"
-#include "exporter/materials/atomic_file.h"
+#include "exporter/animation/engine_forms.h"
+#include "exporter/animation/key_tolerances.h"
+#include "exporter/animation/skeletal_sampler.h"
+#include "exporter/state/export_log.h"
+#include "host/io/file_replacement.h"
 #include "host/math/decomp.h"
 #include "host/scene/interface.h"
 #include "host/scene/node.h"
@@ -35,8 +32,24 @@ void setBoneTransform(Ogre::Bone& bone, const Ogre::Vector3& position, const Mat
 
 } // namespace
 
-void MeshCompiler::buildSkeleton() {
-    const bool guarded = !physique();
+SkeletonBuilder::SkeletonBuilder(const ExportRun& run, const std::string& name, ExportLog* log)
+    : run_(run), log_(log), skeleton_(run.engine.skeletonManager->create(
+                                name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true)) {}
+
+std::uint16_t SkeletonBuilder::ensureBone(INode* bone) {
+    // Asked once per weight of every vertex: found by pointer, not by a walk of the table.
+    const auto known = boneHandles_.find(bone);
+    if (known != boneHandles_.end()) {
+        return known->second;
+    }
+    const std::uint16_t handle = skeleton_->createBone(bone->GetName())->getHandle();
+    boneTable_.push_back(bone);
+    boneHandles_.emplace(bone, handle);
+    return handle;
+}
+
+void SkeletonBuilder::buildHierarchy(const Matrix3& nodeTM, bool physique) {
+    const bool guarded = !physique;
     try {
         // Parents appended during the walk are walked too, so every ancestor up to the scene
         // root becomes a bone.
@@ -47,7 +60,7 @@ void MeshCompiler::buildSkeleton() {
                 continue;
             }
             if (boneHandles_.count(parent) == 0 && parent->IsRootNode()) {
-                placeRootBone(bone);
+                placeRootBone(bone, nodeTM);
                 continue;
             }
             ensureBone(parent);
@@ -55,7 +68,7 @@ void MeshCompiler::buildSkeleton() {
         }
         skeleton_->setBindingPose();
         logLine("Compiled " + Ogre::StringConverter::toString(boneTable_.size()) +
-                (physique() ? " physiquebones to model\r\n" : " skinbones to model\r\n"));
+                (physique ? " physiquebones to model\r\n" : " skinbones to model\r\n"));
     } catch (...) {
         // A physique hierarchy has no guard of its own: its failure ends the compile.
         if (!guarded) {
@@ -68,13 +81,13 @@ void MeshCompiler::buildSkeleton() {
 
 // A top-level bone in world orientation around the mesh node's world position, where the
 // skinned vertices are.
-void MeshCompiler::placeRootBone(INode* bone) {
+void SkeletonBuilder::placeRootBone(INode* bone, const Matrix3& nodeTM) {
     const Matrix3 world = bone->GetNodeTM(0);
-    const Point3 t = world.GetTrans() - nodeTM_.GetTrans();
+    const Point3 t = world.GetTrans() - nodeTM.GetTrans();
     setBoneTransform(*skeleton_->getBone(bone->GetName()), toOgrePosition(t), world);
 }
 
-void MeshCompiler::linkBoneToParent(INode* bone, INode* parent) {
+void SkeletonBuilder::linkBoneToParent(INode* bone, INode* parent) {
     if (!skeleton_->hasBone(parent->GetName())) {
         return;
     }
@@ -85,17 +98,15 @@ void MeshCompiler::linkBoneToParent(INode* bone, INode* parent) {
     setBoneTransform(*child, toOgrePosition(local.GetTrans()), local);
 }
 
-void MeshCompiler::writeSkeletonFile() {
-    if (skeletonFileName_.empty()) {
+void SkeletonBuilder::writeFile(const std::string& fileName) {
+    if (fileName.empty()) {
         return;
     }
     Ogre::SkeletonSerializer ownSerializer;
     Ogre::SkeletonSerializer* serializer =
-        engine_.skeletonSerializer ? engine_.skeletonSerializer : &ownSerializer;
+        run_.engine.skeletonSerializer ? run_.engine.skeletonSerializer : &ownSerializer;
     replaceFileAtomically(
-        skeletonFileName_,
-        [&](const std::string& partial) { serializer->exportSkeleton(skeleton_.get(), partial); },
-        [](const std::string&) {});
+        fileName, [&](const std::string& partial) { serializer->exportSkeleton(skeleton_.get(), partial); });
     logLine(" Skeleton: " + skeleton_->getName() + ".... exported \r\n");
     logLine(" == Animations == (" + Ogre::StringConverter::toString(skeleton_->getNumAnimations()) + ")\r\n");
     for (unsigned short i = 0; i < skeleton_->getNumAnimations(); ++i) {
@@ -103,15 +114,29 @@ void MeshCompiler::writeSkeletonFile() {
     }
 }
 
-void MeshCompiler::sampleAnimations() {
-    const KeyTolerances tolerances = readKeyTolerances(*node_);
+void SkeletonBuilder::sampleAnimations(INode& node, const std::string& fileName) {
+    const KeyTolerances tolerances = readKeyTolerances(node);
     Interface* core = GetCOREInterface();
-    if (engine_.liveMode) {
+    if (run_.engine.liveMode) {
         sampleSkeleton(*skeleton_, boneTable_, tolerances, 1, {viewportAnimationClip()}, core->GetFrameRate(),
                        core->GetTicksPerFrame());
         return;
     }
-    sampleSkeleton(*skeleton_, boneTable_, tolerances, std::max(1, options_.sampleStep), animationClips(),
+    sampleSkeleton(*skeleton_, boneTable_, tolerances, std::max(1, run_.options.sampleStep), run_.clips,
                    core->GetFrameRate(), core->GetTicksPerFrame());
-    writeSkeletonFile();
+    writeFile(fileName);
+}
+
+void SkeletonBuilder::removeFromManager() {
+    if (skeleton_) {
+        skeleton_->unload();
+        run_.engine.skeletonManager->remove(skeleton_->getHandle());
+        skeleton_.reset();
+    }
+}
+
+void SkeletonBuilder::logLine(const std::string& text) const {
+    if (log_) {
+        log_->logMessage(text);
+    }
 }

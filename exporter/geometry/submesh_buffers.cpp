@@ -1,8 +1,8 @@
-// Building the engine submeshes of a mesh compiler: vertex declaration, vertex and index
-// buffers, bone assignments and materials.
+#include "exporter/geometry/submesh_buffers.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreHardwareBufferManager.h>
@@ -10,12 +10,9 @@
 #include <OgreStringConverter.h>
 #include <OgreSubMesh.h>
 
-#include "exporter/frame/engine_context.h"
-#include "exporter/frame/export_options.h"
 #include "exporter/geometry/adopted_buffers.h"
-#include "exporter/geometry/mesh_compiler.h"
-#include "exporter/materials/material_table.h"
-#include "host/scene/node.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/export_run.h"
 
 namespace {
 
@@ -33,48 +30,49 @@ Ogre::HardwareVertexBufferSharedPtr copiedVertexBuffer(Ogre::HardwareBufferManag
 
 } // namespace
 
-void MeshCompiler::buildSubmeshes() {
-    for (auto& entry : submeshes_) {
-        buildSubmesh(entry.second);
-    }
-}
-
-void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
+Ogre::SubMesh* buildSubmeshBuffers(Ogre::Mesh& mesh, SubmeshBuild& build, const SubmeshFormat& format,
+                                   const std::vector<std::vector<BoneWeight>>& boneWeights,
+                                   const ExportRun& run, ExportLog* log) {
+    const std::string& meshName = mesh.getName();
     // A file export's buffers stay in system memory: they take the gathered arrays over. A live
     // viewport's belong to the render system and get copies.
-    Ogre::HardwareBufferManagerBase* buffers = engine_.defaultHardwareBufferManager;
+    Ogre::HardwareBufferManagerBase* buffers = run.engine.defaultHardwareBufferManager;
     const bool adopt = buffers != nullptr;
     if (!buffers) {
-        buffers = engine_.liveHardwareBufferManager;
+        buffers = run.engine.liveHardwareBufferManager;
     }
     if (!buffers) {
-        throw std::runtime_error("mesh " + meshName_ + ": no hardware buffer manager to build buffers with");
+        throw std::runtime_error("mesh " + meshName + ": no hardware buffer manager to build buffers with");
     }
-    const int cornerA = options_.cornerOrder[0];
-    const int cornerB = options_.cornerOrder[1];
+    int cornerA = run.options.cornerOrder[0];
+    int cornerB = run.options.cornerOrder[1];
     if (!((cornerA == 1 && cornerB == 2) || (cornerA == 2 && cornerB == 1))) {
         throw std::runtime_error("corner order (" + std::to_string(cornerA) + ", " + std::to_string(cornerB) +
                                  ") is neither (1, 2) nor (2, 1)");
     }
+    if (format.mirrored) {
+        std::swap(cornerA, cornerB);
+    }
 
     const size_t count = static_cast<size_t>(build.vertexCount());
     if (build.positionsAndNormals.size() != 6 * count) {
-        throw std::logic_error("mesh " + meshName_ + ": the output vertices were never written");
+        throw std::logic_error("mesh " + meshName + ": the output vertices were never written");
     }
 
-    Ogre::SubMesh* sub = mesh_->createSubMesh(build.materialName);
+    Ogre::SubMesh* sub = mesh.createSubMesh(build.materialName);
     sub->useSharedVertices = false;
     sub->vertexData = OGRE_NEW Ogre::VertexData(buffers);
     sub->vertexData->vertexCount = count;
     Ogre::VertexDeclaration* decl = sub->vertexData->vertexDeclaration;
     Ogre::VertexBufferBinding* bind = sub->vertexData->vertexBufferBinding;
 
-    const unsigned short textureSource = colourElement_ ? 2 : 1;
-    const int sets = std::max(textureSetCount_, 0);
+    const unsigned short textureSource = format.colourElement ? 2 : 1;
+    const int sets = std::max(format.textureSetCount, 0);
     decl->addElement(0, 0, Ogre::VET_FLOAT3, Ogre::VES_POSITION);
     decl->addElement(0, 12, Ogre::VET_FLOAT3, Ogre::VES_NORMAL);
-    if (colourElement_) {
-        decl->addElement(1, 0, argb_ ? Ogre::VET_COLOUR_ARGB : Ogre::VET_COLOUR_ABGR, Ogre::VES_DIFFUSE);
+    if (format.colourElement) {
+        decl->addElement(1, 0, format.argb ? Ogre::VET_COLOUR_ARGB : Ogre::VET_COLOUR_ABGR,
+                         Ogre::VES_DIFFUSE);
     }
     for (int i = 0; i < sets; ++i) {
         decl->addElement(textureSource, 8 * static_cast<size_t>(i), Ogre::VET_FLOAT2,
@@ -86,20 +84,22 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
                                        : copiedVertexBuffer(buffers, data, size, count));
     };
     vertexBuffer(0, build.positionsAndNormals);
-    if (colourElement_) {
+    if (format.colourElement) {
         vertexBuffer(1, build.colours);
     }
     if (sets > 0) {
         vertexBuffer(textureSource, build.textureCoords);
-        logLine("Object has " + Ogre::StringConverter::toString(textureSetCount_) + " texture sets\r\n");
+        if (log)
+            log->logMessage("Object has " + Ogre::StringConverter::toString(format.textureSetCount) +
+                            " texture sets\r\n");
     }
-    if (skinned()) {
+    if (!boneWeights.empty()) {
         for (size_t i = 0; i < count; ++i) {
             const auto source = static_cast<size_t>(build.sources[i]);
-            if (source >= boneWeights_.size()) {
+            if (source >= boneWeights.size()) {
                 continue;
             }
-            for (const BoneWeight& w : boneWeights_[source]) {
+            for (const BoneWeight& w : boneWeights[source]) {
                 Ogre::VertexBoneAssignment assignment;
                 assignment.vertexIndex = static_cast<unsigned int>(i);
                 assignment.boneIndex = w.bone;
@@ -118,7 +118,10 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
     const size_t indexCount = indices.size();
     sub->indexData->indexStart = 0;
     sub->indexData->indexCount = indexCount;
-    if (indexCount > kMaxShortIndexCount) {
+    // The rule counts indices, so a big submesh of few vertices gets 32-bit indices it does not
+    // need; compact buffers count the vertices instead.
+    const bool wide = run.options.compactBuffers ? count > 65536 : indexCount > kMaxShortIndexCount;
+    if (wide) {
         if (adopt) {
             sub->indexData->indexBuffer = adoptIndexBuffer(std::move(indices));
         } else {
@@ -132,25 +135,22 @@ void MeshCompiler::buildSubmesh(SubmeshBuild& build) {
             Ogre::HardwareIndexBuffer::IT_16BIT, indexCount, Ogre::HardwareBuffer::HBU_STATIC, false);
         sub->indexData->indexBuffer->writeData(0, 2 * indexCount, narrow.data(), true);
     }
-
-    if (materials_->findEntry(build.materialId)) {
-        materials_->compileMaterial(build.materialId);
-    }
-    const bool sceneManagerFolder = options_.has(ExportFlag::exportToSceneManager);
-    assignMaterial(sub, (sceneManagerFolder ? "materials/" : "") + build.materialName);
+    return sub;
 }
 
-void MeshCompiler::assignMaterial(Ogre::SubMesh* sub, const std::string& name) {
+void assignSubmeshMaterial(Ogre::SubMesh& sub, const std::string& name, EngineContext& engine,
+                           std::vector<Ogre::MaterialPtr>& nameCarriers) {
     // This engine version keeps a submesh's material as a handle only: a name without a
     // material would be dropped from the file. Such a name gets an empty material that carries it.
-    if (!engine_.materialManager) {
-        throw std::runtime_error("mesh " + meshName_ + ": no material manager to name material " + name);
+    if (!engine.materialManager) {
+        throw std::runtime_error("mesh " + sub.parent->getName() + ": no material manager to name material " +
+                                 name);
     }
     const Ogre::String& group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
-    Ogre::MaterialPtr material = engine_.materialManager->getByName(name, group);
+    Ogre::MaterialPtr material = engine.materialManager->getByName(name, group);
     if (!material) {
-        material = engine_.materialManager->create(name, group);
-        nameCarriers_.push_back(material);
+        material = engine.materialManager->create(name, group);
+        nameCarriers.push_back(material);
     }
-    sub->setMaterial(material);
+    sub.setMaterial(material);
 }

@@ -1,4 +1,4 @@
-// Building engine materials from the table's entries and sending them where the run wants them.
+#include "exporter/materials/material_compile.h"
 
 #include <stdexcept>
 
@@ -8,9 +8,11 @@
 #include <OgreTechnique.h>
 
 #include "common/viewport_interface.h"
-#include "exporter/frame/exporter_state.h"
-#include "exporter/materials/material_table.h"
+#include "exporter/materials/engine_material_conversion.h"
 #include "exporter/materials/texture_unit_setup.h"
+#include "exporter/state/engine_context.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/material_queue.h"
 
 namespace {
 
@@ -33,19 +35,18 @@ void setUpPass(Ogre::Pass& pass, const MaterialEntry& entry, ExportLog* log) {
 
 } // namespace
 
-void MaterialTable::compileMaterial(int slot) {
-    const MaterialEntry& entry = entries_[slot];
+void compileEngineMaterial(const MaterialEntry& entry, const EngineContext& engine, MaterialQueue& queue,
+                           IOgreViewPort* viewport, ExportLog* log) {
     // An engine material without a name cannot be referred to, and a nameless one in a script
     // would not read back.
     if (entry.name.empty())
         return;
-    const EngineContext& engine = engineContext();
     if (!engine.materialManager)
         throw std::logic_error("compileMaterial '" + entry.name + "': the run has no material manager");
 
     Ogre::MaterialPtr material = engine.materialManager->getByName(entry.name);
     if (material) {
-        if (!(materialConverterFlags() & ConverterFlag::rebuildExistingMaterials))
+        if (!(queue.converterFlags & ConverterFlag::rebuildExistingMaterials))
             return;
         material->removeAllTechniques();
         material->unload();
@@ -56,8 +57,12 @@ void MaterialTable::compileMaterial(int slot) {
         material = engine.materialManager->create(entry.name,
                                                   Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     }
-    logLine("Compiling material " + entry.name + "\r\n");
-    setUpPass(*material->getTechnique(0)->getPass(0), entry, log_);
+    if (log)
+        log->logMessage("Compiling material " + entry.name + "\r\n");
+    if (entry.isEngineMaterial)
+        compileEngineMaterial(entry, *material, log);
+    else
+        setUpPass(*material->getTechnique(0)->getPass(0), entry, log);
 
     if (engine.engineMaterialMode)
         return;
@@ -66,10 +71,10 @@ void MaterialTable::compileMaterial(int slot) {
             throw std::logic_error("compileMaterial '" + entry.name +
                                    "': the run has no material serializer");
         engine.materialSerializer->queueForExport(material, false, false);
-        exportedMaterials().push_back(material);
+        queue.queued.push_back(material);
         return;
     }
     material->load();
-    if (viewport_)
-        viewport_->addMaterial(material.get(), entry.hostMaterial);
+    if (viewport)
+        viewport->addMaterial(material.get(), entry.hostMaterial);
 }

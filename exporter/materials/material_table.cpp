@@ -1,15 +1,20 @@
 #include "exporter/materials/material_table.h"
 
 #include "common/plugin_ids.h"
-#include "exporter/frame/export_log.h"
-#include "exporter/frame/exporter_state.h"
-#include "exporter/materials/engine_material_entry.h"
+#include "exporter/materials/engine_material_conversion.h"
+#include "exporter/materials/engine_material_records.h"
+#include "exporter/materials/material_compile.h"
 #include "exporter/materials/material_names.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/export_run.h"
+#include "exporter/state/texture_shipment.h"
 #include "host/scene/material.h"
 
-MaterialTable::MaterialTable(ExportLog* log) : MaterialTable(log, engineContext().viewportInterface) {}
+MaterialTable::MaterialTable(const ExportRun& run, ExportLog* log)
+    : MaterialTable(run, log, run.engine.viewportInterface) {}
 
-MaterialTable::MaterialTable(ExportLog* log, IOgreViewPort* viewport) : log_(log), viewport_(viewport) {}
+MaterialTable::MaterialTable(const ExportRun& run, ExportLog* log, IOgreViewPort* viewport)
+    : engine_(run.engine), queue_(run.materials), textures_(run.textures), log_(log), viewport_(viewport) {}
 
 bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch) {
     currentMaterial_ = hostMaterial;
@@ -21,7 +26,7 @@ bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWOR
     // Tested after the shell substitution, so that a baked engine material is entered as one
     // instead of being read through the standard colour accessors it does not have.
     if (material && material->ClassID() == GESSO_MATERIAL_CLASS_ID) {
-        entries_[0] = makeEngineMaterialEntry(material, name, unlitSwitch);
+        convertEngineMaterial(material, startEntry(0, material, name, unlitSwitch));
         return false;
     }
     if (!material) {
@@ -44,11 +49,10 @@ void MaterialTable::addMultiMaterial(Mtl* multi, DWORD unlitSwitch) {
         Mtl* sub = multi->GetSubMtl(i);
         if (!sub)
             continue;
-        const EngineContext& engine = engineContext();
-        const std::string name = subMaterialName(multi->GetName(), sub->GetName(), engine.engineMaterialMode,
-                                                 engine.liveMaterialMode);
+        const std::string name = subMaterialName(multi->GetName(), sub->GetName(), engine_.engineMaterialMode,
+                                                 engine_.liveMaterialMode);
         if (sub->ClassID() == GESSO_MATERIAL_CLASS_ID)
-            entries_[i] = makeEngineMaterialEntry(sub, name, unlitSwitch);
+            convertEngineMaterial(sub, startEntry(i, sub, name, unlitSwitch));
         else
             convertStandardMaterial(sub, startEntry(i, sub, name, unlitSwitch));
     }
@@ -65,6 +69,46 @@ MaterialEntry& MaterialTable::startEntry(int slot, Mtl* hostMaterial, const std:
     entry.name = name;
     entry.unlitSwitch = unlitSwitch;
     return entry;
+}
+
+void MaterialTable::compileMaterial(int slot) {
+    compileEngineMaterial(entries_[slot], engine_, queue_, viewport_, log_);
+}
+
+void MaterialTable::convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target) {
+    ::convertStandardMaterial(hostMaterial, target, engine_.liveMaterialMode, log_);
+    shipTextures(target);
+}
+
+void MaterialTable::convertEngineMaterial(Mtl* hostMaterial, MaterialEntry& target) {
+    ::convertEngineMaterial(hostMaterial, target, engine_.liveMaterialMode, log_);
+    shipTextures(target);
+}
+
+void MaterialTable::shipTextures(MaterialEntry& target) {
+    // A written material names the texture placed beside the export.
+    if (!textures_ || engine_.liveMaterialMode || engine_.engineMaterialMode ||
+        !(queue_.converterFlags & ConverterFlag::exportMaterials))
+        return;
+    auto ship = [&](std::vector<TextureUnitEntry>& units) {
+        for (TextureUnitEntry& unit : units)
+            if (!unit.hostFileName.empty())
+                unit.textureName = textures_->place(unit.hostFileName, target.name);
+    };
+    ship(target.textureUnits);
+    if (!target.engineData)
+        return;
+    // The converted data is shared and kept as it is: the entry gets a copy with the names.
+    auto data = std::make_shared<EngineMaterialData>(*target.engineData);
+    for (TechniqueEntry& technique : data->techniques)
+        for (PassEntry& pass : technique.passes)
+            ship(pass.textureUnits);
+    target.engineData = std::move(data);
+}
+
+void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture,
+                                    int coordinateSet, LayerKind layerKind) {
+    ::addTextureLayer(textureUnits, texture, coordinateSet, layerKind, engine_.liveMaterialMode);
 }
 
 const MaterialEntry* MaterialTable::findEntry(int slot) const {

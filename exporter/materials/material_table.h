@@ -9,24 +9,27 @@
 #include <vector>
 
 #include "exporter/materials/material_records.h"
+#include "exporter/materials/standard_material_conversion.h"
 #include "host/types.h"
 
 class Mtl;
 class Texmap;
 class ExportLog;
 class IOgreViewPort;
-
-// How addTextureLayer blends a layer onto the ones before it.
-enum class LayerKind { plain = 0, additive = 1, lightMap = 2 };
+struct EngineContext;
+struct ExportRun;
+struct MaterialQueue;
+class TextureShipment;
 
 class MaterialTable {
 public:
-    // The engine objects and live switches come from the library's EngineContext. `log` may be
-    // null (nothing is logged). Materials compiled in live material mode are handed to
-    // `viewport` (null: to nobody); the one-argument form hands them to the viewport that drives
-    // the current compile, if any.
-    explicit MaterialTable(ExportLog* log);
-    MaterialTable(ExportLog* log, IOgreViewPort* viewport);
+    // The engine objects and live switches come from run.engine, the converter flags and the
+    // queue of a file export from run.materials; both must outlive the table. `log` may be null
+    // (nothing is logged). Materials compiled in live material mode are handed to `viewport`
+    // (null: to nobody); the two-argument form hands them to the viewport that drives the
+    // current compile, if any.
+    MaterialTable(const ExportRun& run, ExportLog* log);
+    MaterialTable(const ExportRun& run, ExportLog* log, IOgreViewPort* viewport);
 
     // Registers the entries of `hostMaterial` under the caller's engine name `name` (a
     // multi-material names its entries "parent/sub" instead). Every entry made keeps
@@ -51,28 +54,28 @@ public:
     Mtl* currentMaterial() const { return currentMaterial_; }
 
     // Builds (or, with rebuildExistingMaterials, rebuilds) the engine material of `slot` and
-    // sends it to its destination. A slot without an entry first gets an empty one; an entry
-    // without a name has no engine material. Engine exceptions reach the caller.
+    // sends it to its destination (material_compile.h). A slot without an entry first gets an
+    // empty one; an entry without a name has no engine material. Engine exceptions reach the
+    // caller.
     void compileMaterial(int slot);
 
-    // Fills `target` from a host material: colours at time 0, two-sided and opacity flags,
-    // and the texture units of its diffuse and self-illumination maps.
+    // standard_material_conversion.h and engine_material_conversion.h, in the table's material
+    // mode and with its log; in a file export the textures the entry names are placed beside the
+    // export and the entry names them as placed.
     void convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target);
-    // Appends at most one texture unit for `texture` (null or of an unsupported kind: none).
+    void convertEngineMaterial(Mtl* hostMaterial, MaterialEntry& target);
     void addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture, int coordinateSet,
                          LayerKind layerKind);
 
-    // Writes the materials queued during the current run to `fileName` (used as given) and
-    // logs them, unless the "Export Materials" switch is off (then the queue is dropped). The
-    // file is replaced only when it was written completely. Always returns true; write errors
-    // are engine exceptions.
-    bool writeMaterials(const std::string& fileName);
-
 private:
     void addMultiMaterial(Mtl* multi, DWORD unlitSwitch);
+    void shipTextures(MaterialEntry& target);
     MaterialEntry& startEntry(int slot, Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch);
     void logLine(const std::string& text);
 
+    EngineContext& engine_;
+    MaterialQueue& queue_;
+    TextureShipment* textures_;
     ExportLog* log_;
     IOgreViewPort* viewport_;
     std::map<int, MaterialEntry> entries_;

@@ -1,15 +1,17 @@
 #include "exporter/materials/sky_material.h"
 
-#include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/materials/material_names.h"
+#include "exporter/materials/material_script.h"
 #include "exporter/materials/material_table.h"
+#include "exporter/state/export_run.h"
+#include "exporter/state/file_names.h"
+#include "exporter/state/scene_settings.h"
 #include "host/scene/material.h"
 
-void exportSkyMaterial(SceneSettings& settings, ExportLog* log) {
+void exportSkyMaterial(SceneSettings& settings, const ExportRun& run, ExportLog* log) {
     if (!settings.skyMaterial)
         return;
-    MaterialTable table(log);
+    MaterialTable table(run, log);
     const std::string name = whiteSpaceToUnderscore(settings.skyMaterial->GetName());
     table.addMaterial(settings.skyMaterial, name, 0);
     if (table.entryCount() > 0) {
@@ -21,6 +23,6 @@ void exportSkyMaterial(SceneSettings& settings, ExportLog* log) {
     } else {
         settings.skyMaterialName = " ";
     }
-    if (exportOptions().has(ExportFlag::perObjectMaterialFile))
-        table.writeMaterials(exportFilePath("scene.material"));
+    if (run.options.has(ExportFlag::perObjectMaterialFile))
+        writeMaterialScript(run, exportFilePath(run.folder, "scene.material"), log);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The sky material of a file export.
 
+struct ExportRun;
 struct SceneSettings;
 class ExportLog;
 
@@ -8,5 +9,5 @@ class ExportLog;
 // white space turned into "_", compiles its first entry and stores that entry's engine name as
 // settings.skyMaterialName; a conversion without entries leaves the name a single space. With
 // the "Per Object Material File" option on, the queued materials then go to "scene.material" in
-// the export folder. `log` may be null. Engine exceptions reach the caller.
-void exportSkyMaterial(SceneSettings& settings, ExportLog* log);
+// run.folder. `log` may be null. Engine exceptions reach the caller.
+void exportSkyMaterial(SceneSettings& settings, const ExportRun& run, ExportLog* log);

@@ -1,13 +1,11 @@
-// The host's own material kinds (standard, blend, baked shell) and bitmap textures as plain
-// material data.
+#include "exporter/materials/standard_material_conversion.h"
 
 #include <algorithm>
 
 #include "common/plugin_ids.h"
-#include "exporter/frame/exporter_state.h"
-#include "exporter/materials/engine_material_entry.h"
-#include "exporter/materials/material_table.h"
+#include "exporter/materials/engine_material_conversion.h"
 #include "exporter/materials/texture_name.h"
+#include "exporter/state/export_log.h"
 #include "host/scene/material.h"
 #include "host/scene/texmap.h"
 
@@ -26,7 +24,8 @@ Ogre::ColourValue engineColour(const Color& c) {
 
 } // namespace
 
-void MaterialTable::convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target) {
+void convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target, bool liveMaterialMode,
+                             ExportLog* log) {
     const float strength = std::min(hostMaterial->GetShinStr(0), 1.0f);
     target.diffuse = engineColour(hostMaterial->GetDiffuse(0));
     target.ambient = engineColour(hostMaterial->GetAmbient(0));
@@ -43,7 +42,9 @@ void MaterialTable::convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& ta
     // material.
     Mtl* material = hostMaterial;
     if (material->ClassID() == BAKE_SHELL_CLASS_ID) {
-        logLine("Material '" + material->GetName() + "' is baked class, getting second submaterial\r\n");
+        if (log)
+            log->logMessage("Material '" + material->GetName() +
+                            "' is baked class, getting second submaterial\r\n");
         material = material->GetSubMtl(1);
     }
 
@@ -68,7 +69,7 @@ void MaterialTable::convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& ta
             continue;
         if (Texmap* diffuseMap = layer->GetSubTexmap(ID_DI)) {
             addTextureLayer(target.textureUnits, diffuseMap, i,
-                            i > 0 ? LayerKind::additive : LayerKind::plain);
+                            i > 0 ? LayerKind::additive : LayerKind::plain, liveMaterialMode);
             // The texture carries the surface colour; the ambient term would only darken it.
             if (!target.textureUnits.empty() && !target.textureUnits.front().textureName.empty()) {
                 target.diffuse = Ogre::ColourValue::White;
@@ -76,16 +77,17 @@ void MaterialTable::convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& ta
             }
         }
         if (Texmap* selfIlluminationMap = layer->GetSubTexmap(ID_SI))
-            addTextureLayer(target.textureUnits, selfIlluminationMap, i + 2, LayerKind::lightMap);
+            addTextureLayer(target.textureUnits, selfIlluminationMap, i + 2, LayerKind::lightMap,
+                            liveMaterialMode);
     }
 }
 
-void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture,
-                                    int coordinateSet, LayerKind layerKind) {
+void addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture, int coordinateSet,
+                     LayerKind layerKind, bool liveMaterialMode) {
     if (!texture)
         return;
     if (texture->ClassID() == GESSO_TEXTURE_UNIT_CLASS_ID) {
-        addEngineTextureUnit(textureUnits, texture);
+        addEngineTextureUnit(textureUnits, texture, liveMaterialMode);
         return;
     }
     auto* bitmap = dynamic_cast<BitmapTex*>(texture);
@@ -94,7 +96,8 @@ void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits,
 
     TextureUnitEntry unit;
     unit.coordinateSet = coordinateSet;
-    unit.textureName = engineTextureName(bitmap->GetMapName(), engineContext().liveMaterialMode);
+    unit.textureName = engineTextureName(bitmap->GetMapName(), liveMaterialMode);
+    unit.hostFileName = bitmap->GetMapName();
     if (StdUVGen* uv = bitmap->GetTheUVGen()) {
         const unsigned tilingBits = TextureUnitFlag::wrapU | TextureUnitFlag::wrapV |
                                     TextureUnitFlag::mirrorU | TextureUnitFlag::mirrorV;

@@ -1,17 +1,22 @@
 #pragma once
 // The scene description file (.osm): an XML document with the root "tl_scene" and no
-// declaration, built while the export walks the scene and saved when the writer is destroyed.
+// declaration, built while the export walks the scene and saved by save() once it is whole.
 // Below the root: the scene settings elements, then the containers "entities", "cameras" and
 // "lights", each created when its first member is written. Transforms are relative to the
 // parent node, in engine axes. A parent that the file does not hold (a helper, a hidden node
 // left out, an unselected node) is skipped: the file names the nearest ancestor it holds, and
 // the transform is relative to that one (or to the world), so a loader places the node right.
-// Used by a file export only; live compiles have no writer.
+// Every node has one name in the file, unique in it, since a loader makes one engine scene node
+// of each name: a later node named like an earlier one gets "_2", "_3"... (the same on every
+// run of the same scene), with a warning in the log. Used by a file export only; live compiles
+// have no writer.
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "common/animation_clip.h"
 #include "exporter/scene/local_transform.h"
 #include "exporter/scene/node_animation_sampler.h"
 #include "host/types.h"
@@ -20,16 +25,17 @@ class ExportLog;
 class INode;
 class TiXmlDocument;
 class TiXmlElement;
+struct ExportOptions;
 struct SceneSettings;
 
 class SceneFileWriter {
 public:
-    // exportPath: the scene file to write, used unchanged. sampler: the node animation sampler,
-    // asked when animations are exported; none means no node animations. log (may be null):
-    // where a failed save is reported.
-    explicit SceneFileWriter(std::string exportPath, NodeAnimationSampler sampler = {},
-                             ExportLog* log = nullptr);
-    // Saves the document, replacing the file only once it is completely written.
+    // exportPath: the scene file to write, used unchanged. options and clips: the export's
+    // switches and animation clips, which must outlive the writer. sampler: the node animation
+    // sampler, asked when animations are exported; none means no node animations. log (may be
+    // null): where a failed save is reported. Nothing is written before save().
+    SceneFileWriter(std::string exportPath, const ExportOptions& options, const AnimationClipList& clips,
+                    NodeAnimationSampler sampler = {}, ExportLog* log = nullptr);
     ~SceneFileWriter();
     SceneFileWriter(const SceneFileWriter&) = delete;
     SceneFileWriter& operator=(const SceneFileWriter&) = delete;
@@ -49,11 +55,21 @@ public:
     void writeCamera(INode* node, TimeValue t);
     void writeLight(INode* node, TimeValue t);
 
+    // Writes the document to the export path, replacing an existing file only once the new one
+    // is completely written. False, with the failure logged, when it could not: the file is
+    // then as it was.
+    bool save();
+
     const std::string& fileName() const { return fileName_; }
 
 private:
     TiXmlElement& container(const char* name);
-    TiXmlElement& member(const char* containerName, const char* memberName, const std::string& name);
+    // A new member element of the container, named with the node's name in the file.
+    TiXmlElement& member(const char* containerName, const char* memberName, INode& node,
+                         const std::string& name);
+    // The node's name in the file: `wanted` when no other node has it, else the first free
+    // wanted + "_2", "_3"...; the same for the node every time it is asked.
+    const std::string& nameInFile(INode& node, const std::string& wanted);
     // The nearest ancestor of node already in the file; null for none (the scene root).
     INode* placedParent(INode& node) const;
     // Names node's placed parent on `e`, if it has one, and returns it.
@@ -62,14 +78,20 @@ private:
     // node are placed relative to it.
     void writeTransform(TiXmlElement& e, INode& node, INode* parent, TimeValue t);
     void writeEngineTransform(TiXmlElement& e, const EngineTransform& transform);
-    void writeAnimations(TiXmlElement& e, INode& node);
+    // The node animations of node, keyed relative to `parent` (its placed parent; null: the
+    // world), as its transform is.
+    void writeAnimations(TiXmlElement& e, INode& node, INode* parent);
     void writeTarget(TiXmlElement& e, INode& node, TimeValue t);
 
     std::string fileName_;
+    const ExportOptions& options_;
+    const AnimationClipList& clips_;
     NodeAnimationSampler sampler_;
     ExportLog* log_;
     std::unique_ptr<TiXmlDocument> document_;
     TiXmlElement* root_;
     // Every node written so far as an entity, camera, light or target.
     std::set<INode*> written_;
+    std::map<INode*, std::string> namesInFile_;
+    std::set<std::string> takenNames_;
 };

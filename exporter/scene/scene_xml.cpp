@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <stdexcept>
 
 #include <OGRE/OgreStringConverter.h>
 #include <tinyxml.h>
@@ -42,15 +43,12 @@ void appendVector(TiXmlElement& parent, const char* name, const Ogre::Vector3& v
     setReal(e, "z", v.z);
 }
 
-bool saveDocumentReplacing(const TiXmlDocument& document, const std::string& path) {
-    const std::string partial = path + ".part";
-    std::FILE* file = std::fopen(partial.c_str(), "w");
+void printDocument(const TiXmlDocument& document, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file)
-        return false;
+        throw std::runtime_error("Cannot open '" + path + "' for writing");
     bool written = document.SaveFile(file) && std::fflush(file) == 0 && !std::ferror(file);
     written = std::fclose(file) == 0 && written;
-    if (written && std::rename(partial.c_str(), path.c_str()) == 0)
-        return true;
-    std::remove(partial.c_str());
-    return false;
+    if (!written)
+        throw std::runtime_error("Cannot write '" + path + "' whole");
 }

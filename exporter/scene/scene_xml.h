@@ -21,6 +21,6 @@ TiXmlElement& appendElement(TiXmlElement& parent, const char* name);
 // A child "x", "y", "z" element such as "position" or "scale".
 void appendVector(TiXmlElement& parent, const char* name, const Ogre::Vector3& v);
 
-// Prints the document to a temporary file beside `path` and renames it over `path` once it is
-// complete, so a failed save leaves an existing file untouched. False when it could not.
-bool saveDocumentReplacing(const TiXmlDocument& document, const std::string& path);
+// Prints the document to the file `path`, created or truncated. Throws std::runtime_error
+// naming `path` when the file cannot be opened or is not written whole.
+void printDocument(const TiXmlDocument& document, const std::string& path);

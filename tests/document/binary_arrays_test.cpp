@@ -67,7 +67,7 @@ protected:
         edit(doc);
         try {
             readScene(doc, path_);
-            ADD_FAILURE() << "loaded";
+            ADD_FAILURE() << "loaded; expected a refusal at " << where;
         } catch (const DocumentError& e) {
             EXPECT_EQ(e.file(), path_);
             EXPECT_EQ(e.path(), where) << e.what();
@@ -131,6 +131,20 @@ TEST_F(BinaryArrays, DamagedReferencesAreRefused) {
             map["faces"]["count"] = map["faces"]["count"].get<int>() - 1;
         },
         "/nodes/0/object/maps/0/faces");
+    // A map or normal face in the binary file naming the entry just past the end: the highest
+    // index the strip uses becomes the count.
+    ASSERT_TRUE(doc_["nodes"][0]["object"]["maps"][0]["faces"].is_object());
+    ASSERT_TRUE(doc_["nodes"][0]["object"]["normals"]["faces"].is_object());
+    const auto oneFewer = [](J& list) {
+        if (list.is_object())
+            list["count"] = list["count"].get<int>() - 1;
+        else
+            list.erase(list.size() - 1);
+    };
+    expectRefused([&](J& d) { oneFewer(d["nodes"][0]["object"]["maps"][0]["vertices"]); },
+                  "/nodes/0/object/maps/0/faces");
+    expectRefused([&](J& d) { oneFewer(d["nodes"][0]["object"]["normals"]["normals"]); },
+                  "/nodes/0/object/normals/faces");
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TEST_F(BufferedStream, SameFileAsTheEngineStream) {
     // Big enough that its vertex buffer goes past the buffer, with an edge list of many small
     // fields.
     const Ogre::MeshPtr mesh = readBack(compile(meshNode("Wide", gridMesh(200))));
-    buildEdgeLists(mesh);
+    buildEdgeLists(*mesh);
     const std::string ours = folder() + "/ours.mesh", engine = folder() + "/engine.mesh";
     auto stream = std::make_shared<BufferedFileStream>(ours);
     Ogre::MeshSerializer().exportMesh(mesh.get(), stream);

@@ -5,10 +5,10 @@
 #include <OGRE/OgreMeshManager.h>
 
 #include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/frame/object_names.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/geometry/mesh_feed.h"
+#include "exporter/state/file_names.h"
 #include "workbench/scene/mesh_object.h"
 
 void FileExportTest::SetUp() {
@@ -51,7 +51,8 @@ workbench::SceneNode* FileExportTest::meshNode(const std::string& name, const Me
 
 CompileResult FileExportTest::compile(workbench::SceneNode* node, Welding welding) {
     const ObjectNames names = makeObjectNames(node->GetName());
-    MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, 0, log_.get(), false);
+    MeshCompiler compiler(libraryRun(), names.meshName, names.entityName, names.sceneNodeName, node, 0,
+                          log_.get(), false);
     if (Mtl* material = node->GetMtl()) {
         compiler.addMaterial(material, makeMaterialName(material->GetName()), node->GetUnlitSwitch());
     } else {

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "exporter/frame/engine_objects.h"
-#include "exporter/frame/export_log.h"
 #include "exporter/geometry/mesh_feed.h"
+#include "exporter/state/export_log.h"
 #include "host/mesh/mesh.h"
 #include "mesh_readback.h"
 #include "workbench/scene/scene.h"

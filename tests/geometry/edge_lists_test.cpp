@@ -43,7 +43,7 @@ protected:
             }
         }
         engine->buildEdgeList();
-        buildEdgeLists(ours);
+        buildEdgeLists(*ours);
         ASSERT_TRUE(ours->isEdgeListBuilt());
         ASSERT_EQ(ours->getNumLodLevels(), engine->getNumLodLevels());
         for (unsigned short level = 0; level < ours->getNumLodLevels(); ++level) {
@@ -73,9 +73,9 @@ TEST_F(EdgeLists, SameAsTheEngineBuilder) {
 TEST_F(EdgeLists, SameFileAsWithTheEngineBuilder) {
     const CompileResult written = compile(meshNode("Flat", gridMesh(6)));
     Ogre::MeshPtr ours = readBack(written), engine = readBack(written);
-    buildEdgeLists(ours);
+    buildEdgeLists(*ours);
     const Ogre::EdgeData* first = ours->getEdgeList(0);
-    buildEdgeLists(ours);
+    buildEdgeLists(*ours);
     EXPECT_EQ(ours->getEdgeList(0), first);
     engine->buildEdgeList();
     Ogre::MeshSerializer().exportMesh(ours.get(), folder() + "/ours.mesh");

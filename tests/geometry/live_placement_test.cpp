@@ -70,7 +70,8 @@ protected:
     // Compiles the node the way the live walk does and returns the host mesh it was fed.
     Mesh compileLive(workbench::SceneNode* node) {
         const ObjectNames names = makeObjectNames(node->GetName());
-        MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, 0, nullptr, false);
+        MeshCompiler compiler(libraryRun(), names.meshName, names.entityName, names.sceneNodeName, node, 0,
+                              nullptr, false);
         compiler.addDefaultMaterial(makeMaterialName(names.meshName + "_material"), 0);
         Mesh mesh = static_cast<TriObject*>(node->EvalWorldState(0).obj)->GetMesh();
         feedMesh(compiler, mesh);
@@ -144,8 +145,8 @@ TEST_F(LivePlacement, InstanceEntityUsesTheFirstMesh) {
     copy->setObject(original->GetObjectRef());
     const ObjectNames names = makeObjectNames(copy->GetName());
     for (int update = 0; update < 2; ++update) {
-        MeshCompiler instance("__HALYARD_Crate_mesh", names.entityName, names.sceneNodeName, copy, 0, nullptr,
-                              true);
+        MeshCompiler instance(libraryRun(), "__HALYARD_Crate_mesh", names.entityName, names.sceneNodeName,
+                              copy, 0, nullptr, true);
         instance.placeInstanceEntity();
     }
     ASSERT_TRUE(sceneManager_->hasEntity("__HALYARD_Crate Copy"));

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include <OGRE/OgreHardwareIndexBuffer.h>
 #include <OGRE/OgreMeshManager.h>
 #include <OGRE/OgreSubMesh.h>
 
@@ -139,6 +140,38 @@ TEST_F(MeshFile, FlipsMirrorPositionsAndCornerOrderReversesWinding) {
     EXPECT_TRUE(sameTriangles(worldTriangles(readBack(f), f), reversed(hostTriangles(flipped, f.hostMesh, 0)),
                               kEps, why))
         << why;
+}
+
+// The raw index buffer of a submesh, as the file holds it.
+std::vector<Ogre::uint32> rawIndices(const Ogre::MeshPtr& mesh, unsigned short submesh) {
+    const Ogre::IndexData* data = mesh->getSubMesh(submesh)->indexData;
+    const bool wide = data->indexBuffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT;
+    const void* raw = data->indexBuffer->lock(Ogre::HardwareBuffer::HBL_READ_ONLY);
+    std::vector<Ogre::uint32> out;
+    for (size_t i = data->indexStart; i < data->indexStart + data->indexCount; ++i) {
+        out.push_back(wide ? static_cast<const Ogre::uint32*>(raw)[i]
+                           : static_cast<const Ogre::uint16*>(raw)[i]);
+    }
+    data->indexBuffer->unlock();
+    return out;
+}
+
+// Flipping keeps corner 0 first and swaps the other two: (a, b, c) becomes (a, c, b), not
+// another rotation of the reversed triangle, which would draw the same.
+TEST_F(MeshFile, FlipNormalsKeepsCornerZeroFirst) {
+    const std::vector<Ogre::uint32> plain =
+        rawIndices(readBack(compile(meshNode("Plain", cubeMesh(true)))), 0);
+    exportOptions().cornerOrder[0] = 2;
+    exportOptions().cornerOrder[1] = 1;
+    const std::vector<Ogre::uint32> flipped =
+        rawIndices(readBack(compile(meshNode("Flipped", cubeMesh(true)))), 0);
+    ASSERT_EQ(plain.size(), 36u);
+    ASSERT_EQ(flipped.size(), plain.size());
+    for (size_t f = 0; f < plain.size(); f += 3) {
+        EXPECT_EQ(flipped[f], plain[f]) << "triangle " << f / 3;
+        EXPECT_EQ(flipped[f + 1], plain[f + 2]) << "triangle " << f / 3;
+        EXPECT_EQ(flipped[f + 2], plain[f + 1]) << "triangle " << f / 3;
+    }
 }
 
 struct ColourCase {

@@ -1,11 +1,14 @@
 // Welding by vertex: a mesh whose corners take every attribute from their vertex alone is welded
-// without comparing corners, and must give the very file that comparing gives.
+// without comparing corners, and must give the very file that comparing gives; either way the
+// file draws what the host draws.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 
 #include "compile_support.h"
+#include "exporter/frame/exporter_state.h"
 #include "exporter/frame/object_names.h"
 #include "exporter/geometry/face_corners.h"
 #include "exporter/geometry/mesh_compiler.h"
@@ -31,12 +34,40 @@ void specifyNormalsPerVertex(Mesh& mesh) {
     }
 }
 
+// Gives corner `corner` of face `face` an entry of its own in a channel (or the specified
+// normals): a copy of the one it names, changed by `change`. The other corners of that vertex
+// keep theirs, so the vertex gets a seam of exactly that change.
+void splitCorner(std::vector<Point3>& entries, std::vector<TVFace>& faces, int face, int corner,
+                 const std::function<void(Point3&)>& change) {
+    TVFace& f = faces[static_cast<size_t>(face)];
+    Point3 entry = entries[f.t[corner]];
+    change(entry);
+    f.t[corner] = static_cast<DWORD>(entries.size());
+    entries.push_back(entry);
+}
+
+// Channel 2 as a copy of channel 1.
+void copyFirstChannel(Mesh& mesh) {
+    mesh.setMapSupport(2, true);
+    mesh.Map(2).tv = mesh.Map(1).tv;
+    mesh.Map(2).tf = mesh.Map(1).tf;
+}
+
+// Face 10 of a 4-cell grid starts at vertex 6, which six faces share.
+constexpr int kInnerFace = 10;
+
 struct WeldingCase {
     const char* name;
     std::function<Mesh()> make;
     bool followsVertices;
     bool multiMaterial = false;
+    // The host draws the mesh as finite triangles the file can be checked against.
+    bool drawable = true;
 };
+
+void PrintTo(const WeldingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const WeldingCase kCases[] = {
     {"SmoothGridWithTextureVertexPerVertex", [] { return gridMesh(6); }, true},
@@ -91,6 +122,42 @@ const WeldingCase kCases[] = {
          m.specifiedNormals.normals[7].y = std::numeric_limits<float>::quiet_NaN();
          return m;
      },
+     false, false, false},
+    // Seams in the last float of each corner layout alone: corners that agree in every other
+    // float must still stay apart.
+    {"NormalZSeamWithoutColoursOrTextures",
+     [] {
+         Mesh m = cubeMesh(false);
+         specifyNormalsPerVertex(m);
+         m.specifiedNormals.normals[0] = Point3(0.6f, 0.0f, 0.8f);
+         splitCorner(m.specifiedNormals.normals, m.specifiedNormals.faces, 0, 0,
+                     [](Point3& n) { n.z = -n.z; });
+         return m;
+     },
+     false},
+    {"AlphaSeamWithoutTextures",
+     [] {
+         Mesh m = cubeMesh(false);
+         addVertexColours(m, true);
+         splitCorner(m.Map(MAP_ALPHA).tv, m.Map(MAP_ALPHA).tf, 0, 0, [](Point3& a) { a.x = 1.0f - a.x; });
+         return m;
+     },
+     false},
+    {"AtlasSeamInTheLastTextureSetsV",
+     [] {
+         Mesh m = gridMesh(4);
+         copyFirstChannel(m);
+         splitCorner(m.Map(2).tv, m.Map(2).tf, kInnerFace, 0, [](Point3& uv) { uv.y += 0.5f; });
+         return m;
+     },
+     false},
+    {"AtlasSeamInVWithColours",
+     [] {
+         Mesh m = gridMesh(4);
+         addVertexColours(m, false);
+         splitCorner(m.Map(1).tv, m.Map(1).tf, kInnerFace, 0, [](Point3& uv) { uv.y += 0.5f; });
+         return m;
+     },
      false},
 };
 
@@ -119,6 +186,17 @@ TEST_P(VertexWelding, GivesTheFileComparingGives) {
     EXPECT_TRUE(written == readFile(byComparing.path)) << "the two weldings wrote different files";
     if (c.multiMaterial) {
         EXPECT_EQ(byVertex.vertexCounts.size(), 2u);
+    }
+    if (c.drawable) {
+        std::vector<EngineTriangle> read;
+        for (const ReadSubmesh& sub : submeshTriangles(readBack(byComparing))) {
+            read.insert(read.end(), sub.triangles.begin(), sub.triangles.end());
+        }
+        std::string why;
+        EXPECT_TRUE(sameTriangles(
+            placed(read, byComparing.translation, byComparing.rotation, byComparing.scale),
+            hostTriangles(node, byComparing.hostMesh, std::max(byComparing.textureSets, 0)), 1e-4f, why))
+            << why;
     }
 }
 
@@ -163,7 +241,8 @@ TEST_F(FileExportTest, WeldBeyondReservedRangesGivesTheSameFile) {
     for (const bool reserve : {false, true}) {
         Mesh mesh = reserved.hostMesh;
         const ObjectNames names = makeObjectNames(node->GetName());
-        MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, node, 0, nullptr, false);
+        MeshCompiler compiler(libraryRun(), names.meshName, names.entityName, names.sceneNodeName, node, 0,
+                              nullptr, false);
         compiler.addMaterial(multi, makeMaterialName(multi->GetName()), 0);
         compiler.setSourceVertices(mesh.verts.data(), mesh.getNumVerts());
         if (reserve) {

@@ -270,16 +270,25 @@ TEST(HostDecomposition, AffinePartsRebuildTheMatrix) {
     }
 }
 
+// Negative factors leave their sign in f and a half turn in q: diag(s) = f * diag(|s|) * d, where
+// d = f * sign(s) is the identity or a half turn about one axis (the negated one when one factor
+// is negative, the other one when two are).
 TEST(HostDecomposition, PlainAxisScaleHasNoStretchRotation) {
-    const std::vector<Point3> scales = {
-        {1.0f, 2.0f, 3.0f}, {2.0f, 2.0f, 2.0f}, {1.0f, 3.0f, 1.0f}, {-2.0f, 1.0f, 1.0f}};
+    const std::vector<Point3> scales = {{1.0f, 2.0f, 3.0f},  {2.0f, 2.0f, 2.0f},   {1.0f, 3.0f, 1.0f},
+                                        {-2.0f, 1.0f, 1.0f}, {1.0f, -3.0f, 2.0f},  {-1.0f, -2.0f, 3.0f},
+                                        {2.0f, 1.0f, -0.5f}, {-1.0f, -2.0f, -3.0f}};
+    const Matrix3 rotation = RotateZMatrix(0.5f) * RotateXMatrix(1.1f);
     for (const Point3& s : scales) {
+        SCOPED_TRACE("scale " + std::to_string(s.x) + " " + std::to_string(s.y) + " " + std::to_string(s.z));
         AffineParts parts;
-        decomp_affine(ScaleMatrix(s) * RotateZMatrix(0.5f) * RotateXMatrix(1.1f), &parts);
+        decomp_affine(ScaleMatrix(s) * rotation, &parts);
         expectQuat(Quat(), parts.u);
         expectPoint(Point3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)), parts.k);
-        if (parts.f > 0)
-            expectQuat(QFromAngAxis(0.5f, Point3::ZAxis) * QFromAngAxis(1.1f, Point3::XAxis), parts.q);
+        const float f = s.x * s.y * s.z < 0.0f ? -1.0f : 1.0f;
+        EXPECT_EQ(parts.f, f);
+        const Point3 halfTurn(f * std::copysign(1.0f, s.x), f * std::copysign(1.0f, s.y),
+                              f * std::copysign(1.0f, s.z));
+        expectMatrix(ScaleMatrix(halfTurn) * rotation, parts.q.ToMatrix());
     }
 }
 

@@ -1,9 +1,13 @@
 // What the import reports and how the commands end when a model cannot be carried over whole.
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "assimp_reference.h"
+#include "host/scene/camera.h"
+#include "support/read_file.h"
 #include "support/workbench_process.h"
 #include "workbench/import/model_import.h"
 #include "workbench/scene/keyframe_controller.h"
@@ -130,6 +134,54 @@ TEST(ImportSettings, UnitsAndUpAxesReachHostAxes) {
     workbench::ImportResult tds = workbench::importModel(kModels + "3DS/RotatingCube.3DS");
     for (workbench::SceneNode* n : tds.scene->nodes())
         EXPECT_NE(n->GetName(), "<3DSRoot>");
+}
+
+// Clip planes are lengths like any other: a centimetre FBX (unit factor 1) gives them in metres,
+// or the near plane alone could clip the whole scene away. Debian's FBX models hold no camera:
+// one is added to a centimetre model.
+TEST(ImportSettings, CameraClipPlanesFollowTheUnit) {
+    std::string text = readFile(kModels + "FBX/cubes_with_names.fbx");
+    const auto insertAfter = [&text](const std::string& line, const std::string& added) {
+        const size_t at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << line;
+        text.insert(at + line.size(), added);
+    };
+    insertAfter("Objects:  {\n", "\tNodeAttribute: 900001, \"NodeAttribute::View\", \"Camera\" {\n"
+                                 "\t\tProperties70:  {\n"
+                                 "\t\t\tP: \"NearPlane\", \"double\", \"Number\", \"\",25\n"
+                                 "\t\t\tP: \"FarPlane\", \"double\", \"Number\", \"\",40000\n"
+                                 "\t\t}\n"
+                                 "\t\tTypeFlags: \"Camera\"\n"
+                                 "\t\tGeometryVersion: 124\n"
+                                 "\t}\n"
+                                 "\tModel: 900002, \"Model::View\", \"Camera\" {\n"
+                                 "\t\tVersion: 232\n"
+                                 "\t\tProperties70:  {\n"
+                                 "\t\t\tP: \"Lcl Translation\", \"Lcl Translation\", \"\", \"A\",0,-500,200\n"
+                                 "\t\t}\n"
+                                 "\t}\n");
+    insertAfter("Connections:  {\n", "\tC: \"OO\",900002,0\n\tC: \"OO\",900001,900002\n");
+    const fs::path dir = fs::path(::testing::TempDir()) / "import_camera_units";
+    fs::create_directories(dir);
+    const std::string model = (dir / "camera_cm.fbx").string();
+    std::ofstream(model, std::ios::binary) << text;
+
+    const AssimpModel reference(model);
+    ASSERT_EQ(reference.scene->mNumCameras, 1u);
+    EXPECT_FLOAT_EQ(reference.unitScale, 0.01f);
+    const aiCamera& expected = *reference.scene->mCameras[0];
+    workbench::ImportResult r = workbench::importModel(model);
+    workbench::SceneNode* view = r.scene->findNode(expected.mName.C_Str());
+    ASSERT_NE(view, nullptr);
+    Object* object = view->EvalWorldState(0).obj;
+    ASSERT_TRUE(object && object->SuperClassID() == CAMERA_CLASS_ID);
+    CameraState state;
+    Interval valid;
+    static_cast<GenCamera*>(object)->EvalCameraState(0, valid, &state);
+    EXPECT_TRUE(state.manualClip);
+    EXPECT_FLOAT_EQ(state.hither, expected.mClipPlaneNear * reference.unitScale);
+    EXPECT_FLOAT_EQ(state.yon, expected.mClipPlaneFar * reference.unitScale);
+    EXPECT_GT(expected.mClipPlaneNear, 1.0f) << "the near plane is given in centimetres";
 }
 
 } // namespace

@@ -8,10 +8,10 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
-#include "exporter/frame/export_log.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/materials/material_table.h"
 #include "exporter/materials/texture_unit_setup.h"
+#include "exporter/state/export_log.h"
 #include "material_test_support.h"
 #include "workbench/scene/bitmap_texture.h"
 #include "workbench/scene/multi_material.h"
@@ -55,7 +55,7 @@ TEST_F(MaterialCompileTest, PassColoursAndSwitches) {
     BitmapTexture mask("mask.png");
     material.setTexmap(ID_OP, &mask);
 
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     table.addMaterial(&material, "Glass_Pane", 1);
     table.compileMaterial(0);
 
@@ -79,7 +79,7 @@ TEST_F(MaterialCompileTest, PassColoursAndSwitches) {
 
 TEST_F(MaterialCompileTest, LitOneSidedOpaqueByDefault) {
     StandardMaterial material("Plain");
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     table.addMaterial(&material, "Plain", 0);
     table.compileMaterial(0);
     Ogre::Pass* pass = firstPass("Plain");
@@ -106,7 +106,7 @@ TEST_F(MaterialCompileTest, TextureUnitSetUp) {
     material.setTexmap(ID_SI, &glow);
 
     ExportLog log(folder.file("Tallow.log"));
-    MaterialTable table(&log);
+    MaterialTable table(libraryRun(), &log);
     table.addMaterial(&material, "Tiles", 0);
     table.compileMaterial(0);
 
@@ -186,7 +186,7 @@ TEST_F(MaterialCompileTest, ZeroTilingHasNoInfiniteScale) {
 
 TEST_F(MaterialCompileTest, FileExportQueuesEachMaterialOnce) {
     StandardMaterial material("Shared");
-    MaterialTable first(nullptr), second(nullptr);
+    MaterialTable first(libraryRun(), nullptr), second(libraryRun(), nullptr);
     first.addMaterial(&material, "Shared", 0);
     second.addMaterial(&material, "Shared", 0);
     materialConverterFlags() = 0; // a file export runs
@@ -219,7 +219,7 @@ TEST_F(MaterialCompileTest, RebuildOrKeepAnExistingMaterial) {
         BitmapTexture bitmap("first.png");
         material.setTexmap(ID_SI, &bitmap);
         {
-            MaterialTable table(nullptr);
+            MaterialTable table(libraryRun(), nullptr);
             table.addMaterial(&material, "Paint", 0);
             table.compileMaterial(0);
         }
@@ -229,7 +229,7 @@ TEST_F(MaterialCompileTest, RebuildOrKeepAnExistingMaterial) {
         material.diffuse = Color(0, 0, 1);
         materialConverterFlags() = c.flags;
         ExportLog log(folder.file("Tallow.log"));
-        MaterialTable table(&log);
+        MaterialTable table(libraryRun(), &log);
         table.addMaterial(&material, "Paint", 1);
         table.compileMaterial(0);
 
@@ -271,7 +271,7 @@ TEST_F(LiveMaterialTest, LiveMaterialModeHandsMaterialsToTheViewport) {
     wall.setSubMtl(0, &brick);
     wall.setSubMtl(1, &stone);
 
-    MaterialTable table(nullptr, &viewport);
+    MaterialTable table(libraryRun(), nullptr, &viewport);
     table.addMaterial(&wall, "__HALYARD_Wall", 0);
     table.compileMaterial(0);
     table.compileMaterial(1);
@@ -292,7 +292,7 @@ TEST_F(LiveMaterialTest, TheOneArgumentTableTellsTheDrivingViewport) {
     RecordingViewport viewport;
     engineContext().viewportInterface = &viewport;
     StandardMaterial material("Live");
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     table.addMaterial(&material, "__HALYARD_Live", 0);
     table.compileMaterial(0);
     ASSERT_EQ(viewport.added.size(), 1u);
@@ -304,7 +304,7 @@ TEST_F(LiveMaterialTest, EngineMaterialModeOnlyBuilds) {
     engineContext().liveMaterialMode = true;
     RecordingViewport viewport;
     StandardMaterial material("Evaluated");
-    MaterialTable table(nullptr, &viewport);
+    MaterialTable table(libraryRun(), nullptr, &viewport);
     table.addMaterial(&material, "__GESSO_", 0);
     table.compileMaterial(0);
     EXPECT_TRUE(engineMaterial("__GESSO_"));
@@ -316,7 +316,7 @@ TEST_F(MaterialCompileTest, SlotWithoutEntryGetsAnEmptyOneAndNoMaterial) {
     StandardMaterial stone("Stone");
     MultiMaterial wall("Wall");
     wall.setSubMtl(2, &stone);
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     table.addMaterial(&wall, "Wall", 0);
     ASSERT_EQ(table.entryCount(), 1);
     table.compileMaterial(0);

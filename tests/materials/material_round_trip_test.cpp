@@ -9,6 +9,7 @@
 #include <OgreTextureUnitState.h>
 
 #include "exporter/frame/exporter_state.h"
+#include "exporter/materials/material_script.h"
 #include "exporter/materials/material_table.h"
 #include "material_test_support.h"
 #include "workbench/scene/bitmap_texture.h"
@@ -33,9 +34,9 @@ protected:
     void TearDown() override { engine.reset(); }
 
     // Writes everything compiled so far, forgets the engine materials and reads the script.
-    void writeAndReadBack(MaterialTable& table) {
+    void writeAndReadBack() {
         const std::string path = folder.file("scene.material");
-        table.writeMaterials(path);
+        writeMaterialScript(libraryRun(), path, nullptr);
         std::vector<std::string> names;
         for (const Ogre::MaterialPtr& material : exportedMaterials())
             names.push_back(material->getName());
@@ -90,10 +91,10 @@ TEST_F(MaterialRoundTripTest, StandardMaterialWithMaps) {
     glass.setTexmap(ID_SI, &glow);
     glass.setTexmap(ID_OP, &mask);
 
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     table.addMaterial(&glass, "Stained_Glass", 0);
     table.compileMaterial(0);
-    writeAndReadBack(table);
+    writeAndReadBack();
 
     Ogre::Pass& pass = readPass("Stained_Glass");
     expectColour(pass.getAmbient(), Ogre::ColourValue(0, 0, 0, 1), "ambient");
@@ -151,11 +152,11 @@ TEST_F(MaterialRoundTripTest, MultiAndBlendMaterials) {
     level.setSubMtl(0, &brick);
     level.setSubMtl(2, &ground);
 
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     ASSERT_TRUE(table.addMaterial(&level, "Level", 0));
     table.compileMaterial(0);
     table.compileMaterial(2);
-    writeAndReadBack(table);
+    writeAndReadBack();
 
     Ogre::Pass& brickPass = readPass("Level/Brick_Red");
     expectColour(brickPass.getDiffuse(), Ogre::ColourValue(0.7f, 0.2f, 0.1f), "diffuse");
@@ -182,10 +183,10 @@ TEST_F(MaterialRoundTripTest, UnlitMaterial) {
     StandardMaterial sign("Neon Sign");
     BitmapTexture letters("letters.png");
     sign.setTexmap(ID_DI, &letters);
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     table.addMaterial(&sign, "Neon_Sign", 1);
     table.compileMaterial(0);
-    writeAndReadBack(table);
+    writeAndReadBack();
 
     Ogre::Pass& pass = readPass("Neon_Sign");
     EXPECT_FALSE(pass.getLightingEnabled());

@@ -9,11 +9,12 @@
 #include <OgreMaterialManager.h>
 #include <OgreMaterialSerializer.h>
 
-#include "exporter/frame/export_log.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/materials/atomic_file.h"
+#include "exporter/materials/material_script.h"
 #include "exporter/materials/material_table.h"
 #include "exporter/materials/sky_material.h"
+#include "exporter/state/export_log.h"
+#include "host/io/file_replacement.h"
 #include "material_test_support.h"
 #include "workbench/scene/multi_material.h"
 #include "workbench/scene/standard_material.h"
@@ -55,13 +56,13 @@ protected:
 
 TEST_F(MaterialScriptTest, OneFileForTheScene) {
     ExportLog log(folder.file("Tallow.log"));
-    MaterialTable table(&log);
+    MaterialTable table(libraryRun(), &log);
     for (const char* name : {"Brick", "Stone", "Wood"})
         compile(table, name);
     const std::string path = folder.file("level.material");
     const std::size_t logged = log.text().size();
 
-    EXPECT_TRUE(table.writeMaterials(path));
+    EXPECT_TRUE(writeMaterialScript(libraryRun(), path, &log));
 
     const std::string script = readFile(path);
     for (const char* name : {"material Brick", "material Stone", "material Wood"})
@@ -78,16 +79,16 @@ TEST_F(MaterialScriptTest, PerObjectFilesShareTheRunsList) {
     ExportLog log(folder.file("Tallow.log"));
     StandardMaterial shared("Shared");
 
-    MaterialTable box(&log);
+    MaterialTable box(libraryRun(), &log);
     box.addMaterial(&shared, "Shared", 0);
     box.compileMaterial(0);
-    box.writeMaterials(folder.file("box.mesh.material"));
+    writeMaterialScript(libraryRun(), folder.file("box.mesh.material"), &log);
 
-    MaterialTable ball(&log);
+    MaterialTable ball(libraryRun(), &log);
     ball.addMaterial(&shared, "Shared", 0);
     ball.compileMaterial(0);
     const std::size_t logged = log.text().size();
-    ball.writeMaterials(folder.file("ball.mesh.material"));
+    writeMaterialScript(libraryRun(), folder.file("ball.mesh.material"), &log);
 
     EXPECT_NE(readFile(folder.file("box.mesh.material")).find("material Shared"), std::string::npos);
     EXPECT_EQ(readFile(folder.file("ball.mesh.material")), "")
@@ -99,19 +100,19 @@ TEST_F(MaterialScriptTest, PerObjectFilesShareTheRunsList) {
 TEST_F(MaterialScriptTest, EmptyScriptReplacesAStaleOne) {
     const std::string path = folder.file("ball.mesh.material");
     std::ofstream(path) << "material Stale\n{\n}\n";
-    MaterialTable table(nullptr);
-    table.writeMaterials(path);
+    MaterialTable table(libraryRun(), nullptr);
+    writeMaterialScript(libraryRun(), path, nullptr);
     EXPECT_EQ(readFile(path), "");
 }
 
 TEST_F(MaterialScriptTest, MaterialsOptionOffDropsTheQueue) {
     ExportLog log(folder.file("Tallow.log"));
-    MaterialTable table(&log);
+    MaterialTable table(libraryRun(), &log);
     compile(table, "Brick");
     materialConverterFlags() = 0;
     const std::string logged = log.text();
 
-    EXPECT_TRUE(table.writeMaterials(folder.file("level.material")));
+    EXPECT_TRUE(writeMaterialScript(libraryRun(), folder.file("level.material"), &log));
 
     EXPECT_FALSE(std::filesystem::exists(folder.file("level.material")));
     EXPECT_EQ(log.text(), logged);
@@ -132,11 +133,11 @@ TEST_F(MaterialScriptTest, FailedWriteLeavesTheGoodFileAndNoTemporary) {
 }
 
 TEST_F(MaterialScriptTest, UnwritableFolderIsAnErrorNamingTheFile) {
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     compile(table, "Brick");
     const std::string path = folder.file("missing/level.material");
     try {
-        table.writeMaterials(path);
+        writeMaterialScript(libraryRun(), path, nullptr);
         FAIL() << "no error";
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
@@ -150,7 +151,7 @@ TEST_F(MaterialScriptTest, SkyMaterialGoesToSceneMaterialInTheExportFolder) {
     sceneSettings().skyMaterial = &sky;
     ExportLog log(folder.file("Tallow.log"));
 
-    exportSkyMaterial(sceneSettings(), &log);
+    exportSkyMaterial(sceneSettings(), libraryRun(), &log);
 
     EXPECT_EQ(sceneSettings().skyMaterialName, "Evening_Sky");
     EXPECT_NE(readFile(folder.file("scene.material")).find("material Evening_Sky"), std::string::npos);
@@ -162,7 +163,7 @@ TEST_F(MaterialScriptTest, SkyMaterialInOneFileModeStaysQueued) {
     exportFolder() = folder.path().string();
     StandardMaterial sky("Sky");
     sceneSettings().skyMaterial = &sky;
-    exportSkyMaterial(sceneSettings(), nullptr);
+    exportSkyMaterial(sceneSettings(), libraryRun(), nullptr);
     EXPECT_EQ(sceneSettings().skyMaterialName, "Sky");
     EXPECT_FALSE(std::filesystem::exists(folder.file("scene.material")));
     EXPECT_EQ(exportedMaterials().size(), 1u);
@@ -180,7 +181,7 @@ TEST_F(MaterialScriptTest, SkyMaterialNames) {
     for (const Case& c : {Case{&empty, " "}, Case{&skies, "Skies/Day"}}) {
         SCOPED_TRACE(c.name);
         sceneSettings().skyMaterial = c.material;
-        exportSkyMaterial(sceneSettings(), nullptr);
+        exportSkyMaterial(sceneSettings(), libraryRun(), nullptr);
         EXPECT_EQ(sceneSettings().skyMaterialName, c.name);
     }
     EXPECT_TRUE(Ogre::MaterialManager::getSingleton().getByName("Skies/Day"));

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/frame/export_log.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/materials/material_table.h"
+#include "exporter/state/export_log.h"
 #include "host/scene/texmap.h"
 #include "material_test_support.h"
 #include "workbench/scene/bitmap_texture.h"
@@ -43,7 +43,7 @@ struct WallMaterial {
 
 TEST_F(MaterialTableTest, SingleMaterialIsSlotZeroUnderTheCallersName) {
     StandardMaterial material("Brick Red");
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     EXPECT_FALSE(table.addMaterial(&material, "Brick_Red", 7));
     ASSERT_EQ(table.entryCount(), 1);
     const MaterialEntry* entry = table.findEntry(0);
@@ -55,7 +55,7 @@ TEST_F(MaterialTableTest, SingleMaterialIsSlotZeroUnderTheCallersName) {
 }
 
 TEST_F(MaterialTableTest, DefaultMaterial) {
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     table.addDefaultMaterial("Box01_mesh_material", 0);
     ASSERT_EQ(table.entryCount(), 1);
     const MaterialEntry* entry = table.findEntry(0);
@@ -83,7 +83,7 @@ TEST_F(MaterialTableTest, MultiMaterialWithAnEmptyPlace) {
         engineContext().liveMaterialMode = c.live;
         engineContext().engineMaterialMode = c.engine;
         WallMaterial material;
-        MaterialTable table(nullptr);
+        MaterialTable table(libraryRun(), nullptr);
         EXPECT_TRUE(table.addMaterial(&material.wall, "ignored", 3));
         EXPECT_EQ(table.entryCount(), 2);
         ASSERT_NE(table.findEntry(0), nullptr);
@@ -101,7 +101,7 @@ TEST_F(MaterialTableTest, SubMaterialNamesLoseEveryWhiteSpace) {
     StandardMaterial sub("old\tbrick \n wall");
     MultiMaterial multi("My Multi");
     multi.setSubMtl(0, &sub);
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     table.addMaterial(&multi, "ignored", 0);
     EXPECT_EQ(table.findEntry(0)->name, "My_Multi/old_brick___wall");
 }
@@ -109,7 +109,7 @@ TEST_F(MaterialTableTest, SubMaterialNamesLoseEveryWhiteSpace) {
 TEST_F(MaterialTableTest, EmptyMultiMaterialHasNoEntries) {
     MultiMaterial multi("Nothing");
     multi.setNumSubMtls(3);
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     EXPECT_TRUE(table.addMaterial(&multi, "Nothing", 0));
     EXPECT_EQ(table.entryCount(), 0);
 }
@@ -123,7 +123,7 @@ TEST_F(MaterialTableTest, ShellSubstitution) {
     shell.setSubMtl(0, &original);
     shell.setSubMtl(1, &baked.wall);
 
-    MaterialTable table(&log);
+    MaterialTable table(libraryRun(), &log);
     EXPECT_TRUE(table.addMaterial(&shell, "Baked_Wall", 0))
         << "the shell behaves like its baked multi-material";
     EXPECT_EQ(table.entryCount(), 2);
@@ -142,7 +142,7 @@ TEST_F(MaterialTableTest, ShellInsideAMultiMaterialIsResolvedByTheConversion) {
     MultiMaterial multi("Multi");
     multi.setSubMtl(0, &shell);
 
-    MaterialTable table(&log);
+    MaterialTable table(libraryRun(), &log);
     table.addMaterial(&multi, "Multi", 0);
     EXPECT_EQ(table.findEntry(0)->name, "Multi/Shell_1");
     ASSERT_EQ(table.findEntry(0)->textureUnits.size(), 1u);
@@ -154,7 +154,7 @@ TEST_F(MaterialTableTest, ShellWithoutABakedMaterialGetsADefaultEntry) {
     StandardMaterial original("Original");
     ShellMaterial shell("Unbaked");
     shell.setSubMtl(0, &original);
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     EXPECT_FALSE(table.addMaterial(&shell, "Unbaked", 0));
     ASSERT_EQ(table.entryCount(), 1);
     EXPECT_EQ(table.findEntry(0)->name, "Unbaked");
@@ -163,7 +163,7 @@ TEST_F(MaterialTableTest, ShellWithoutABakedMaterialGetsADefaultEntry) {
 
 TEST_F(MaterialTableTest, EngineMaterialsGetADefaultEntry) {
     EngineMaterialStandIn engineMaterial("Authored");
-    MaterialTable single(nullptr);
+    MaterialTable single(libraryRun(), nullptr);
     EXPECT_FALSE(single.addMaterial(&engineMaterial, "Authored", 1));
     EXPECT_EQ(single.findEntry(0)->name, "Authored");
     EXPECT_EQ(single.findEntry(0)->hostMaterial, &engineMaterial);
@@ -171,7 +171,7 @@ TEST_F(MaterialTableTest, EngineMaterialsGetADefaultEntry) {
 
     MultiMaterial multi("Mixed");
     multi.setSubMtl(1, &engineMaterial);
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     EXPECT_TRUE(table.addMaterial(&multi, "Mixed", 1));
     EXPECT_EQ(table.findEntry(1)->name, "Mixed/Authored");
     EXPECT_EQ(table.findEntry(1)->unlitSwitch, 1u);
@@ -179,7 +179,7 @@ TEST_F(MaterialTableTest, EngineMaterialsGetADefaultEntry) {
 
 TEST_F(MaterialTableTest, AddingAgainReplacesTheSlot) {
     StandardMaterial first("First"), second("Second");
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     table.addMaterial(&first, "First", 0);
     table.addMaterial(&second, "Second", 0);
     EXPECT_EQ(table.entryCount(), 1);
@@ -208,7 +208,7 @@ TEST_F(MaterialTableTest, BitmapTilingFlagsAndAlphaSource) {
         BitmapTexture bitmap("tile.png");
         bitmap.uvGen().tiling = c.tiling;
         bitmap.setAlphaSource(c.alphaSource);
-        MaterialTable table(nullptr);
+        MaterialTable table(libraryRun(), nullptr);
         std::vector<TextureUnitEntry> units;
         table.addTextureLayer(units, &bitmap, 4, LayerKind::plain);
         ASSERT_EQ(units.size(), 1u);
@@ -226,7 +226,7 @@ TEST_F(MaterialTableTest, BitmapPlacementAndLayerKinds) {
     bitmap.uvGen().wAngle = 0.5f;
     bitmap.uvGen().uAngle = 1.0f; // only the W angle turns the texture
     bitmap.setAlphaSource(ALPHA_NONE);
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     std::vector<TextureUnitEntry> units;
     table.addTextureLayer(units, &bitmap, 0, LayerKind::plain);
     table.addTextureLayer(units, &bitmap, 1, LayerKind::additive);
@@ -252,7 +252,7 @@ public:
 
 TEST_F(MaterialTableTest, UnsupportedTextureKindsGiveNoUnit) {
     NoiseMap noise;
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     std::vector<TextureUnitEntry> units;
     table.addTextureLayer(units, &noise, 0, LayerKind::plain);
     table.addTextureLayer(units, nullptr, 0, LayerKind::plain);
@@ -283,7 +283,7 @@ TEST_F(MaterialTableTest, TextureNamesInFileExportAndLiveMode) {
         SCOPED_TRACE(c.stored);
         engineContext().liveMaterialMode = c.live;
         BitmapTexture bitmap(c.stored);
-        MaterialTable table(nullptr);
+        MaterialTable table(libraryRun(), nullptr);
         std::vector<TextureUnitEntry> units;
         table.addTextureLayer(units, &bitmap, 0, LayerKind::plain);
         ASSERT_EQ(units.size(), 1u);

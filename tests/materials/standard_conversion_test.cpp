@@ -26,7 +26,7 @@ protected:
     void TearDown() override { resetExporterState(); }
 
     MaterialEntry convert(Mtl& material) {
-        MaterialTable table(nullptr);
+        MaterialTable table(libraryRun(), nullptr);
         table.addMaterial(&material, "M", 0);
         return *table.findEntry(0);
     }
@@ -213,7 +213,7 @@ TEST_F(StandardConversionTest, ShellKeepsItsColoursAndTakesTheBakedMaps) {
     inner.setSubMtl(0, &original);
     inner.setSubMtl(1, &baked);
 
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     MaterialEntry entry;
     table.convertStandardMaterial(&inner, entry);
     ASSERT_EQ(entry.textureUnits.size(), 1u);
@@ -225,7 +225,7 @@ TEST_F(StandardConversionTest, ShellKeepsItsColoursAndTakesTheBakedMaps) {
 
 TEST_F(StandardConversionTest, OtherKindsGiveColoursOnly) {
     EngineMaterialStandIn other("Other");
-    MaterialTable table(nullptr);
+    MaterialTable table(libraryRun(), nullptr);
     MaterialEntry entry;
     entry.textureUnits.emplace_back();
     table.convertStandardMaterial(&other, entry);

@@ -1,12 +1,12 @@
-// The scene file text of small scenes against golden files in tests/data/scenefile. A failing
-// case keeps its output beside the test's temporary folder; SCENEFILE_UPDATE_GOLDEN=1 rewrites
-// the golden files (review the difference before committing it).
+// The scene file text of small scenes against golden files in tests/data/scenefile, and what the
+// loader reads from the same output. A failing case keeps its output in the test's temporary
+// folder. A test run never rewrites a golden file: a change meant to alter the text re-records
+// them with scripts/record-scenefile-golden (review the difference before committing it).
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +27,8 @@ struct GoldenCase {
     std::uint32_t flags;
     std::function<void(Scene&, SceneFileWriter&)> build;
     NodeAnimationSampler sampler;
+    // What the loader reads from the output, as `summary` puts it.
+    const char* readBack;
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) {
@@ -34,7 +36,7 @@ void PrintTo(const GoldenCase& c, std::ostream* os) {
 }
 
 // Two clips for every node, whatever its motion: what the writer makes of the sampler's records.
-void twoClips(INode&, const AnimationClipList&, NodeAnimationList& out) {
+void twoClips(INode&, INode*, const AnimationClipList&, NodeAnimationList& out) {
     NodeAnimation walk{"walk", 1.0f, true, {}};
     walk.keys.push_back({0.0f, {1, 3, -2}, Ogre::Quaternion::IDENTITY, {1, 1, 1}});
     walk.keys.push_back({1.0f, {1, 3, 0.5f}, Ogre::Quaternion(0.707107f, 0, 0.707107f, 0), {2, 1, 1}});
@@ -58,7 +60,8 @@ const GoldenCase kCases[] = {
     {"settings_defaults",
      kAll,
      [](Scene&, SceneFileWriter& w) { w.writeSceneSettings(SceneSettings{}); },
-     {}},
+     {},
+     "manager 0, shadows 0"},
     {"settings_sky_dome",
      kAll,
      [](Scene&, SceneFileWriter& w) {
@@ -75,7 +78,8 @@ const GoldenCase kCases[] = {
          s.skyDrawFirst = 0;
          w.writeSceneSettings(s);
      },
-     {}},
+     {},
+     "manager 2, shadows 3, sky 3"},
     {"camera_with_target",
      kAll,
      [](Scene& scene, SceneFileWriter& w) {
@@ -86,7 +90,8 @@ const GoldenCase kCases[] = {
          // The walk meets the target too: it is no entity.
          w.writeEntity(aim, 0, "Camera01.Target", "Camera01.Target.mesh");
      },
-     {}},
+     {},
+     "manager 0, shadows 0; camera Camera01, aims at Camera01.Target"},
     {"lights_before_entities",
      kAll,
      [](Scene& scene, SceneFileWriter& w) {
@@ -102,7 +107,9 @@ const GoldenCase kCases[] = {
          auto* glow = place(scene, "Glow", light(scene, OMNI_LGT, {1, 1, 1}, std::nanf("")), {0, 0, 0});
          w.writeLight(glow, 0);
      },
-     {}},
+     {},
+     "manager 0, shadows 0; entity Box01, mesh Box01.mesh; light Spot01; light Omni01; light Sun; light "
+     "Glow"},
     {"light_without_state",
      kAll,
      [](Scene& scene, SceneFileWriter& w) {
@@ -113,7 +120,8 @@ const GoldenCase kCases[] = {
          glow->setTarget(aim);
          w.writeLight(glow, 0);
      },
-     {}},
+     {},
+     "manager 0, shadows 0; entity Base, mesh Base.mesh; light Glow in Base, no state, aims at Glow.Target"},
     {"entity_hierarchy_shadows",
      kAll | ExportFlag::exportHidden,
      [](Scene& scene, SceneFileWriter& w) {
@@ -129,7 +137,9 @@ const GoldenCase kCases[] = {
          hidden->setReceiveShadows(false);
          w.writeEntity(hidden, 0, "Hidden", "parts/Hidden.mesh");
      },
-     {}},
+     {},
+     "manager 0, shadows 0; entity Base <1> & \"co\", mesh Base _1_ & _co_.mesh; entity Arm in Base <1> & "
+     "\"co\", mesh Arm.mesh; entity Hidden in Arm, mesh parts_Hidden.mesh"},
     // A parent the file leaves out gives way to the nearest ancestor it holds, or the world.
     {"skipped_parents",
      kAll,
@@ -145,7 +155,8 @@ const GoldenCase kCases[] = {
                             topHelper);
          w.writeLight(lamp, 0);
      },
-     {}},
+     {},
+     "manager 0, shadows 0; entity Base, mesh Base.mesh; entity Child in Base, mesh Child.mesh; light Lamp"},
     {"entity_filters",
      ExportFlag::exportEntities,
      [](Scene& scene, SceneFileWriter& w) {
@@ -155,58 +166,153 @@ const GoldenCase kCases[] = {
          w.writeEntity(place(scene, "Empty", nullptr, {0, 0, 0}), 0, "Empty", "Empty.mesh");
          w.writeEntity(place(scene, "Kept", mesh(scene), {0, 0, 0}), 0, "Kept", "Kept.mesh");
      },
-     {}},
+     {},
+     "manager 0, shadows 0; entity Kept, mesh Kept.mesh"},
     {"entities_off",
      ExportFlag::exportCameras,
      [](Scene& scene, SceneFileWriter& w) {
          w.writeEntity(place(scene, "Box01", mesh(scene), {0, 0, 0}), 0, "Box01", "Box01.mesh");
      },
-     {}},
+     {},
+     "manager 0, shadows 0"},
     {"node_animations", kAll | ExportFlag::exportAnimations,
      [](Scene& scene, SceneFileWriter& w) {
          auto* box = place(scene, "Box01", mesh(scene), {1, 2, 3});
          box->SetUserPropString("_ANIM_", "P_");
          w.writeEntity(box, 0, "Box01", "Box01.mesh");
      },
-     twoClips},
+     twoClips, "manager 0, shadows 0; entity Box01, clip P_walk of 2, clip P_run of 1, mesh Box01.mesh"},
     {"animations_need_the_option", kAll,
      [](Scene& scene, SceneFileWriter& w) {
          w.writeEntity(place(scene, "Box01", mesh(scene), {1, 2, 3}), 0, "Box01", "Box01.mesh");
      },
-     twoClips},
+     twoClips, "manager 0, shadows 0; entity Box01, mesh Box01.mesh"},
 };
+
+// The loader's records in one line: scene manager, shadow and sky types, then every entity,
+// camera and light with its parent, target and clips.
+std::string summary(const sceneloader::SceneDescription& d) {
+    std::ostringstream s;
+    s << "manager " << d.sceneManagerType << ", shadows " << d.shadows.type;
+    if (d.sky) {
+        s << ", sky " << d.sky->type;
+    }
+    const auto node = [&s](const char* kind, const sceneloader::NodeDesc& n) {
+        s << "; " << kind << " " << n.name;
+        if (!n.parent.empty()) {
+            s << " in " << n.parent;
+        }
+        for (const sceneloader::NodeAnimationDesc& a : n.animations) {
+            s << ", clip " << a.name << " of " << a.keys.size();
+        }
+    };
+    for (const sceneloader::EntityDesc& e : d.entities) {
+        node("entity", e.node);
+        s << ", mesh " << e.meshFile;
+    }
+    for (const sceneloader::CameraDesc& c : d.cameras) {
+        node("camera", c.node);
+        if (c.target) {
+            s << ", aims at " << c.target->name;
+        }
+    }
+    for (const sceneloader::LightDesc& l : d.lights) {
+        node("light", l.node);
+        if (!l.hasState) {
+            s << ", no state";
+        }
+        if (l.target) {
+            s << ", aims at " << l.target->name;
+        }
+    }
+    return s.str();
+}
 
 class SceneFileGolden : public ::testing::TestWithParam<GoldenCase> {
 protected:
     void TearDown() override { exportOptions() = ExportOptions{}; }
+
+    // Writes the case's scene file in the test's temporary folder and gives its path;
+    // scripts/record-scenefile-golden takes the golden files from there.
+    static fs::path written(const GoldenCase& c) {
+        exportOptions().flags = c.flags;
+        fs::path out = fs::path(::testing::TempDir()) / (std::string("scenefile_golden_") + c.name + ".osm");
+        fs::remove(out);
+        Scene scene;
+        SceneFileWriter writer(out.string(), exportOptions(), animationClips(), c.sampler);
+        c.build(scene, writer);
+        writer.save();
+        return out;
+    }
 };
 
 TEST_P(SceneFileGolden, MatchesItsFile) {
     const GoldenCase& c = GetParam();
-    exportOptions().flags = c.flags;
-    fs::path out = fs::path(::testing::TempDir()) / (std::string("scenefile_golden_") + c.name + ".osm");
-    fs::remove(out);
-    {
-        Scene scene;
-        SceneFileWriter writer(out.string(), c.sampler);
-        c.build(scene, writer);
-    }
-    const std::string actual = readFile(out);
-    fs::path golden = fs::path(TEST_DATA_DIR) / "scenefile" / (std::string(c.name) + ".osm");
-    if (std::getenv("SCENEFILE_UPDATE_GOLDEN"))
-        std::ofstream(golden, std::ios::binary) << actual;
-    EXPECT_EQ(actual, readFile(golden)) << "output kept in " << out;
+    const fs::path out = written(c);
+    const fs::path golden = fs::path(TEST_DATA_DIR) / "scenefile" / (std::string(c.name) + ".osm");
+    EXPECT_EQ(readFile(out), readFile(golden)) << "output kept in " << out;
 }
 
-// The loader reads what the writer writes.
+// The loader reads the writer's output as the scene was built.
 TEST_P(SceneFileGolden, ReadsBackWithTheLoader) {
-    fs::path golden = fs::path(TEST_DATA_DIR) / "scenefile" / (std::string(GetParam().name) + ".osm");
-    EXPECT_NO_THROW(sceneloader::readSceneDescription(golden.string()));
+    const GoldenCase& c = GetParam();
+    const fs::path out = written(c);
+    sceneloader::SceneDescription read;
+    ASSERT_NO_THROW(read = sceneloader::readSceneDescription(out.string()));
+    EXPECT_EQ(summary(read), c.readBack) << "output kept in " << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneFileGolden, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<GoldenCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// The light colour rules by value, so that re-recording the golden files cannot approve a
+// change to them: both colours are the light colour times the multiplier clamped to 0 to 1 (0
+// for one that is not a number), and the intensity keeps the multiplier as it is.
+TEST(SceneFileLights, ColoursCarryTheClampedMultiplier) {
+    const fs::path out = fs::path(::testing::TempDir()) / "scenefile_light_colours.osm";
+    fs::remove(out);
+    const Color colour(0.5f, 0.25f, 1.0f);
+    const struct {
+        const char* name;
+        float multiplier;
+        float scale;
+    } cases[] = {{"Bright", 2.0f, 1.0f},
+                 {"Half", 0.5f, 0.5f},
+                 {"Negative", -1.0f, 0.0f},
+                 {"NaN", std::nanf(""), 0.0f},
+                 {"Exact", 1.0f, 1.0f}};
+    exportOptions().flags = kAll;
+    {
+        Scene scene;
+        SceneFileWriter writer(out.string(), exportOptions(), animationClips());
+        for (const auto& c : cases) {
+            writer.writeLight(place(scene, c.name, light(scene, OMNI_LGT, colour, c.multiplier), {0, 0, 0}),
+                              0);
+        }
+        writer.save();
+    }
+    exportOptions() = ExportOptions{};
+    const sceneloader::SceneDescription read = sceneloader::readSceneDescription(out.string());
+    ASSERT_EQ(read.lights.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const sceneloader::LightDesc& l = read.lights[i];
+        SCOPED_TRACE(l.node.name);
+        ASSERT_TRUE(l.hasState);
+        const Ogre::ColourValue expected(colour.r * cases[i].scale, colour.g * cases[i].scale,
+                                         colour.b * cases[i].scale);
+        for (const Ogre::ColourValue& written : {l.colour, l.specular}) {
+            EXPECT_NEAR(written.r, expected.r, 1e-6f);
+            EXPECT_NEAR(written.g, expected.g, 1e-6f);
+            EXPECT_NEAR(written.b, expected.b, 1e-6f);
+        }
+        if (std::isnan(cases[i].multiplier)) {
+            EXPECT_TRUE(std::isnan(l.intensity));
+        } else {
+            EXPECT_FLOAT_EQ(l.intensity, cases[i].multiplier);
+        }
+    }
+}
 
 } // namespace

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "exporter/animation/node_sampler.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/geometry/node_sampler.h"
 #include "exporter/scene/scene_file_writer.h"
 #include "sceneloader/scene_loader.h"
 #include "support/case_name.h"
@@ -92,8 +92,9 @@ protected:
     sceneloader::LoadedScene writeAndLoad(workbench::Scene& host, const fs::path& osm,
                                           NodeAnimationSampler sampler = {}) {
         {
-            SceneFileWriter writer(osm.string(), std::move(sampler));
+            SceneFileWriter writer(osm.string(), exportOptions(), animationClips(), std::move(sampler));
             writeSubtree(writer, *host.root());
+            writer.save();
         }
         sceneloader::LoadOptions options;
         options.loadMeshes = false;

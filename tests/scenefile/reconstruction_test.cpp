@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "exporter/animation/node_sampler.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/geometry/node_sampler.h"
 #include "exporter/scene/scene_file_writer.h"
 #include "sceneloader/scene_loader.h"
 #include "support/headless_ogre.h"
@@ -127,8 +127,9 @@ protected:
                         (std::string("reconstruction_") +
                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".osm");
         {
-            SceneFileWriter writer(file.string(), std::move(sampler));
+            SceneFileWriter writer(file.string(), exportOptions(), animationClips(), std::move(sampler));
             host.write(writer);
+            writer.save();
         }
         sceneloader::LoadOptions options;
         options.loadMeshes = false;

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/frame/export_log.h"
-#include "exporter/frame/scene_settings.h"
 #include "exporter/scene/scene_file_writer.h"
+#include "exporter/state/export_log.h"
+#include "exporter/state/export_options.h"
+#include "exporter/state/scene_settings.h"
 #include "support/read_file.h"
 
 namespace {
@@ -25,7 +26,11 @@ TEST(SceneFileSave, ReplacesTheFileWhole) {
     fs::path folder = freshFolder("scenefile_save_whole");
     fs::path file = folder / "level.osm";
     std::ofstream(file) << "old";
-    { SceneFileWriter(file.string()).writeSceneSettings(SceneSettings{}); }
+    {
+        SceneFileWriter writer(file.string(), ExportOptions{}, AnimationClipList{});
+        writer.writeSceneSettings(SceneSettings{});
+        writer.save();
+    }
     EXPECT_EQ(readFile(file).rfind("<tl_scene>\n    <sceneManager type=\"0\" />", 0), 0u) << readFile(file);
     EXPECT_FALSE(fs::exists(folder / "level.osm.part"));
 }
@@ -38,7 +43,11 @@ TEST(SceneFileSave, FailureKeepsTheEarlierFile) {
     std::ofstream(file) << "<tl_scene />\n";
     fs::create_directory(folder / "level.osm.part");
     ExportLog log((folder / "Tallow.log").string());
-    { SceneFileWriter(file.string(), {}, &log).writeSceneSettings(SceneSettings{}); }
+    {
+        SceneFileWriter writer(file.string(), ExportOptions{}, AnimationClipList{}, {}, &log);
+        writer.writeSceneSettings(SceneSettings{});
+        writer.save();
+    }
     EXPECT_EQ(readFile(file), "<tl_scene />\n");
     EXPECT_EQ(log.text(), "Could not write the scene file " + file.string() + "\r\n");
 }

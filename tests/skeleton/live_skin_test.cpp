@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "exporter/frame/engine_context.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/object_names.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/geometry/mesh_feed.h"
+#include "exporter/state/engine_context.h"
 #include "skin_rig.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/skin_modifier.h"
@@ -62,7 +62,8 @@ TEST_F(LiveSkin, PlacedAtTheWorldPositionWithTheViewportClip) {
         Mesh mesh = static_cast<TriObject*>(body->EvalWorldState(0).obj)->GetMesh();
         mesh.buildNormals();
         mesh.buildBoundingBox();
-        MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, body, 0, nullptr, false);
+        MeshCompiler compiler(libraryRun(), names.meshName, names.entityName, names.sceneNodeName, body, 0,
+                              nullptr, false);
         compiler.addDefaultMaterial(names.meshName + "_material", 0);
         feedMesh(compiler, mesh);
         compiler.compilemesh("");

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "exporter/animation/node_sampler.h"
 #include "exporter/frame/export_walk.h"
-#include "exporter/frame/exported_objects.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/geometry/node_sampler.h"
 #include "exporter/scene/scene_file_writer.h"
+#include "exporter/state/exported_objects.h"
 #include "sceneloader/scene_loader.h"
 #include "skin_rig.h"
 #include "workbench/scene/keyframe_controller.h"
@@ -58,8 +58,9 @@ TEST_F(SkinnedSceneFile, SkinnedVerticesLandWhereTheHostPutsThem) {
 
     const std::string sceneFile = folder() + "/scene.osm";
     {
-        SceneFileWriter writer(sceneFile, sampleNodeAnimations, nullptr);
+        SceneFileWriter writer(sceneFile, exportOptions(), animationClips(), sampleNodeAnimations, nullptr);
         exportMeshNode(body, 0, &writer, nullptr);
+        writer.save();
     }
     const sceneloader::LoadedScene loaded = sceneloader::loadScene(sceneFile, *sceneManager);
     ASSERT_EQ(loaded.entities.size(), 1u);

@@ -2,12 +2,12 @@
 
 #include <filesystem>
 
-#include "exporter/frame/engine_context.h"
 #include "exporter/frame/exporter_state.h"
-#include "exporter/frame/file_names.h"
 #include "exporter/frame/object_names.h"
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/geometry/mesh_feed.h"
+#include "exporter/state/engine_context.h"
+#include "exporter/state/file_names.h"
 #include "workbench/scene/derived_object.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/mesh_object.h"
@@ -106,8 +106,8 @@ Compiled SkinExportTest::compile(workbench::SceneNode* skinned) {
     Mesh mesh = static_cast<TriObject*>(skinned->EvalWorldState(0).obj)->GetMesh();
     mesh.buildNormals();
     mesh.buildBoundingBox();
-    MeshCompiler compiler(names.meshName, names.entityName, names.sceneNodeName, skinned, 0, log_.get(),
-                          false);
+    MeshCompiler compiler(libraryRun(), names.meshName, names.entityName, names.sceneNodeName, skinned, 0,
+                          log_.get(), false);
     compiler.addDefaultMaterial(names.meshName + "_material", 0);
     feedMesh(compiler, mesh);
     result.weights = compiler.boneWeights();

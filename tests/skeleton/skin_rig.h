@@ -13,8 +13,8 @@
 #include <OGRE/Ogre.h>
 #include <OGRE/OgreMaterialSerializer.h>
 
-#include "exporter/frame/export_log.h"
 #include "exporter/geometry/mesh_records.h"
+#include "exporter/state/export_log.h"
 #include "workbench/core/core.h"
 #include "workbench/scene/scene.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
+#include "host/io/file_replacement.h"
 #include "workbench/document/document_error.h"
 #include "workbench/document/scene_document.h"
 
@@ -35,7 +35,7 @@ std::string binaryFileFor(const std::string& documentPath) {
 }
 
 std::string temporaryFileFor(const std::string& path) {
-    return path + ".tmp" + std::to_string(getpid());
+    return replacementTemporaryFor(path);
 }
 
 void replaceWithTemporary(const std::string& temporary, const std::string& path, bool written,
@@ -45,10 +45,10 @@ void replaceWithTemporary(const std::string& temporary, const std::string& path,
         fs::remove(temporary, ec);
         throw DocumentError(path, "", "cannot write the " + what);
     }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        throw DocumentError(path, "", "cannot replace the " + what + ": " + ec.message());
+    try {
+        moveOverTarget(temporary, path);
+    } catch (const std::system_error& e) {
+        throw DocumentError(path, "", "cannot replace the " + what + ": " + e.code().message());
     }
 }
 

@@ -1,7 +1,7 @@
 #include "exporter/frame/dialogs/log_window.h"
 
 #include "exporter/frame/dialogs/dialog_ids.h"
-#include "exporter/frame/export_log.h"
+#include "exporter/state/export_log.h"
 #include "host/ui/dialogs.h"
 #include "host/ui/messages.h"
 
