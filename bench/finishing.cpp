@@ -53,7 +53,11 @@
 namespace {
 
 const char* const kLodProperty = "50,100,200";
-constexpr std::size_t kErrorSamples = 1000000;
+// Points sampled on each surface for the error: ten a triangle of the full mesh, at least 2*10^5
+// and at most 10^6 (long thin triangles of machine parts make each query slow).
+std::size_t errorSamples(std::size_t triangles) {
+    return std::clamp<std::size_t>(10 * triangles, 200000, 1000000);
+}
 
 double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -260,7 +264,7 @@ int main(int argc, char** argv) {
             std::cout << "level " << level << " " << distance << " "
                       << static_cast<size_t>((1.0 - reductions[j]) * static_cast<double>(triangles)) << " "
                       << reduced.indices.size() / 3 << " "
-                      << sampledHausdorff(full, reduced, kErrorSamples) / diagonal << "\n";
+                      << sampledHausdorff(full, reduced, errorSamples(triangles)) / diagonal << "\n";
         }
     } else if (stage == "compare_edges") {
         // The same mesh once more, its edge list built by the engine, compared level by level
