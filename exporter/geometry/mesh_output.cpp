@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include <OgreAnimation.h>
@@ -34,6 +35,7 @@ void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineCo
     Ogre::MeshSerializer ownSerializer;
     Ogre::MeshSerializer* serializer = engine.meshSerializer ? engine.meshSerializer : &ownSerializer;
     // Written beside its final name first, so that a failed write never replaces a good file.
+    // Through a buffered stream: the serializer writes field by field (edge lists above all).
     replaceFileAtomically(fileName, [&](const std::string& partial) {
         auto stream = std::make_shared<CheckedFileStream>(partial, fileName);
         serializer->exportMesh(&mesh, stream);
