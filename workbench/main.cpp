@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     workbench::registerInfoCommand(app, exitCode);
     workbench::registerExportCommand(app, exitCode);
     workbench::registerImportCommand(app, exitCode);
+    workbench::registerRunCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;
 }

@@ -8,6 +8,7 @@
 
 class ViewportStub : public IOgreViewPort {
 public:
+    using IOgreViewPort::IOgreViewPort;
     void updateScene(bool) override {}
     void addEntity(INode*) override {}
     void configure() override {}

@@ -17,6 +17,8 @@ void registerInfoCommand(CLI::App& app, int& exitCode);
 // `workbench export SCENE OUTPUT.osm [--selected]` (export_cli.h).
 void registerExportCommand(CLI::App& app, int& exitCode);
 void registerImportCommand(CLI::App& app, int& exitCode);
+// `workbench run SCRIPT.lua [SCENE]` (scripting/script_session.h).
+void registerRunCommand(CLI::App& app, int& exitCode);
 
 // The summary `workbench info` prints: nodes by kind, meshes with their counts, materials,
 // modifiers and the animation range.

@@ -1,0 +1,654 @@
+#include "workbench/scripting/host_functions.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <sstream>
+
+#include <lua.hpp>
+
+#include "host/plugin/notify.h"
+#include "host/scene/material.h"
+#include "workbench/cli/commands.h"
+#include "workbench/core/core.h"
+#include "workbench/document/document_error.h"
+#include "workbench/import/scene_source.h"
+#include "workbench/plugins/plugin_hooks.h"
+#include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/mesh_object.h"
+#include "workbench/scene/standard_material.h"
+#include "workbench/scripting/lua_values.h"
+#include "workbench/scripting/script_export.h"
+
+namespace workbench::scripting {
+
+namespace {
+
+constexpr const char* HOST_KEY = "workbench.host";
+
+ScriptHost& hostOf(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, HOST_KEY);
+    auto* host = static_cast<ScriptHost*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return *host;
+}
+
+// Runs a host function; a ScriptError or any other exception it throws becomes a Lua error at
+// the script's line, raised once the C++ frames are gone.
+template <int (*F)(lua_State*)> int guarded(lua_State* L) {
+    try {
+        return F(L);
+    } catch (const std::exception& e) {
+        luaL_where(L, 1);
+        lua_pushstring(L, e.what());
+        lua_concat(L, 2);
+    }
+    return lua_error(L);
+}
+
+std::string argError(const char* fn, int i, const char* name, const std::string& what) {
+    return std::string(fn) + ": argument " + std::to_string(i) + " \"" + name + "\" " + what;
+}
+
+std::string stringArg(lua_State* L, int i, const char* fn, const char* name) {
+    if (lua_type(L, i) != LUA_TSTRING)
+        throw ScriptError(argError(fn, i, name, "must be string, got " + scriptTypeName(L, i)));
+    return lua_tostring(L, i);
+}
+
+double numberArg(lua_State* L, int i, const char* fn, const char* name) {
+    if (lua_type(L, i) != LUA_TNUMBER)
+        throw ScriptError(argError(fn, i, name, "must be real, got " + scriptTypeName(L, i)));
+    return lua_tonumber(L, i);
+}
+
+lua_Integer integerArg(lua_State* L, int i, const char* fn, const char* name) {
+    int isInteger = 0;
+    lua_Integer v = lua_tointegerx(L, i, &isInteger);
+    if (lua_type(L, i) != LUA_TNUMBER || !isInteger)
+        throw ScriptError(argError(fn, i, name, "must be integer, got " + scriptTypeName(L, i)));
+    return v;
+}
+
+bool boolArg(lua_State* L, int i, const char* fn, const char* name, bool absent) {
+    if (lua_isnoneornil(L, i))
+        return absent;
+    if (lua_type(L, i) != LUA_TBOOLEAN)
+        throw ScriptError(argError(fn, i, name, "must be bool, got " + scriptTypeName(L, i)));
+    return lua_toboolean(L, i) != 0;
+}
+
+SceneNode* nodeArg(lua_State* L, int i, const char* fn, const char* name) {
+    std::string error;
+    INode* node = toNode(L, i, false, error);
+    if (!node)
+        throw ScriptError(argError(fn, i, name, error));
+    auto* sceneNode = dynamic_cast<SceneNode*>(node);
+    if (!sceneNode)
+        throw ScriptError(argError(fn, i, name, "is not a node of the workbench's scene"));
+    return sceneNode;
+}
+
+Mtl* materialArg(lua_State* L, int i, const char* fn, const char* name, bool nilAllowed) {
+    std::string error;
+    Mtl* mtl = toMaterial(L, i, nilAllowed, error);
+    if (!error.empty())
+        throw ScriptError(argError(fn, i, name, error));
+    return mtl;
+}
+
+void pushNodes(lua_State* L, const std::vector<SceneNode*>& nodes) {
+    lua_createtable(L, static_cast<int>(nodes.size()), 0);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        pushNode(L, nodes[i]);
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+}
+
+void pushPoint(lua_State* L, const Point3& p) {
+    lua_createtable(L, 3, 3);
+    const float v[3] = {p.x, p.y, p.z};
+    const char* keys[3] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) {
+        lua_pushnumber(L, v[i]);
+        lua_setfield(L, -2, keys[i]);
+        lua_pushnumber(L, v[i]);
+        lua_rawseti(L, -2, i + 1);
+    }
+}
+
+std::vector<Mtl*> sceneMaterials(Scene& scene) {
+    std::vector<Mtl*> out;
+    for (ReferenceTarget* t : scene.owned())
+        if (auto* mtl = dynamic_cast<Mtl*>(t))
+            out.push_back(mtl);
+    return out;
+}
+
+// ---- node methods ----
+
+int nodeName(lua_State* L) {
+    lua_pushstring(L, nodeArg(L, 1, "node:name", "self")->GetName().c_str());
+    return 1;
+}
+
+int nodeParent(lua_State* L) {
+    SceneNode* node = nodeArg(L, 1, "node:parent", "self");
+    pushNode(L, node->parent());
+    return 1;
+}
+
+int nodeChildren(lua_State* L) {
+    pushNodes(L, nodeArg(L, 1, "node:children", "self")->children());
+    return 1;
+}
+
+int nodeIsSelected(lua_State* L) {
+    lua_pushboolean(L, nodeArg(L, 1, "node:isSelected", "self")->selected());
+    return 1;
+}
+
+int nodeSelect(lua_State* L) {
+    nodeArg(L, 1, "node:select", "self")->setSelected(boolArg(L, 2, "node:select", "on", true));
+    return 0;
+}
+
+int nodeIsHidden(lua_State* L) {
+    lua_pushboolean(L, nodeArg(L, 1, "node:isHidden", "self")->hidden());
+    return 1;
+}
+
+int nodeSetHidden(lua_State* L) {
+    nodeArg(L, 1, "node:setHidden", "self")->setHidden(boolArg(L, 2, "node:setHidden", "on", true));
+    return 0;
+}
+
+int nodePosition(lua_State* L) {
+    SceneNode* node = nodeArg(L, 1, "node:position", "self");
+    pushPoint(L, node->GetNodeTM(hostOf(L).core.GetTime()).GetTrans());
+    return 1;
+}
+
+// Arguments 1 to 4: the node and its new position relative to its parent. The position of a
+// node without position keys; keyed positions stay as they are.
+void moveNode(lua_State* L, const char* fn, const char* nodeName) {
+    SceneNode* node = nodeArg(L, 1, fn, nodeName);
+    const Point3 p(numberArg(L, 2, fn, "x"), numberArg(L, 3, fn, "y"), numberArg(L, 4, fn, "z"));
+    KeyframeController* keys = Scene::keyframes(node);
+    if (!keys)
+        throw ScriptError(std::string(fn) + ": " + node->GetName() +
+                          " has a transform controller of another kind");
+    keys->setConstant(p, keys->constantRotation(), keys->constantScale());
+}
+
+int nodeSetPosition(lua_State* L) {
+    moveNode(L, "node:setPosition", "self");
+    return 0;
+}
+
+int nodeMaterial(lua_State* L) {
+    pushMaterial(L, nodeArg(L, 1, "node:material", "self")->GetMtl());
+    return 1;
+}
+
+int nodeSetMaterial(lua_State* L) {
+    SceneNode* node = nodeArg(L, 1, "node:setMaterial", "self");
+    node->SetMtl(materialArg(L, 2, "node:setMaterial", "material", true));
+    return 0;
+}
+
+int nodeUserProperty(lua_State* L) {
+    SceneNode* node = nodeArg(L, 1, "node:userProperty", "self");
+    std::string value;
+    if (node->GetUserPropString(stringArg(L, 2, "node:userProperty", "key"), value))
+        lua_pushstring(L, value.c_str());
+    else
+        lua_pushnil(L);
+    return 1;
+}
+
+int nodeSetUserProperty(lua_State* L) {
+    SceneNode* node = nodeArg(L, 1, "node:setUserProperty", "self");
+    node->SetUserPropString(stringArg(L, 2, "node:setUserProperty", "key"),
+                            stringArg(L, 3, "node:setUserProperty", "value"));
+    return 0;
+}
+
+int objectToString(lua_State* L) {
+    std::string error;
+    if (INode* node = toNode(L, 1, false, error)) {
+        lua_pushstring(L, ("node \"" + node->GetName() + "\"").c_str());
+        return 1;
+    }
+    error.clear();
+    if (Mtl* mtl = toMaterial(L, 1, false, error)) {
+        lua_pushstring(L, ("material \"" + mtl->GetName() + "\"").c_str());
+        return 1;
+    }
+    error.clear();
+    if (Texmap* map = toTexmap(L, 1, false, error)) {
+        lua_pushstring(L, ("texture map \"" + map->GetName() + "\"").c_str());
+        return 1;
+    }
+    lua_pushstring(L, "stale scene object");
+    return 1;
+}
+
+// ---- material methods ----
+
+int materialName(lua_State* L) {
+    lua_pushstring(L, materialArg(L, 1, "material:name", "self", false)->GetName().c_str());
+    return 1;
+}
+
+int materialSubMaterials(lua_State* L) {
+    Mtl* mtl = materialArg(L, 1, "material:subMaterials", "self", false);
+    lua_createtable(L, mtl->NumSubMtls(), 0);
+    for (int i = 0; i < mtl->NumSubMtls(); ++i) {
+        pushMaterial(L, mtl->GetSubMtl(i));
+        lua_rawseti(L, -2, i + 1);
+    }
+    return 1;
+}
+
+// ---- workbench functions ----
+
+int hostRoot(lua_State* L) {
+    pushNode(L, hostOf(L).core.scene().root());
+    return 1;
+}
+
+int hostNodes(lua_State* L) {
+    pushNodes(L, hostOf(L).core.scene().nodes());
+    return 1;
+}
+
+int hostFindNode(lua_State* L) {
+    pushNode(L, hostOf(L).core.scene().findNode(stringArg(L, 1, "workbench.findNode", "name")));
+    return 1;
+}
+
+int hostSelection(lua_State* L) {
+    std::vector<SceneNode*> selected;
+    for (SceneNode* node : hostOf(L).core.scene().nodes())
+        if (node->selected())
+            selected.push_back(node);
+    pushNodes(L, selected);
+    return 1;
+}
+
+int hostSelect(lua_State* L) {
+    std::vector<SceneNode*> chosen;
+    if (lua_type(L, 1) == LUA_TTABLE) {
+        const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, 1));
+        for (lua_Integer i = 1; i <= n; ++i) {
+            lua_rawgeti(L, 1, i);
+            chosen.push_back(nodeArg(L, -1, "workbench.select", "nodes"));
+            lua_pop(L, 1);
+        }
+    } else if (!lua_isnil(L, 1)) {
+        chosen.push_back(nodeArg(L, 1, "workbench.select", "nodes"));
+    }
+    const bool add = boolArg(L, 2, "workbench.select", "add", false);
+    for (SceneNode* node : hostOf(L).core.scene().nodes()) {
+        const bool on = std::find(chosen.begin(), chosen.end(), node) != chosen.end();
+        if (on || !add)
+            if (node->selected() != on)
+                node->setSelected(on);
+    }
+    return 0;
+}
+
+int hostTime(lua_State* L) {
+    lua_pushinteger(L, hostOf(L).core.GetTime());
+    return 1;
+}
+
+int hostSetTime(lua_State* L) {
+    const lua_Integer t = integerArg(L, 1, "workbench.setTime", "ticks");
+    hostOf(L).core.SetTime(static_cast<TimeValue>(t));
+    return 0;
+}
+
+int hostTicksPerFrame(lua_State* L) {
+    lua_pushinteger(L, hostOf(L).core.GetTicksPerFrame());
+    return 1;
+}
+
+int hostMaterials(lua_State* L) {
+    const std::vector<Mtl*> materials = sceneMaterials(hostOf(L).core.scene());
+    lua_createtable(L, static_cast<int>(materials.size()), 0);
+    for (std::size_t i = 0; i < materials.size(); ++i) {
+        pushMaterial(L, materials[i]);
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+    return 1;
+}
+
+int hostFindMaterial(lua_State* L) {
+    const std::string name = stringArg(L, 1, "workbench.findMaterial", "name");
+    Mtl* found = nullptr;
+    for (Mtl* mtl : sceneMaterials(hostOf(L).core.scene()))
+        if (!found && mtl->GetName() == name)
+            found = mtl;
+    pushMaterial(L, found);
+    return 1;
+}
+
+int hostCreateNode(lua_State* L) {
+    const std::string name = stringArg(L, 1, "workbench.createNode", "name");
+    SceneNode* parent = lua_isnoneornil(L, 2) ? nullptr : nodeArg(L, 2, "workbench.createNode", "parent");
+    pushNode(L, hostOf(L).core.scene().createNode(name, parent));
+    return 1;
+}
+
+// A box of the given size (host units) centred on its node's origin, 12 triangles, material ID
+// 0 on every face.
+Mesh boxMesh(float width, float length, float height) {
+    Mesh mesh;
+    mesh.setNumVerts(8);
+    for (int i = 0; i < 8; ++i)
+        mesh.setVert(i, Point3((i & 1 ? 0.5f : -0.5f) * width, (i & 2 ? 0.5f : -0.5f) * length,
+                               (i & 4 ? 0.5f : -0.5f) * height));
+    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    mesh.setNumFaces(12);
+    for (int s = 0; s < 6; ++s)
+        for (int half = 0; half < 2; ++half) {
+            Face& f = mesh.getFace(2 * s + half);
+            const int* q = sides[s];
+            f.setVerts(q[0], half == 0 ? q[1] : q[2], half == 0 ? q[2] : q[3]);
+            f.setSmGroup(1u << s);
+        }
+    return mesh;
+}
+
+int hostCreateBox(lua_State* L) {
+    const char* fn = "workbench.createBox";
+    const std::string name = stringArg(L, 1, fn, "name");
+    const float w = static_cast<float>(numberArg(L, 2, fn, "width"));
+    const float l = static_cast<float>(numberArg(L, 3, fn, "length"));
+    const float h = static_cast<float>(numberArg(L, 4, fn, "height"));
+    SceneNode* parent = lua_isnoneornil(L, 5) ? nullptr : nodeArg(L, 5, fn, "parent");
+    Scene& scene = hostOf(L).core.scene();
+    SceneNode* node = scene.createNode(name, parent);
+    node->setObject(scene.add<MeshObject>(boxMesh(w, l, h)));
+    pushNode(L, node);
+    return 1;
+}
+
+int hostCreateMaterial(lua_State* L) {
+    const std::string name = stringArg(L, 1, "workbench.createMaterial", "name");
+    auto* mtl = hostOf(L).core.scene().add<StandardMaterial>(name);
+    if (!lua_isnoneornil(L, 2)) {
+        FPValue colour;
+        if (std::string error = toFPValue(L, 2, TYPE_COLOR, colour); !error.empty())
+            throw ScriptError(argError("workbench.createMaterial", 2, "diffuse", error));
+        mtl->diffuse = colour.clr();
+        mtl->ambient = colour.clr();
+        mtl->changed();
+    }
+    pushMaterial(L, mtl);
+    return 1;
+}
+
+int hostDeleteNode(lua_State* L) {
+    SceneNode* node = nodeArg(L, 1, "workbench.deleteNode", "node");
+    if (node == hostOf(L).core.scene().root())
+        throw ScriptError("workbench.deleteNode: the scene root cannot be deleted");
+    forgetObject(L, node);
+    hostOf(L).core.scene().deleteNode(node);
+    return 0;
+}
+
+int hostAssignMaterial(lua_State* L) {
+    SceneNode* node = nodeArg(L, 1, "workbench.assignMaterial", "node");
+    node->SetMtl(materialArg(L, 2, "workbench.assignMaterial", "material", true));
+    return 0;
+}
+
+int hostMove(lua_State* L) {
+    moveNode(L, "workbench.move", "node");
+    return 0;
+}
+
+// Option tables become the command-line options of `workbench export`: {["export-hidden"] =
+// false, sample_step = 2, clip = {"walk:0:30"}} is --no-export-hidden --sample-step 2 --clip
+// walk:0:30. The key "selected" is the export-selected switch.
+std::vector<std::string> exportOptions(lua_State* L, int idx, bool& selected) {
+    std::vector<std::string> args;
+    if (lua_isnoneornil(L, idx))
+        return args;
+    if (lua_type(L, idx) != LUA_TTABLE)
+        throw ScriptError(
+            argError("workbench.export", idx, "options", "must be table, got " + scriptTypeName(L, idx)));
+    lua_pushnil(L);
+    while (lua_next(L, idx) != 0) {
+        if (lua_type(L, -2) != LUA_TSTRING) {
+            lua_pop(L, 2);
+            throw ScriptError("workbench.export: option keys must be names, got " + scriptTypeName(L, -2));
+        }
+        std::string name = lua_tostring(L, -2);
+        std::replace(name.begin(), name.end(), '_', '-');
+        const int type = lua_type(L, -1);
+        if (name == "selected") {
+            selected = type == LUA_TBOOLEAN && lua_toboolean(L, -1);
+        } else if (type == LUA_TBOOLEAN) {
+            args.push_back((lua_toboolean(L, -1) ? "--" : "--no-") + name);
+        } else if (type == LUA_TNUMBER || type == LUA_TSTRING) {
+            args.push_back("--" + name);
+            args.push_back(lua_tostring(L, -1));
+        } else if (type == LUA_TTABLE) {
+            const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, -1));
+            for (lua_Integer i = 1; i <= n; ++i) {
+                lua_rawgeti(L, -1, i);
+                if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
+                    args.push_back("--" + name);
+                    args.push_back(lua_tostring(L, -1));
+                }
+                lua_pop(L, 1);
+            }
+        } else {
+            const std::string got = scriptTypeName(L, -1);
+            lua_pop(L, 2);
+            throw ScriptError("workbench.export: option " + name +
+                              " must be a bool, number, string or list, got " + got);
+        }
+        lua_pop(L, 1);
+    }
+    return args;
+}
+
+int hostExport(lua_State* L) {
+    const std::string path = stringArg(L, 1, "workbench.export", "path");
+    bool selected = false;
+    const std::vector<std::string> options = exportOptions(L, 2, selected);
+    ScriptHost& host = hostOf(L);
+    const ExportSummary s = exportFromScript(host.core, path, options, selected, host.err);
+    lua_createtable(L, 0, 6);
+    lua_pushinteger(L, s.objects);
+    lua_setfield(L, -2, "objects");
+    lua_pushinteger(L, s.triangles);
+    lua_setfield(L, -2, "triangles");
+    lua_pushinteger(L, s.files);
+    lua_setfield(L, -2, "files");
+    lua_pushinteger(L, s.meshes);
+    lua_setfield(L, -2, "meshes");
+    lua_pushinteger(L, s.materials);
+    lua_setfield(L, -2, "materials");
+    lua_pushnumber(L, s.seconds);
+    lua_setfield(L, -2, "seconds");
+    return 1;
+}
+
+int hostLoad(lua_State* L) {
+    const std::string path = stringArg(L, 1, "workbench.load", "path");
+    const std::string textures = lua_isnoneornil(L, 2) ? std::filesystem::temp_directory_path().string()
+                                                       : stringArg(L, 2, "workbench.load", "textureFolder");
+    ScriptHost& host = hostOf(L);
+    std::ostringstream warnings;
+    std::unique_ptr<Scene> scene;
+    try {
+        scene = openScene(path, textures, warnings);
+    } catch (const std::exception& e) {
+        throw ScriptError(std::string("workbench.load: ") + e.what());
+    }
+    host.err << warnings.str();
+    BroadcastNotification(NOTIFY_FILE_PRE_OPEN);
+    ++sceneGeneration();
+    host.core.setScene(std::move(scene));
+    host.scenePath = path;
+    BroadcastNotification(NOTIFY_FILE_POST_OPEN);
+    return 0;
+}
+
+int hostSave(lua_State* L) {
+    ScriptHost& host = hostOf(L);
+    const std::string path =
+        lua_isnoneornil(L, 1) ? host.scenePath : stringArg(L, 1, "workbench.save", "path");
+    if (path.empty())
+        throw ScriptError("workbench.save: the scene was not read from a file; name the document to write");
+    if (!isSceneDocument(path))
+        throw ScriptError("workbench.save: " + path +
+                          " is not a scene document (.json); models are never overwritten");
+    try {
+        saveSceneWithPlugins(host.core.scene(), path);
+    } catch (const DocumentError& e) {
+        throw ScriptError(std::string("workbench.save: ") + e.what());
+    }
+    return 0;
+}
+
+int hostScenePath(lua_State* L) {
+    lua_pushstring(L, hostOf(L).scenePath.c_str());
+    return 1;
+}
+
+int hostFiles(lua_State* L) {
+    const std::string folder = stringArg(L, 1, "workbench.files", "folder");
+    std::vector<std::string> extensions;
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, 2));
+        for (lua_Integer i = 1; i <= n; ++i) {
+            lua_rawgeti(L, 2, i);
+            if (lua_type(L, -1) == LUA_TSTRING)
+                extensions.push_back(lua_tostring(L, -1));
+            lua_pop(L, 1);
+        }
+    } else if (!lua_isnoneornil(L, 2)) {
+        extensions.push_back(stringArg(L, 2, "workbench.files", "extensions"));
+    }
+    for (std::string& e : extensions) {
+        std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (!e.empty() && e[0] != '.')
+            e = "." + e;
+    }
+    std::error_code ec;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::string ext = entry.path().extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (extensions.empty() || std::find(extensions.begin(), extensions.end(), ext) != extensions.end())
+            files.push_back(entry.path().string());
+    }
+    if (ec)
+        throw ScriptError("workbench.files: cannot read the folder " + folder + ": " + ec.message());
+    std::sort(files.begin(), files.end());
+    lua_createtable(L, static_cast<int>(files.size()), 0);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        lua_pushstring(L, files[i].c_str());
+        lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+    return 1;
+}
+
+int hostRedraw(lua_State* L) {
+    ScriptHost& host = hostOf(L);
+    host.core.RedrawViews(host.core.GetTime());
+    return 0;
+}
+
+void setMethods(lua_State* L, const char* type, const luaL_Reg* methods) {
+    luaL_newmetatable(L, type);
+    lua_newtable(L);
+    luaL_setfuncs(L, methods, 0);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, guarded<objectToString>);
+    lua_setfield(L, -2, "__tostring");
+    lua_pop(L, 1);
+}
+
+const luaL_Reg hostFunctions[] = {
+    {"root", guarded<hostRoot>},
+    {"nodes", guarded<hostNodes>},
+    {"findNode", guarded<hostFindNode>},
+    {"selection", guarded<hostSelection>},
+    {"select", guarded<hostSelect>},
+    {"time", guarded<hostTime>},
+    {"setTime", guarded<hostSetTime>},
+    {"ticksPerFrame", guarded<hostTicksPerFrame>},
+    {"materials", guarded<hostMaterials>},
+    {"findMaterial", guarded<hostFindMaterial>},
+    {"assignMaterial", guarded<hostAssignMaterial>},
+    {"createNode", guarded<hostCreateNode>},
+    {"createBox", guarded<hostCreateBox>},
+    {"createMaterial", guarded<hostCreateMaterial>},
+    {"deleteNode", guarded<hostDeleteNode>},
+    {"move", guarded<hostMove>},
+    {"export", guarded<hostExport>},
+    {"load", guarded<hostLoad>},
+    {"save", guarded<hostSave>},
+    {"scenePath", guarded<hostScenePath>},
+    {"files", guarded<hostFiles>},
+    {"redraw", guarded<hostRedraw>},
+    {nullptr, nullptr},
+};
+
+void registerObjectTypes(lua_State* L) {
+    static const luaL_Reg nodeMethods[] = {
+        {"name", guarded<nodeName>},
+        {"parent", guarded<nodeParent>},
+        {"children", guarded<nodeChildren>},
+        {"isSelected", guarded<nodeIsSelected>},
+        {"select", guarded<nodeSelect>},
+        {"isHidden", guarded<nodeIsHidden>},
+        {"setHidden", guarded<nodeSetHidden>},
+        {"position", guarded<nodePosition>},
+        {"setPosition", guarded<nodeSetPosition>},
+        {"material", guarded<nodeMaterial>},
+        {"setMaterial", guarded<nodeSetMaterial>},
+        {"userProperty", guarded<nodeUserProperty>},
+        {"setUserProperty", guarded<nodeSetUserProperty>},
+        {nullptr, nullptr},
+    };
+    static const luaL_Reg materialMethods[] = {
+        {"name", guarded<materialName>},
+        {"subMaterials", guarded<materialSubMaterials>},
+        {nullptr, nullptr},
+    };
+    static const luaL_Reg texmapMethods[] = {{nullptr, nullptr}};
+    setMethods(L, NODE_TYPE, nodeMethods);
+    setMethods(L, MATERIAL_TYPE, materialMethods);
+    setMethods(L, TEXMAP_TYPE, texmapMethods);
+}
+
+} // namespace
+
+std::vector<std::string> hostFunctionNames() {
+    std::vector<std::string> names;
+    for (const luaL_Reg* f = hostFunctions; f->name; ++f)
+        names.emplace_back(f->name);
+    return names;
+}
+
+void registerHostFunctions(lua_State* L, ScriptHost& host) {
+    lua_pushlightuserdata(L, &host);
+    lua_setfield(L, LUA_REGISTRYINDEX, HOST_KEY);
+    registerObjectTypes(L);
+    luaL_newlib(L, hostFunctions);
+    lua_setglobal(L, "workbench");
+}
+
+} // namespace workbench::scripting
