@@ -49,7 +49,8 @@ protected:
 
 class TransformEdit : public NodeEdit {
 public:
-    TransformEdit(SceneNode& node, TimeValue t, const LocalTransform& to) : NodeEdit(node), time_(t), to_(to) {}
+    TransformEdit(SceneNode& node, TimeValue t, const LocalTransform& to)
+        : NodeEdit(node), time_(t), to_(to) {}
     std::string label() const override { return "Transform " + node_->GetName(); }
     bool apply(Scene&) override {
         KeyframeController* c = Scene::keyframes(node_);
@@ -137,14 +138,16 @@ private:
 
 void linkTo(SceneNode& node, SceneNode* parent) {
     node.setParent(parent);
-    BroadcastNotification(node.parent() == node.scene().root() ? NOTIFY_NODE_UNLINKED : NOTIFY_NODE_LINKED, &node);
+    BroadcastNotification(node.parent() == node.scene().root() ? NOTIFY_NODE_UNLINKED : NOTIFY_NODE_LINKED,
+                          &node);
 }
 
 class LinkEdit : public NodeEdit {
 public:
     LinkEdit(SceneNode& node, SceneNode* parent) : NodeEdit(node), parent_(parent) {}
     std::string label() const override {
-        return parent_ ? "Link " + node_->GetName() + " to " + parent_->GetName() : "Unlink " + node_->GetName();
+        return parent_ ? "Link " + node_->GetName() + " to " + parent_->GetName()
+                       : "Unlink " + node_->GetName();
     }
     bool apply(Scene& scene) override {
         before_ = node_->parent() == scene.root() ? nullptr : node_->parent();

@@ -1,0 +1,270 @@
+// The desktop workbench as an artist uses it: the sample opened in the main window, a node picked
+// in the scene tree, moved by typed values and by a handle drag, undone; the export run through
+// its dialogs; the progress bar's cancel; the Lua console on the open scene.
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <fstream>
+#include <sstream>
+
+#include "gui_fixture.h"
+#include "workbench/qt/app/lua_console.h"
+#include "workbench/qt/app/progress_strip.h"
+#include "workbench/qt/app/scene_tree.h"
+
+using namespace guitest;
+using workbench::SceneNode;
+
+namespace {
+
+void selectInTree(workbench::qt::SceneTree* tree, const SceneNode* node) {
+    QTreeWidgetItem* item = tree->itemOf(node);
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+// Types a value into a spin box of the property panel and confirms it with Enter.
+void typeValue(QWidget* window, const char* field, const QString& value) {
+    auto* spin = window->findChild<QDoubleSpinBox*>(field);
+    ASSERT_NE(spin, nullptr) << field;
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, value);
+    QTest::keyClick(spin, Qt::Key_Return);
+}
+
+QPushButton* buttonWithText(QWidget* w, const QString& text) {
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(MainWindowTest, ShowsTheSampleInTheTreeAndFourPanels) {
+    auto* tree = window->sceneTree();
+    EXPECT_EQ(window->windowTitle(), "Workbench - courtyard.json");
+    // Every node has a row under its parent, with its kind.
+    struct Row {
+        const char* name;
+        const char* kind;
+        const char* parent;
+    };
+    for (const Row& r : {Row{"Ground", "mesh", ""}, Row{"Vane", "mesh", "Tower"}, Row{"Camera01", "camera", ""},
+                         Row{"Lamp", "light", ""}, Row{"Camera01.Target", "target", ""}, Row{"Bone03", "empty", "Bone02"}}) {
+        QTreeWidgetItem* item = tree->itemOf(core->scene().findNode(r.name));
+        ASSERT_NE(item, nullptr) << r.name;
+        EXPECT_EQ(item->text(1).toStdString(), r.kind) << r.name;
+        EXPECT_EQ(item->parent() ? item->parent()->text(0).toStdString() : std::string(), r.parent) << r.name;
+    }
+    // Each panel draws the scene: wire pixels of the ground's flagstone colour and of the
+    // crates' wood, in each of the four views.
+    const char* names[] = {"Top", "Front", "Left", "Perspective"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(workbench::qt::viewName(window->panel(i)->viewType()), std::string(names[i]));
+        const QImage image = grabPanel(window->panel(i));
+        int wire = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                wire += qRed(p) != qGreen(p) || qGreen(p) != qBlue(p); // the grid and ground are grey
+            }
+        EXPECT_GT(wire, 50) << names[i];
+    }
+    window->grab().save(QString::fromStdString((artefactDir() / "main_window.png").string()));
+}
+
+// The move by typed values reaches the scene and the views; undo puts every pixel back.
+TEST_F(MainWindowTest, TypedMoveMovesTheSelectionInTheViewsAndUndoPutsItBack) {
+    SceneNode* crate = core->scene().findNode("Crate01");
+    SceneNode* selectedFirst = workspace->selected(); // the sample keeps a selection
+    auto* top = window->panel(0);
+    auto* front = window->panel(1);
+    const QImage topBefore = grabPanel(top);
+    const QImage frontBefore = grabPanel(front);
+
+    selectInTree(window->sceneTree(), crate);
+    EXPECT_EQ(workspace->selected(), crate);
+    EXPECT_TRUE(crate->selected());
+    const WhitePixels selectedTop = whitePixels(grabPanel(top));
+    const WhitePixels selectedFront = whitePixels(grabPanel(front));
+    ASSERT_GT(selectedTop.count, 20);
+    ASSERT_GT(selectedFront.count, 20);
+    auto* x = window->findChild<QDoubleSpinBox*>("positionX");
+    EXPECT_DOUBLE_EQ(x->value(), 20.0);
+
+    typeValue(window.get(), "positionX", "40");
+    typeValue(window.get(), "positionZ", "15");
+    EXPECT_FLOAT_EQ(crate->GetNodeTM(0).GetTrans().x, 40.0f);
+    EXPECT_FLOAT_EQ(crate->GetNodeTM(0).GetTrans().z, 15.0f);
+
+    // Top: +20 in X is 20 units to the right; front: also 15 up.
+    const float topScale = std::min(top->width(), top->height()) / top->camera().span;
+    const float frontScale = std::min(front->width(), front->height()) / front->camera().span;
+    const WhitePixels movedTop = whitePixels(grabPanel(top));
+    const WhitePixels movedFront = whitePixels(grabPanel(front));
+    EXPECT_NEAR(movedTop.x - selectedTop.x, 20 * topScale, 1.5);
+    EXPECT_NEAR(movedTop.y - selectedTop.y, 0, 1.5);
+    EXPECT_NEAR(movedFront.x - selectedFront.x, 20 * frontScale, 1.5);
+    EXPECT_NEAR(movedFront.y - selectedFront.y, -15 * frontScale, 1.5);
+    window->grab().save(QString::fromStdString((artefactDir() / "moved.png").string()));
+
+    // Two typed values were two edits; Ctrl+Z twice, with the first selection back, shows the
+    // panels exactly as before.
+    window->panel(3)->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(crate->GetNodeTM(0).GetTrans().x, 20.0f);
+    EXPECT_FLOAT_EQ(crate->GetNodeTM(0).GetTrans().z, 0.0f);
+    EXPECT_DOUBLE_EQ(x->value(), 20.0);
+    workspace->select(selectedFirst);
+    EXPECT_EQ(grabPanel(top), topBefore);
+    EXPECT_EQ(grabPanel(front), frontBefore);
+}
+
+TEST_F(MainWindowTest, AHandleDragInTheTopViewIsOneUndoableMove) {
+    SceneNode* crate = core->scene().findNode("Crate02");
+    workspace->select(crate);
+    auto* top = window->panel(0);
+    const float scale = std::min(top->width(), top->height()) / top->camera().span;
+    auto pivot = top->camera().project(crate->GetNodeTM(0).GetTrans(), top->width(), top->height());
+    ASSERT_TRUE(pivot);
+    const QPoint from(int(pivot->x), int(pivot->y));
+    QTest::mousePress(top, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(top, from + QPoint(step * 10, 0));
+    QTest::mouseRelease(top, Qt::LeftButton, {}, from + QPoint(40, 0));
+    EXPECT_NEAR(crate->GetNodeTM(0).GetTrans().x, 32 + 40 / scale, 0.01);
+    EXPECT_NEAR(crate->GetNodeTM(0).GetTrans().y, 12, 0.01);
+    EXPECT_EQ(workspace->selected(), crate); // the drag did not pick another node
+    ASSERT_TRUE(workspace->undo());
+    EXPECT_FALSE(workspace->history().canUndo());
+    EXPECT_NEAR(crate->GetNodeTM(0).GetTrans().x, 32, 1e-4);
+}
+
+// File > Export: the file dialog, the exporter's options dialog (Export), its log window (OK),
+// then the files beside the chosen scene file; the moved crate is where the export puts it.
+TEST_F(MainWindowTest, ExportRunsThroughTheDialogsAndWritesTheFiles) {
+    workspace->select(core->scene().findNode("Crate01"));
+    typeValue(window.get(), "positionY", "-25");
+    const std::filesystem::path out = std::filesystem::current_path() / "courtyard.osm";
+    QAction* exportAction = nullptr;
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->text() == "&Export...")
+            exportAction = a;
+    ASSERT_NE(exportAction, nullptr);
+
+    ModalScript script;
+    QString logText;
+    script.steps = {
+        [&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(out.string()));
+            QTest::keyClick(name, Qt::Key_Return);
+        },
+        [&](QWidget* w) {
+            QPushButton* exportButton = buttonWithText(w, "Export");
+            ASSERT_NE(exportButton, nullptr);
+            w->grab().save(QString::fromStdString((artefactDir() / "export_options.png").string()));
+            QTest::mouseClick(exportButton, Qt::LeftButton);
+        },
+        [&](QWidget* w) {
+            for (QWidget* child : w->findChildren<QWidget*>())
+                if (child->inherits("QPlainTextEdit") || child->inherits("QTextEdit") || child->inherits("QLineEdit"))
+                    logText += child->property("plainText").toString() + child->property("text").toString();
+            QPushButton* ok = buttonWithText(w, "OK");
+            ASSERT_NE(ok, nullptr);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        },
+    };
+    script.runWhile([&] { exportAction->trigger(); });
+
+    EXPECT_TRUE(script.unexpected.empty()) << script.unexpected.front().toStdString();
+    ASSERT_EQ(script.seen.size(), 3u);
+    EXPECT_EQ(script.seen[2].toStdString(), "Ogre Exporter Log");
+    EXPECT_TRUE(logText.contains("Exporting Objects")) << logText.toStdString();
+    ASSERT_TRUE(std::filesystem::exists(out));
+    EXPECT_TRUE(std::filesystem::exists(out.parent_path() / "courtyard.material"));
+    EXPECT_TRUE(std::filesystem::exists(out.parent_path() / "Crate01.mesh") ||
+                std::filesystem::exists(out.parent_path() / "crate.mesh"));
+    const std::string osm = readText(out);
+    EXPECT_NE(osm.find("Crate01"), std::string::npos);
+    EXPECT_FALSE(window->progress()->isVisible()); // the bar went with the export
+}
+
+TEST_F(MainWindowTest, TheProgressBarShowsLongWorkAndItsCancelReachesTheHost) {
+    auto* strip = window->progress();
+    EXPECT_FALSE(strip->isVisible());
+    core->ProgressStart("Exporting", true, nullptr, nullptr);
+    core->ProgressUpdate(40);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->bar()->value(), 40);
+    EXPECT_FALSE(window->centralWidget()->isEnabled()); // nothing else starts meanwhile
+    EXPECT_FALSE(core->GetCancel());
+    QTest::mouseClick(strip->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(core->GetCancel());
+    core->ProgressEnd();
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_TRUE(window->centralWidget()->isEnabled());
+}
+
+// Delete, link through the property panel, undo both: the tree follows every step.
+TEST_F(MainWindowTest, DeleteAndLinkAreUndoableAndTheTreeFollows) {
+    SceneNode* bone2 = core->scene().findNode("Bone02");
+    selectInTree(window->sceneTree(), bone2);
+    window->panel(0)->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Delete);
+    EXPECT_EQ(core->scene().findNode("Bone02"), nullptr);
+    QTreeWidgetItem* bone3 = window->sceneTree()->itemOf(core->scene().findNode("Bone03"));
+    ASSERT_NE(bone3, nullptr);
+    EXPECT_EQ(bone3->parent()->text(0), "Bone01");
+
+    workspace->select(core->scene().findNode("Lamp"));
+    auto* parent = window->findChild<QComboBox*>("parent");
+    ASSERT_NE(parent, nullptr);
+    const int tower = parent->findText("Tower");
+    ASSERT_GE(tower, 0);
+    parent->setCurrentIndex(tower);
+    Q_EMIT parent->activated(tower);
+    EXPECT_EQ(window->sceneTree()->itemOf(core->scene().findNode("Lamp"))->parent()->text(0), "Tower");
+
+    ASSERT_TRUE(workspace->undo());
+    ASSERT_TRUE(workspace->undo());
+    SceneNode* rebuilt = core->scene().findNode("Bone02");
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(window->sceneTree()->itemOf(core->scene().findNode("Bone03"))->parent()->text(0), "Bone02");
+    EXPECT_EQ(window->sceneTree()->itemOf(core->scene().findNode("Lamp"))->parent(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheLuaConsoleRunsAgainstTheOpenScene) {
+    workbench::qt::LuaConsole* console = window->console();
+    QLineEdit* input = console->input();
+    input->setFocus();
+    QTest::keyClicks(input, "local n = workbench.findNode('Crate01'); n:setPosition(1, 2, 3); print(n:name())");
+    QTest::keyClick(input, Qt::Key_Return);
+    EXPECT_TRUE(console->output().contains("\nCrate01")) << console->output().toStdString();
+    SceneNode* crate = core->scene().findNode("Crate01");
+    EXPECT_FLOAT_EQ(crate->GetNodeTM(0).GetTrans().y, 2.0f);
+    // The property panel shows what the script did.
+    workspace->select(crate);
+    EXPECT_DOUBLE_EQ(window->findChild<QDoubleSpinBox*>("positionZ")->value(), 3.0);
+
+    EXPECT_FALSE(console->run("workbench.findNode('Crate01'):noSuchMethod()"));
+    EXPECT_TRUE(console->output().contains("console:1")) << console->output().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// `workbench gui [SCENE]`: the desktop workbench, a Qt main window on the scene.
+
+#include <filesystem>
+#include <memory>
+
+#include "workbench/app/paths.h"
+#include "workbench/cli/commands.h"
+#include "workbench/core/core.h"
+#include "workbench/qt/app/main_window.h"
+#include "workbench/qt/app/workspace.h"
+#include "workbench/qt/qt_session.h"
+
+namespace workbench {
+
+namespace {
+
+struct GuiArguments {
+    std::string scene;
+    std::string root;
+};
+
+int runGui(const GuiArguments& args) {
+    std::unique_ptr<Scene> scene;
+    if (!args.scene.empty()) {
+        // Embedded textures of a model go beside it, where a document saved there finds them.
+        const std::string textures = std::filesystem::absolute(args.scene).parent_path().string();
+        scene = openSceneFor("gui", args.scene, textures);
+        if (!scene)
+            return 2;
+    }
+    Core core(std::move(scene), resolveRootDir(args.root));
+    core.install();
+    // Qt keeps argc and argv for the session's life; its own options are not ours to pass on.
+    static int argc = 1;
+    static char name[] = "workbench";
+    static char* argv[] = {name, nullptr};
+    qt::QtSession session(argc, argv);
+    qt::Workspace workspace(core);
+    workspace.setScenePath(args.scene);
+    qt::MainWindow window(workspace);
+    session.Backend().AdoptMainWidget(&window);
+    window.show();
+    return session.App().exec();
+}
+
+} // namespace
+
+void registerGuiCommand(CLI::App& app, int& exitCode) {
+    auto args = std::make_shared<GuiArguments>();
+    CLI::App* cmd = app.add_subcommand("gui", "Open the desktop workbench window on a scene");
+    cmd->add_option("scene", args->scene,
+                    "The scene to open: a scene document (.json) or any model Assimp reads (none: an empty "
+                    "scene)")
+        ->type_name("SCENE");
+    cmd->add_option("--root", args->root, "The host root folder with the engine configuration files")
+        ->type_name("DIR");
+    cmd->callback([args, &exitCode] { exitCode = runGui(*args); });
+}
+
+} // namespace workbench
