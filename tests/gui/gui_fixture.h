@@ -74,7 +74,8 @@ protected:
 
 // Where the tests keep their screenshots: build/artefacts/gui, beside build/bin.
 inline std::filesystem::path artefactDir() {
-    std::filesystem::path dir = std::filesystem::path(WORKBENCH_EXE).parent_path().parent_path() / "artefacts" / "gui";
+    std::filesystem::path dir =
+        std::filesystem::path(WORKBENCH_EXE).parent_path().parent_path() / "artefacts" / "gui";
     std::filesystem::create_directories(dir);
     return dir;
 }

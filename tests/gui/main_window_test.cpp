@@ -2,12 +2,14 @@
 // in the scene tree, moved by typed values and by a handle drag, undone; the export run through
 // its dialogs; the progress bar's cancel; the Lua console on the open scene.
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +17,8 @@
 #include "workbench/qt/app/lua_console.h"
 #include "workbench/qt/app/progress_strip.h"
 #include "workbench/qt/app/scene_tree.h"
+#include "workbench/qt/app/time_bar.h"
+#include "workbench/scene/standard_material.h"
 
 using namespace guitest;
 using workbench::SceneNode;
@@ -61,8 +65,9 @@ TEST_F(MainWindowTest, ShowsTheSampleInTheTreeAndFourPanels) {
         const char* kind;
         const char* parent;
     };
-    for (const Row& r : {Row{"Ground", "mesh", ""}, Row{"Vane", "mesh", "Tower"}, Row{"Camera01", "camera", ""},
-                         Row{"Lamp", "light", ""}, Row{"Camera01.Target", "target", ""}, Row{"Bone03", "empty", "Bone02"}}) {
+    for (const Row& r :
+         {Row{"Ground", "mesh", ""}, Row{"Vane", "mesh", "Tower"}, Row{"Camera01", "camera", ""},
+          Row{"Lamp", "light", ""}, Row{"Camera01.Target", "target", ""}, Row{"Bone03", "empty", "Bone02"}}) {
         QTreeWidgetItem* item = tree->itemOf(core->scene().findNode(r.name));
         ASSERT_NE(item, nullptr) << r.name;
         EXPECT_EQ(item->text(1).toStdString(), r.kind) << r.name;
@@ -82,7 +87,14 @@ TEST_F(MainWindowTest, ShowsTheSampleInTheTreeAndFourPanels) {
             }
         EXPECT_GT(wire, 50) << names[i];
     }
-    window->grab().save(QString::fromStdString((artefactDir() / "main_window.png").string()));
+    // The picture of the tool for its documentation (docs/images/workbench.png is this one).
+    selectInTree(window->sceneTree(), core->scene().findNode("Crate01"));
+    window->console()->run(
+        "print(#workbench.nodes() .. ' nodes in ' .. workbench.scenePath():match('[^/]*$'))");
+    const QImage shot = window->grab().toImage();
+    shot.save(QString::fromStdString((artefactDir() / "main_window.png").string()));
+    shot.scaledToWidth(960, Qt::SmoothTransformation)
+        .save(QString::fromStdString((artefactDir() / "main_window_small.png").string()));
 }
 
 // The move by typed values reaches the scene and the views; undo puts every pixel back.
@@ -184,7 +196,8 @@ TEST_F(MainWindowTest, ExportRunsThroughTheDialogsAndWritesTheFiles) {
         },
         [&](QWidget* w) {
             for (QWidget* child : w->findChildren<QWidget*>())
-                if (child->inherits("QPlainTextEdit") || child->inherits("QTextEdit") || child->inherits("QLineEdit"))
+                if (child->inherits("QPlainTextEdit") || child->inherits("QTextEdit") ||
+                    child->inherits("QLineEdit"))
                     logText += child->property("plainText").toString() + child->property("text").toString();
             QPushButton* ok = buttonWithText(w, "OK");
             ASSERT_NE(ok, nullptr);
@@ -236,10 +249,9 @@ TEST_F(MainWindowTest, DeleteAndLinkAreUndoableAndTheTreeFollows) {
     workspace->select(core->scene().findNode("Lamp"));
     auto* parent = window->findChild<QComboBox*>("parent");
     ASSERT_NE(parent, nullptr);
-    const int tower = parent->findText("Tower");
-    ASSERT_GE(tower, 0);
-    parent->setCurrentIndex(tower);
-    Q_EMIT parent->activated(tower);
+    parent->setFocus();
+    QTest::keyClicks(parent, "Tow"); // the combo's keyboard search picks the row
+    EXPECT_EQ(parent->currentText(), "Tower");
     EXPECT_EQ(window->sceneTree()->itemOf(core->scene().findNode("Lamp"))->parent()->text(0), "Tower");
 
     ASSERT_TRUE(workspace->undo());
@@ -254,7 +266,8 @@ TEST_F(MainWindowTest, TheLuaConsoleRunsAgainstTheOpenScene) {
     workbench::qt::LuaConsole* console = window->console();
     QLineEdit* input = console->input();
     input->setFocus();
-    QTest::keyClicks(input, "local n = workbench.findNode('Crate01'); n:setPosition(1, 2, 3); print(n:name())");
+    QTest::keyClicks(input,
+                     "local n = workbench.findNode('Crate01'); n:setPosition(1, 2, 3); print(n:name())");
     QTest::keyClick(input, Qt::Key_Return);
     EXPECT_TRUE(console->output().contains("\nCrate01")) << console->output().toStdString();
     SceneNode* crate = core->scene().findNode("Crate01");
@@ -265,6 +278,108 @@ TEST_F(MainWindowTest, TheLuaConsoleRunsAgainstTheOpenScene) {
 
     EXPECT_FALSE(console->run("workbench.findNode('Crate01'):noSuchMethod()"));
     EXPECT_TRUE(console->output().contains("console:1")) << console->output().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A one-quad model for the import cases.
+std::filesystem::path writeQuadModel() {
+    const std::filesystem::path file = std::filesystem::current_path() / "quad.obj";
+    std::ofstream(file) << "o Quad\nv 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nf 1 2 3 4\n";
+    return file;
+}
+
+QAction* menuAction(QWidget* window, const QString& text) {
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+TEST_F(MainWindowTest, ImportReplacesTheSceneWithTheModel) {
+    const std::filesystem::path model = writeQuadModel();
+    ModalScript script;
+    script.steps = {[&](QWidget* w) {
+        auto* name = w->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(model.string()));
+        QTest::keyClick(name, Qt::Key_Return);
+    }};
+    QAction* import = menuAction(window.get(), "&Import...");
+    ASSERT_NE(import, nullptr);
+    script.runWhile([&] { import->trigger(); });
+    EXPECT_TRUE(script.unexpected.empty());
+    EXPECT_EQ(window->windowTitle(), "Workbench - quad.obj");
+    EXPECT_EQ(core->scene().findNode("Crate01"), nullptr);
+    SceneNode* quad = core->scene().findNode("Quad");
+    ASSERT_NE(quad, nullptr);
+    ASSERT_NE(window->sceneTree()->itemOf(quad), nullptr);
+    EXPECT_EQ(window->sceneTree()->itemOf(quad)->text(1), "mesh");
+    EXPECT_FALSE(workspace->history().canUndo()); // a new scene, a new history
+}
+
+// The bar shows while the model is read; Cancel pressed then keeps the open scene.
+TEST_F(MainWindowTest, ACancelledImportKeepsTheOpenScene) {
+    const std::filesystem::path model = writeQuadModel();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = window->progress()->isVisible();
+        QTest::mouseClick(window->progress()->cancelButton(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(window->importModel(QString::fromStdString(model.string())));
+    EXPECT_TRUE(shown);
+    EXPECT_NE(core->scene().findNode("Crate01"), nullptr);
+    EXPECT_EQ(core->scene().findNode("Quad"), nullptr);
+    EXPECT_FALSE(window->progress()->isVisible());
+}
+
+// The colour swatch of the property panel: the colour dialog, the material, the wire colour in
+// the views, and undo.
+TEST_F(MainWindowTest, AMaterialColourEditReachesTheViewsAndUndoes) {
+    SceneNode* crate = core->scene().findNode("Crate02");
+    auto* standard = dynamic_cast<workbench::StandardMaterial*>(crate->GetMtl());
+    ASSERT_NE(standard, nullptr);
+    const Color before = standard->diffuse;
+    auto countRed = [&] {
+        const QImage image = grabPanel(window->panel(1));
+        int red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                red += (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
+        return red;
+    };
+    workspace->select(crate);
+    ModalScript script;
+    script.steps = {[&](QWidget* w) {
+        auto* dialog = qobject_cast<QColorDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setCurrentColor(QColor(255, 0, 0));
+        QTest::mouseClick(buttonWithText(w, "&OK") ? buttonWithText(w, "&OK") : buttonWithText(w, "OK"),
+                          Qt::LeftButton);
+    }};
+    auto* swatch = window->findChild<QPushButton*>("materialColour");
+    ASSERT_NE(swatch, nullptr);
+    script.runWhile([&] { QTest::mouseClick(swatch, Qt::LeftButton); });
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(standard->diffuse, Color(1, 0, 0));
+    workspace->select(nullptr); // the selection draws white
+    EXPECT_GT(countRed(), 40);
+    ASSERT_TRUE(workspace->undo());
+    EXPECT_EQ(standard->diffuse, before);
+    EXPECT_EQ(countRed(), 0);
+}
+
+TEST_F(MainWindowTest, TheTimeSliderSetsTheSceneTimeAndPlayAdvancesIt) {
+    auto* bar = window->timeBar();
+    bar->slider()->setValue(30);
+    EXPECT_EQ(core->GetTime(), 30 * core->GetTicksPerFrame());
+    QTest::mouseClick(bar->playButton(), Qt::LeftButton);
+    EXPECT_TRUE(bar->playing());
+    QTRY_VERIFY_WITH_TIMEOUT(core->GetTime() > 31 * core->GetTicksPerFrame(), 2000);
+    QTest::mouseClick(bar->playButton(), Qt::LeftButton);
+    EXPECT_FALSE(bar->playing());
 }
 
 } // namespace

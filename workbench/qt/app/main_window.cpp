@@ -30,8 +30,9 @@ namespace workbench::qt {
 
 namespace {
 constexpr const char* kSceneFilter = "Scene documents (*.json)";
-constexpr const char* kModelFilter = "Models (*.fbx *.gltf *.glb *.dae *.3ds *.ase *.x *.smd *.obj *.ply *.stl);;"
-                                     "All files (*)";
+constexpr const char* kModelFilter =
+    "Models (*.fbx *.gltf *.glb *.dae *.3ds *.ase *.x *.smd *.obj *.ply *.stl);;"
+    "All files (*)";
 } // namespace
 
 MainWindow::MainWindow(Workspace& workspace, QWidget* parent) : QMainWindow(parent), workspace_(workspace) {
@@ -69,8 +70,6 @@ MainWindow::MainWindow(Workspace& workspace, QWidget* parent) : QMainWindow(pare
     consoleDock->setObjectName("consoleDock");
     consoleDock->setWidget(console_);
     addDockWidget(Qt::BottomDockWidgetArea, consoleDock);
-    resizeDocks({consoleDock}, {120}, Qt::Vertical);
-    resizeDocks({treeDock, propertyDock}, {220, 300}, Qt::Horizontal);
 
     progress_ = new ProgressStrip(workspace_.core().progress(), centre);
     statusBar()->addPermanentWidget(progress_);
@@ -85,6 +84,8 @@ MainWindow::MainWindow(Workspace& workspace, QWidget* parent) : QMainWindow(pare
     updateActions();
     updateTitle();
     resize(1280, 860);
+    resizeDocks({consoleDock}, {110}, Qt::Vertical);
+    resizeDocks({treeDock, propertyDock}, {210, 290}, Qt::Horizontal);
 }
 
 MainWindow::~MainWindow() = default;
@@ -121,8 +122,9 @@ void MainWindow::buildMenus() {
         Qt::Key key;
         HandleMode mode;
     };
-    for (const Mode& m : {Mode{"Select", Qt::Key_Q, HandleMode::Select}, Mode{"Move", Qt::Key_W, HandleMode::Move},
-                          Mode{"Rotate", Qt::Key_E, HandleMode::Rotate}, Mode{"Scale", Qt::Key_R, HandleMode::Scale}}) {
+    for (const Mode& m :
+         {Mode{"Select", Qt::Key_Q, HandleMode::Select}, Mode{"Move", Qt::Key_W, HandleMode::Move},
+          Mode{"Rotate", Qt::Key_E, HandleMode::Rotate}, Mode{"Scale", Qt::Key_R, HandleMode::Scale}}) {
         QAction* a = tools->addAction(m.name);
         a->setShortcut(m.key);
         a->setCheckable(true);
@@ -232,8 +234,8 @@ bool MainWindow::loadWithProgress(const QString& path, bool importOnly) {
     // Embedded textures of a model go beside it, where a document saved there finds them.
     const std::string textures = std::filesystem::absolute(file).parent_path().string();
     Core& core = workspace_.core();
-    core.ProgressStart((importOnly ? "Importing " : "Opening ") + QFileInfo(path).fileName().toStdString(), true,
-                       nullptr, nullptr);
+    core.ProgressStart((importOnly ? "Importing " : "Opening ") + QFileInfo(path).fileName().toStdString(),
+                       true, nullptr, nullptr);
     std::ostringstream warnings;
     std::unique_ptr<Scene> scene;
     QString failure;

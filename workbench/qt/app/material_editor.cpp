@@ -25,7 +25,8 @@ QString colourName(const Color& c) {
 }
 } // namespace
 
-MaterialEditor::MaterialEditor(Workspace& workspace, QWidget* parent) : QDialog(parent), workspace_(workspace) {
+MaterialEditor::MaterialEditor(Workspace& workspace, QWidget* parent)
+    : QDialog(parent), workspace_(workspace) {
     setWindowTitle("Material Editor");
     setObjectName("materialEditor");
     auto* layout = new QHBoxLayout(this);
@@ -39,7 +40,8 @@ MaterialEditor::MaterialEditor(Workspace& workspace, QWidget* parent) : QDialog(
     connect(list_, &QListWidget::currentItemChanged, this, [this] { showParameters(); });
     connect(&workspace_, &Workspace::sceneReplaced, this, &MaterialEditor::fill);
     // Queued: the edit may come from a button of these very rows.
-    connect(&workspace_, &Workspace::sceneChanged, this, &MaterialEditor::showParameters, Qt::QueuedConnection);
+    connect(&workspace_, &Workspace::sceneChanged, this, &MaterialEditor::showParameters,
+            Qt::QueuedConnection);
     connect(&workspace_, &Workspace::selectionChanged, this, &MaterialEditor::showSelected);
     resize(480, 300);
     fill();

@@ -111,7 +111,8 @@ PropertyPanel::PropertyPanel(Workspace& workspace, QWidget* parent) : QWidget(pa
 void PropertyPanel::show() {
     showing_ = true;
     SceneNode* node = workspace_.selected();
-    for (QWidget* w : std::initializer_list<QWidget*>{name_, parent_, userProperties_, applyUserProperties_, colour_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{name_, parent_, userProperties_, applyUserProperties_, colour_})
         w->setEnabled(node != nullptr);
     for (QDoubleSpinBox* spin : transform_)
         spin->setEnabled(node != nullptr);
@@ -131,7 +132,8 @@ void PropertyPanel::show() {
         if (n != node)
             parent_->addItem(QString::fromStdString(n->GetName()), QVariant::fromValue<void*>(n));
     const SceneNode* parentNode = node->parent() == workspace_.scene().root() ? nullptr : node->parent();
-    parent_->setCurrentIndex(std::max(0, parent_->findData(QVariant::fromValue<void*>(const_cast<SceneNode*>(parentNode)))));
+    parent_->setCurrentIndex(
+        std::max(0, parent_->findData(QVariant::fromValue<void*>(const_cast<SceneNode*>(parentNode)))));
 
     const LocalTransform t = localTransformAt(*node, workspace_.time());
     const Point3 euler = QuatToEuler(t.rotation) * kDegrees;
@@ -179,8 +181,8 @@ void PropertyPanel::chooseColour() {
     const QColor chosen = QColorDialog::getColor(QColor::fromRgbF(c.r, c.g, c.b), this, "Diffuse Colour",
                                                  QColorDialog::DontUseNativeDialog);
     if (chosen.isValid())
-        workspace_.perform(makeDiffuseEdit(*standard, Color(float(chosen.redF()), float(chosen.greenF()),
-                                                            float(chosen.blueF()))));
+        workspace_.perform(makeDiffuseEdit(
+            *standard, Color(float(chosen.redF()), float(chosen.greenF()), float(chosen.blueF()))));
 }
 
 } // namespace workbench::qt

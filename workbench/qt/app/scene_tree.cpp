@@ -45,7 +45,8 @@ QTreeWidgetItem* SceneTree::itemOf(const SceneNode* node) const {
 void SceneTree::rebuild() {
     showing_ = true;
     clear();
-    std::function<void(SceneNode*, QTreeWidgetItem*)> add = [&](SceneNode* node, QTreeWidgetItem* parentItem) {
+    std::function<void(SceneNode*, QTreeWidgetItem*)> add = [&](SceneNode* node,
+                                                                QTreeWidgetItem* parentItem) {
         for (SceneNode* child : node->children()) {
             auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
             item->setText(0, QString::fromStdString(child->GetName()));

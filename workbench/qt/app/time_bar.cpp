@@ -39,9 +39,8 @@ TimeBar::TimeBar(Workspace& workspace, QWidget* parent) : QWidget(parent), works
     });
     connect(timer_, &QTimer::timeout, this, &TimeBar::step);
     connect(&workspace_, &Workspace::sceneReplaced, this, &TimeBar::showRange);
-    connect(&workspace_, &Workspace::timeChanged, this, [this] {
-        slider_->setValue(workspace_.time() / workspace_.scene().ticksPerFrame());
-    });
+    connect(&workspace_, &Workspace::timeChanged, this,
+            [this] { slider_->setValue(workspace_.time() / workspace_.scene().ticksPerFrame()); });
     showRange();
 }
 

@@ -22,7 +22,7 @@ const QColor kGrid(96, 96, 96);
 const QColor kAxisGrid(64, 64, 64);
 const QColor kSelected(255, 255, 255);
 const QColor kLabel(225, 225, 225); // not the selection's white, so that it never reads as selected
-constexpr int kPickRadius = 12; // pixels
+constexpr int kPickRadius = 12;     // pixels
 
 // A node's wire colour: its standard material's diffuse, else one of a few distinct hues.
 QColor wireColour(SceneNode& node, int index) {
@@ -62,7 +62,8 @@ void ViewportPanel::zoomExtents() {
 }
 
 QRect ViewportPanel::labelRect() const {
-    return QRect(4, 2, fontMetrics().horizontalAdvance(viewName(camera_.type)) + 8, fontMetrics().height() + 4);
+    return QRect(4, 2, fontMetrics().horizontalAdvance(viewName(camera_.type)) + 8,
+                 fontMetrics().height() + 4);
 }
 
 void ViewportPanel::paintEvent(QPaintEvent*) {
@@ -82,9 +83,10 @@ void ViewportPanel::paintEvent(QPaintEvent*) {
     const Point3 c = camera_.target;
     Point3 u = camera_.perspective() || camera_.type == ViewType::Top ? Point3(1, 0, 0) : camera_.right;
     Point3 v = camera_.perspective() || camera_.type == ViewType::Top ? Point3(0, 1, 0) : Point3(0, 0, 1);
-    const Point3 origin = camera_.perspective() ? Point3(0, 0, 0)
-                                                : Point3(std::round(c.x / step) * step, std::round(c.y / step) * step,
-                                                         std::round(c.z / step) * step);
+    const Point3 origin = camera_.perspective()
+                              ? Point3(0, 0, 0)
+                              : Point3(std::round(c.x / step) * step, std::round(c.y / step) * step,
+                                       std::round(c.z / step) * step);
     for (int i = -lines; i <= lines; ++i) {
         p.setPen(i == 0 ? kAxisGrid : kGrid);
         line(origin + u * (i * step) - v * (lines * step), origin + u * (i * step) + v * (lines * step));
@@ -93,36 +95,37 @@ void ViewportPanel::paintEvent(QPaintEvent*) {
 
     int index = 0;
     SceneNode* selected = workspace_.selected();
-    forEachShownNode(workspace_.scene(), workspace_.time(), [&](SceneNode& node, const Matrix3& tm, const Mesh* mesh) {
-        const QColor own = wireColour(node, index++);
-        p.setPen(QPen(&node == selected ? kSelected : own, 1));
-        if (!mesh) {
-            // Nodes without a mesh show as a small cross at their pivot.
-            const float r = camera_.span / 60.0f;
-            const Point3 o = tm.GetTrans();
-            for (int axis = 0; axis < 3; ++axis) {
-                Point3 d;
-                d[axis] = r;
-                line(o - d, o + d);
+    forEachShownNode(
+        workspace_.scene(), workspace_.time(), [&](SceneNode& node, const Matrix3& tm, const Mesh* mesh) {
+            const QColor own = wireColour(node, index++);
+            p.setPen(QPen(&node == selected ? kSelected : own, 1));
+            if (!mesh) {
+                // Nodes without a mesh show as a small cross at their pivot.
+                const float r = camera_.span / 60.0f;
+                const Point3 o = tm.GetTrans();
+                for (int axis = 0; axis < 3; ++axis) {
+                    Point3 d;
+                    d[axis] = r;
+                    line(o - d, o + d);
+                }
+                return;
             }
-            return;
-        }
-        std::vector<std::optional<Point3>> screen(static_cast<size_t>(mesh->getNumVerts()));
-        for (int i = 0; i < mesh->getNumVerts(); ++i)
-            screen[static_cast<size_t>(i)] = at(mesh->getVert(i) * tm);
-        for (int f = 0; f < mesh->getNumFaces(); ++f) {
-            const Face& face = mesh->getFace(f);
-            const DWORD edges = (face.flags & EDGE_ALL) ? face.flags : EDGE_ALL;
-            for (int e = 0; e < 3; ++e) {
-                if (!(edges & (1u << e)))
-                    continue;
-                const DWORD a = face.v[e], b = face.v[(e + 1) % 3];
-                if (a >= screen.size() || b >= screen.size() || !screen[a] || !screen[b])
-                    continue;
-                p.drawLine(QPointF(screen[a]->x, screen[a]->y), QPointF(screen[b]->x, screen[b]->y));
+            std::vector<std::optional<Point3>> screen(static_cast<size_t>(mesh->getNumVerts()));
+            for (int i = 0; i < mesh->getNumVerts(); ++i)
+                screen[static_cast<size_t>(i)] = at(mesh->getVert(i) * tm);
+            for (int f = 0; f < mesh->getNumFaces(); ++f) {
+                const Face& face = mesh->getFace(f);
+                const DWORD edges = (face.flags & EDGE_ALL) ? face.flags : EDGE_ALL;
+                for (int e = 0; e < 3; ++e) {
+                    if (!(edges & (1u << e)))
+                        continue;
+                    const DWORD a = face.v[e], b = face.v[(e + 1) % 3];
+                    if (a >= screen.size() || b >= screen.size() || !screen[a] || !screen[b])
+                        continue;
+                    p.drawLine(QPointF(screen[a]->x, screen[a]->y), QPointF(screen[b]->x, screen[b]->y));
+                }
             }
-        }
-    });
+        });
 
     // The move handle of the selection: its world axes in red, green and blue.
     if (selected) {
@@ -158,12 +161,13 @@ SceneNode* ViewportPanel::pick(QPointF at) const {
             best = &node;
         }
     };
-    forEachShownNode(workspace_.scene(), workspace_.time(), [&](SceneNode& node, const Matrix3& tm, const Mesh* mesh) {
-        consider(node, tm.GetTrans());
-        if (mesh)
-            for (int i = 0; i < mesh->getNumVerts(); ++i)
-                consider(node, mesh->getVert(i) * tm);
-    });
+    forEachShownNode(workspace_.scene(), workspace_.time(),
+                     [&](SceneNode& node, const Matrix3& tm, const Mesh* mesh) {
+                         consider(node, tm.GetTrans());
+                         if (mesh)
+                             for (int i = 0; i < mesh->getNumVerts(); ++i)
+                                 consider(node, mesh->getVert(i) * tm);
+                     });
     return best;
 }
 

@@ -4,8 +4,9 @@
 
 namespace workbench::qt {
 
-void forEachShownNode(Scene& scene, TimeValue t,
-                      const std::function<void(SceneNode& node, const Matrix3& objectTM, const Mesh* mesh)>& draw) {
+void forEachShownNode(
+    Scene& scene, TimeValue t,
+    const std::function<void(SceneNode& node, const Matrix3& objectTM, const Mesh* mesh)>& draw) {
     for (SceneNode* n : scene.nodes()) {
         if (n->hidden())
             continue;

@@ -13,8 +13,9 @@ namespace workbench::qt {
 
 // Calls `draw` for every node that is not hidden, with its object transform and its mesh (null
 // for nodes without one). The mesh is borrowed for the call.
-void forEachShownNode(Scene& scene, TimeValue t,
-                      const std::function<void(SceneNode& node, const Matrix3& objectTM, const Mesh* mesh)>& draw);
+void forEachShownNode(
+    Scene& scene, TimeValue t,
+    const std::function<void(SceneNode& node, const Matrix3& objectTM, const Mesh* mesh)>& draw);
 
 // The world box of every shown node's mesh and pivot.
 Box3 sceneBounds(Scene& scene, TimeValue t);
