@@ -134,7 +134,9 @@ bool MeshCompiler::compilemesh(const std::string& fileName) {
     } catch (const std::exception& e) {
         logLine("Caught exception in compilemesh()\r\n");
         logLine("Please report it\r\n");
-        // The export log keeps its fixed lines; what went wrong goes to the engine log.
+        // After the fixed lines, the cause: the engine log may be as unwritable as the mesh file
+        // (a read-only output folder), and the artist needs to know which file and why.
+        logLine("Mesh " + meshName_ + ": " + e.what() + "\r\n");
         if (Ogre::LogManager* engineLog = Ogre::LogManager::getSingletonPtr()) {
             engineLog->logError("compilemesh of " + meshName_ + ": " + e.what());
         }

@@ -25,7 +25,9 @@ float engineScale(float hostTiling) {
 void setUpTextureUnit(Ogre::Pass& pass, const TextureUnitEntry& entry, ExportLog* log) {
     Ogre::TextureUnitState* unit =
         pass.createTextureUnitState(entry.textureName, static_cast<unsigned short>(entry.coordinateSet));
-    unit->setTextureName(entry.textureName, entry.textureType);
+    // This engine version refuses an empty texture name: a unit without a texture stays unnamed.
+    if (!entry.textureName.empty())
+        unit->setTextureName(entry.textureName, entry.textureType);
     if (log)
         log->logMessage("New texture unit " + entry.textureName + "\r\n");
 

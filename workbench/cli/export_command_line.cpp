@@ -9,6 +9,7 @@
 
 #include "host/ui/headless/headless_backend.h"
 #include "host/ui/messages.h"
+#include "workbench/app/paths.h"
 #include "workbench/cli/commands.h"
 #include "workbench/cli/export_command.h"
 #include "workbench/cli/export_summary.h"
@@ -97,10 +98,12 @@ int runExportCli(const ExportArguments& args) {
 
     // Embedded textures of an imported model go beside the exported files.
     const std::filesystem::path outputFolder = std::filesystem::absolute(args.output).parent_path();
-    std::unique_ptr<Scene> scene = openSceneFor("export", args.scene, outputFolder.string());
+    std::unique_ptr<Scene> scene =
+        openSceneFor("export", args.scene,
+                     ImportOptions{outputFolder.string(), std::chrono::seconds(args.importTimeLimit)});
     if (!scene)
         return EXIT_BAD_ARGUMENTS;
-    Core core(std::move(scene));
+    Core core(std::move(scene), resolveRootDir({}));
     core.install();
 
     const auto fileClockStart = std::filesystem::file_time_type::clock::now();
@@ -137,6 +140,7 @@ void registerExportCommand(CLI::App& app, int& exitCode) {
         ->required();
     cmd->add_flag("--selected", args->selected, "Export only the selected nodes");
     addExportDialogOptions(*cmd, args->dialog);
+    addImportTimeLimitOption(*cmd, args->importTimeLimit);
     cmd->add_flag("--save-scene", args->saveScene,
                   "Write the scene document back with the export settings the options dialog stored");
     cmd->callback([args, &exitCode] { exitCode = runExportCli(*args); });

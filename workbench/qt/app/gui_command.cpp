@@ -1,11 +1,11 @@
 // `workbench gui [SCENE]`: the desktop workbench, a Qt main window on the scene.
 
-#include <filesystem>
 #include <memory>
 
 #include "workbench/app/paths.h"
 #include "workbench/cli/commands.h"
 #include "workbench/core/core.h"
+#include "workbench/import/model_import.h"
 #include "workbench/qt/app/main_window.h"
 #include "workbench/qt/app/workspace.h"
 #include "workbench/qt/qt_session.h"
@@ -22,9 +22,9 @@ struct GuiArguments {
 int runGui(const GuiArguments& args) {
     std::unique_ptr<Scene> scene;
     if (!args.scene.empty()) {
-        // Embedded textures of a model go beside it, where a document saved there finds them.
-        const std::string textures = std::filesystem::absolute(args.scene).parent_path().string();
-        scene = openSceneFor("gui", args.scene, textures);
+        // Embedded textures of a model go beside it (the options' default), where a document
+        // saved there finds them.
+        scene = openSceneFor("gui", args.scene, ImportOptions{});
         if (!scene)
             return 2;
     }

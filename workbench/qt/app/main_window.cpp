@@ -231,8 +231,9 @@ bool MainWindow::importModel(const QString& path) {
 // read drops what was read instead of replacing the scene.
 bool MainWindow::loadWithProgress(const QString& path, bool importOnly) {
     const std::string file = path.toStdString();
-    // Embedded textures of a model go beside it, where a document saved there finds them.
-    const std::string textures = std::filesystem::absolute(file).parent_path().string();
+    // Embedded textures of a model go beside it (the options' default), where a document saved
+    // there finds them.
+    const ImportOptions options;
     Core& core = workspace_.core();
     core.ProgressStart((importOnly ? "Importing " : "Opening ") + QFileInfo(path).fileName().toStdString(),
                        true, nullptr, nullptr);
@@ -240,7 +241,7 @@ bool MainWindow::loadWithProgress(const QString& path, bool importOnly) {
     std::unique_ptr<Scene> scene;
     QString failure;
     try {
-        scene = importOnly ? importScene(file, textures, warnings) : openScene(file, textures, warnings);
+        scene = importOnly ? importScene(file, options, warnings) : openScene(file, options, warnings);
     } catch (const std::exception& e) {
         failure = QString::fromStdString(e.what());
     }
