@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -15,6 +16,7 @@
 
 #include "gui_fixture.h"
 #include "workbench/qt/app/lua_console.h"
+#include "workbench/qt/app/material_editor.h"
 #include "workbench/qt/app/progress_strip.h"
 #include "workbench/qt/app/scene_tree.h"
 #include "workbench/qt/app/time_bar.h"
@@ -380,6 +382,53 @@ TEST_F(MainWindowTest, TheTimeSliderSetsTheSceneTimeAndPlayAdvancesIt) {
     QTRY_VERIFY_WITH_TIMEOUT(core->GetTime() > 31 * core->GetTicksPerFrame(), 2000);
     QTest::mouseClick(bar->playButton(), Qt::LeftButton);
     EXPECT_FALSE(bar->playing());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, SaveWritesADocumentThatOpensWithTheEdits) {
+    SceneNode* crate = core->scene().findNode("Crate01");
+    workspace->select(crate);
+    typeValue(window.get(), "rotationZ", "90");
+    const std::filesystem::path saved = std::filesystem::current_path() / "edited.json";
+    ASSERT_TRUE(window->saveTo(QString::fromStdString(saved.string())));
+    EXPECT_EQ(window->windowTitle(), "Workbench - edited.json");
+
+    ASSERT_TRUE(window->openFile(SAMPLES_DIR "/courtyard.json"));
+    EXPECT_NEAR(QuatToEuler(workbench::localTransformAt(*core->scene().findNode("Crate01"), 0).rotation).z,
+                0.0f, 1e-4f);
+    ASSERT_TRUE(window->openFile(QString::fromStdString(saved.string())));
+    const Point3 euler =
+        QuatToEuler(workbench::localTransformAt(*core->scene().findNode("Crate01"), 0).rotation);
+    EXPECT_NEAR(euler.z, 3.14159265f / 2, 1e-4f);
+    // A file that cannot be read is reported in a message box; the open scene stays.
+    ModalScript script;
+    QString reported;
+    script.steps = {[&](QWidget* w) {
+        reported = w->property("text").toString();
+        QTest::keyClick(w, Qt::Key_Return);
+    }};
+    script.runWhile([&] { EXPECT_FALSE(window->openFile("/no/such/scene.json")); });
+    EXPECT_TRUE(reported.contains("/no/such/scene.json")) << reported.toStdString();
+    EXPECT_NE(core->scene().findNode("Crate01"), nullptr);
+}
+
+TEST_F(MainWindowTest, TheMaterialEditorListsTheMaterialsAndShowsTheSelection) {
+    workspace->select(core->scene().findNode("Crate01"));
+    workbench::qt::MaterialEditor* editor = window->materialEditor();
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    QStringList names;
+    for (int i = 0; i < editor->list()->count(); ++i)
+        names << editor->list()->item(i)->text();
+    for (const char* name : {"Wood", "Flagstones", "Skin"})
+        EXPECT_TRUE(names.contains(name)) << name;
+    ASSERT_NE(editor->list()->currentItem(), nullptr);
+    EXPECT_EQ(editor->list()->currentItem()->text(), "Wood");
+    EXPECT_NE(editor->findChild<QPushButton*>("diffuse"), nullptr);
+    editor->grab().save(QString::fromStdString((artefactDir() / "material_editor.png").string()));
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <filesystem>
 #include <sstream>
 
 #include "workbench/cli/export_command.h"
