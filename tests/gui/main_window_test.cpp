@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -48,6 +49,13 @@ QPushButton* buttonWithText(QWidget* w, const QString& text) {
     for (QPushButton* b : w->findChildren<QPushButton*>())
         if (b->text() == text)
             return b;
+    return nullptr;
+}
+
+QAction* menuAction(QWidget* window, const QString& text) {
+    for (QAction* a : window->findChildren<QAction*>())
+        if (a->text() == text)
+            return a;
     return nullptr;
 }
 
@@ -173,10 +181,7 @@ TEST_F(MainWindowTest, ExportRunsThroughTheDialogsAndWritesTheFiles) {
     workspace->select(core->scene().findNode("Crate01"));
     typeValue(window.get(), "positionY", "-25");
     const std::filesystem::path out = std::filesystem::current_path() / "courtyard.osm";
-    QAction* exportAction = nullptr;
-    for (QAction* a : window->findChildren<QAction*>())
-        if (a->text() == "&Export...")
-            exportAction = a;
+    QAction* exportAction = menuAction(window.get(), "&Export...");
     ASSERT_NE(exportAction, nullptr);
 
     ModalScript script;
@@ -228,13 +233,17 @@ TEST_F(MainWindowTest, TheProgressBarShowsLongWorkAndItsCancelReachesTheHost) {
     core->ProgressUpdate(40);
     EXPECT_TRUE(strip->isVisible());
     EXPECT_EQ(strip->bar()->value(), 40);
-    EXPECT_FALSE(window->centralWidget()->isEnabled()); // nothing else starts meanwhile
+    // Nothing else starts meanwhile, not even by a shortcut.
+    EXPECT_FALSE(window->centralWidget()->isEnabled());
+    EXPECT_FALSE(window->menuBar()->isEnabled());
+    EXPECT_FALSE(menuAction(window.get(), "&Open...")->isEnabled());
     EXPECT_FALSE(core->GetCancel());
     QTest::mouseClick(strip->cancelButton(), Qt::LeftButton);
     EXPECT_TRUE(core->GetCancel());
     core->ProgressEnd();
     EXPECT_FALSE(strip->isVisible());
     EXPECT_TRUE(window->centralWidget()->isEnabled());
+    EXPECT_TRUE(menuAction(window.get(), "&Open...")->isEnabled());
 }
 
 // Delete, link through the property panel, undo both: the tree follows every step.
@@ -291,13 +300,6 @@ std::filesystem::path writeQuadModel() {
     const std::filesystem::path file = std::filesystem::current_path() / "quad.obj";
     std::ofstream(file) << "o Quad\nv 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 0\nf 1 2 3 4\n";
     return file;
-}
-
-QAction* menuAction(QWidget* window, const QString& text) {
-    for (QAction* a : window->findChildren<QAction*>())
-        if (a->text() == text)
-            return a;
-    return nullptr;
 }
 
 TEST_F(MainWindowTest, ImportReplacesTheSceneWithTheModel) {

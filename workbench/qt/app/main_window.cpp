@@ -70,10 +70,11 @@ MainWindow::MainWindow(Workspace& workspace, QWidget* parent) : QMainWindow(pare
     consoleDock->setWidget(console_);
     addDockWidget(Qt::BottomDockWidgetArea, consoleDock);
 
-    progress_ = new ProgressStrip(workspace_.core().progress(), centre);
+    progress_ = new ProgressStrip(workspace_.core().progress());
     statusBar()->addPermanentWidget(progress_);
 
     buildMenus();
+    connect(progress_, &ProgressStrip::busyChanged, this, &MainWindow::setBusy);
     connect(&workspace_, &Workspace::sceneChanged, this, &MainWindow::updateActions);
     connect(&workspace_, &Workspace::sceneReplaced, this, [this] {
         updateActions();
@@ -157,6 +158,20 @@ MaterialEditor* MainWindow::materialEditor() {
     if (!materialEditor_)
         materialEditor_ = new MaterialEditor(workspace_, this);
     return materialEditor_;
+}
+
+void MainWindow::setBusy(bool busy) {
+    for (QWidget* w : std::initializer_list<QWidget*>{centralWidget(), menuBar()})
+        w->setEnabled(!busy);
+    for (QDockWidget* dock : findChildren<QDockWidget*>())
+        dock->setEnabled(!busy);
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        bar->setEnabled(!busy);
+    // Shortcuts work without the menu bar: every action waits too.
+    for (QAction* a : findChildren<QAction*>())
+        a->setEnabled(!busy);
+    if (!busy)
+        updateActions();
 }
 
 void MainWindow::updateActions() {

@@ -49,6 +49,8 @@ public:
 private:
     void buildMenus();
     void updateActions();
+    // Long work runs: nothing but the progress bar's Cancel answers meanwhile.
+    void setBusy(bool busy);
     void updateTitle();
     void chooseAndOpen();
     void chooseAndImport();

@@ -8,8 +8,7 @@
 
 namespace workbench::qt {
 
-ProgressStrip::ProgressStrip(ProgressBar& bar, QWidget* guarded, QWidget* parent)
-    : QWidget(parent), model_(bar), guarded_(guarded) {
+ProgressStrip::ProgressStrip(ProgressBar& bar, QWidget* parent) : QWidget(parent), model_(bar) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     title_ = new QLabel;
@@ -35,8 +34,7 @@ void ProgressStrip::progressShown(const std::string& title) {
     title_->setText(QString::fromStdString(title));
     progress_->setValue(0);
     setVisible(true);
-    if (guarded_)
-        guarded_->setEnabled(false);
+    Q_EMIT busyChanged(true);
     QApplication::processEvents();
 }
 
@@ -48,8 +46,7 @@ void ProgressStrip::progressChanged(int percent, const std::string& title) {
 
 void ProgressStrip::progressHidden() {
     setVisible(false);
-    if (guarded_)
-        guarded_->setEnabled(true);
+    Q_EMIT busyChanged(false);
 }
 
 } // namespace workbench::qt

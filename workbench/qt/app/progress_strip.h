@@ -1,9 +1,9 @@
 #pragma once
 // The host progress bar in the main window's status bar: the work's title, the bar and its
-// Cancel button. While the bar shows, the window keeps answering (so Cancel can be pressed)
-// while the rest of the window (`guarded`) is disabled, so that nothing else starts meanwhile.
+// Cancel button. While the bar shows, the window keeps answering (so Cancel can be pressed);
+// busyChanged lets the window disable everything else meanwhile, so that nothing else starts
+// (opening a scene under a running export, say).
 
-#include <QPointer>
 #include <QWidget>
 
 #include "workbench/core/progress_bar.h"
@@ -18,8 +18,7 @@ class ProgressStrip : public QWidget, public ProgressView {
     Q_OBJECT
 public:
     // Shows `bar` (borrowed; it must outlive the strip, which detaches itself when it goes).
-    // `guarded` (borrowed, may be null) is disabled while work runs.
-    ProgressStrip(ProgressBar& bar, QWidget* guarded, QWidget* parent = nullptr);
+    explicit ProgressStrip(ProgressBar& bar, QWidget* parent = nullptr);
     ~ProgressStrip() override;
 
     QPushButton* cancelButton() { return cancel_; }
@@ -29,9 +28,12 @@ public:
     void progressChanged(int percent, const std::string& title) override;
     void progressHidden() override;
 
+Q_SIGNALS:
+    // True when long work starts, false when it ends.
+    void busyChanged(bool busy);
+
 private:
     ProgressBar& model_;
-    QPointer<QWidget> guarded_;
     QLabel* title_;
     QProgressBar* progress_;
     QPushButton* cancel_;
