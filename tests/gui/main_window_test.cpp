@@ -132,6 +132,7 @@ TEST_F(MainWindowTest, TypedMoveMovesTheSelectionInTheViewsAndUndoPutsItBack) {
     EXPECT_FLOAT_EQ(crate->GetNodeTM(0).GetTrans().z, 15.0f);
 
     // Top: +20 in X is 20 units to the right; front: also 15 up.
+    EXPECT_GE(core->redrawCount(), 2); // each edit asked the host's views to redraw
     const float topScale = std::min(top->width(), top->height()) / top->camera().span;
     const float frontScale = std::min(front->width(), front->height()) / front->camera().span;
     const WhitePixels movedTop = whitePixels(grabPanel(top));

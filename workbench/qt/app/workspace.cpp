@@ -30,6 +30,7 @@ void Workspace::changedOutsideHistory(bool sceneWasReplaced) {
 bool Workspace::perform(std::unique_ptr<SceneEdit> edit) {
     if (!history_->perform(std::move(edit)))
         return false;
+    core_.RedrawViews(time());
     Q_EMIT sceneChanged();
     return true;
 }
@@ -37,6 +38,7 @@ bool Workspace::perform(std::unique_ptr<SceneEdit> edit) {
 bool Workspace::undo() {
     if (!history_->undo())
         return false;
+    core_.RedrawViews(time());
     Q_EMIT sceneChanged();
     return true;
 }
@@ -44,6 +46,7 @@ bool Workspace::undo() {
 bool Workspace::redo() {
     if (!history_->redo())
         return false;
+    core_.RedrawViews(time());
     Q_EMIT sceneChanged();
     return true;
 }

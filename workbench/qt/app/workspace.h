@@ -36,6 +36,8 @@ public:
     // what could be undone may no longer name live nodes, so the history starts over.
     void changedOutsideHistory(bool sceneWasReplaced);
 
+    // Each edit, undo and redo that changed the scene asks the host to redraw its views, as the
+    // host does after every edit (a live view redraws when its mirror says something changed).
     bool perform(std::unique_ptr<SceneEdit> edit);
     bool undo();
     bool redo();
