@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -432,6 +433,27 @@ TEST_F(MainWindowTest, TheMaterialEditorListsTheMaterialsAndShowsTheSelection) {
     EXPECT_EQ(editor->list()->currentItem()->text(), "Wood");
     EXPECT_NE(editor->findChild<QPushButton*>("diffuse"), nullptr);
     editor->grab().save(QString::fromStdString((artefactDir() / "material_editor.png").string()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheMaterialEditorShowsAnEngineMaterialsBlocks) {
+    ASSERT_TRUE(window->openFile(SAMPLES_DIR "/engine_material.json"));
+    workbench::qt::MaterialEditor* editor = window->materialEditor();
+    editor->show();
+    const QList<QListWidgetItem*> glow = editor->list()->findItems("Glow", Qt::MatchExactly);
+    ASSERT_EQ(glow.size(), 1);
+    editor->list()->setCurrentItem(glow.front());
+    // The technique slots of the material's block, by their names, with the techniques in them.
+    QStringList rows;
+    for (QLabel* label : editor->findChildren<QLabel*>())
+        rows << label->text();
+    EXPECT_TRUE(rows.contains("mtl_mat1")) << rows.join(", ").toStdString();
+    EXPECT_TRUE(rows.contains("Near Technique")) << rows.join(", ").toStdString();
+    QApplication::processEvents(); // the new rows are laid out
+    editor->grab().save(QString::fromStdString((artefactDir() / "material_editor_engine.png").string()));
 }
 
 } // namespace

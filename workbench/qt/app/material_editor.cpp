@@ -8,6 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "host/plugin/paramblock.h"
+#include "host/plugin/paramblock_desc.h"
+#include "host/scene/texmap.h"
 #include "workbench/qt/app/workspace.h"
 #include "workbench/scene/standard_material.h"
 
@@ -22,6 +25,39 @@ Mtl* materialOf(const QListWidgetItem* item) {
 
 QString colourName(const Color& c) {
     return QColor::fromRgbF(c.r, c.g, c.b).name();
+}
+
+// A parameter's value as the rows show it; empty for kinds the rows leave out (tables).
+QString valueText(IParamBlock2& block, const ParamDef& def) {
+    switch (def.type) {
+    case TYPE_INT:
+    case TYPE_INDEX:
+    case TYPE_TIMEVALUE:
+        return QString::number(block.GetInt(def.ID));
+    case TYPE_BOOL:
+        return block.GetInt(def.ID) ? "on" : "off";
+    case TYPE_FLOAT:
+        return QString::number(block.GetFloat(def.ID));
+    case TYPE_COLOR:
+        return colourName(block.GetColor(def.ID));
+    case TYPE_POINT3: {
+        const Point3 p = block.GetPoint3(def.ID);
+        return QString("%1, %2, %3").arg(p.x).arg(p.y).arg(p.z);
+    }
+    case TYPE_STRING:
+    case TYPE_FILENAME:
+        return QString::fromStdString(block.GetStr(def.ID));
+    case TYPE_MTL: {
+        Mtl* m = block.GetMtl(def.ID);
+        return m ? QString::fromStdString(m->GetName()) : QString("(none)");
+    }
+    case TYPE_TEXMAP: {
+        Texmap* t = block.GetTexmap(def.ID);
+        return t ? QString::fromStdString(t->GetName()) : QString("(none)");
+    }
+    default:
+        return {};
+    }
 }
 } // namespace
 
@@ -75,8 +111,16 @@ void MaterialEditor::showParameters() {
     parameters_->addRow("Name", new QLabel(QString::fromStdString(mtl->GetName())));
     parameters_->addRow("Type", new QLabel(QString::fromStdString(mtl->GetClassName())));
     auto* standard = dynamic_cast<StandardMaterial*>(mtl);
-    if (!standard)
+    if (!standard) {
+        // A plug-in material (an engine material, its techniques and passes) shows its
+        // parameter blocks, parameter by parameter.
+        for (int b = 0; b < mtl->NumParamBlocks(); ++b)
+            if (IParamBlock2* block = mtl->GetParamBlock(b))
+                for (const ParamDef& def : block->GetDesc()->paramdefs)
+                    if (const QString value = valueText(*block, def); !value.isEmpty())
+                        parameters_->addRow(QString::fromStdString(def.int_name), new QLabel(value));
         return;
+    }
     parameters_->addRow("Ambient", new QLabel(colourName(standard->ambient)));
     auto* diffuse = new QPushButton;
     diffuse->setObjectName("diffuse");

@@ -1,7 +1,8 @@
 #pragma once
 // The material editor window: the scene's materials in a list and the chosen one's parameters.
 // A standard material shows its colours; the diffuse colour is edited through the history like
-// every other edit. Engine materials of the engine-material plug-in add their own panels below.
+// every other edit. A plug-in material (an engine material, its techniques and passes) shows the
+// values of its parameter blocks; their own rollouts take that place once the plug-in has them.
 
 #include <QDialog>
 
