@@ -1,5 +1,7 @@
 // `workbench gui [SCENE]`: the desktop workbench, a Qt main window on the scene.
 
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 
 #include "workbench/app/paths.h"
@@ -19,7 +21,20 @@ struct GuiArguments {
     std::string root;
 };
 
+// Qt ends the process when it finds no display; the artist gets a sentence instead.
+bool haveDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value && *value)
+            return true;
+    return false;
+}
+
 int runGui(const GuiArguments& args) {
+    if (!haveDisplay()) {
+        std::cerr << "workbench gui: no display to open the window on (DISPLAY is not set; "
+                     "QT_QPA_PLATFORM=offscreen runs without one)\n";
+        return 2;
+    }
     std::unique_ptr<Scene> scene;
     if (!args.scene.empty()) {
         // Embedded textures of a model go beside it (the options' default), where a document
