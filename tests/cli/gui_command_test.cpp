@@ -15,8 +15,8 @@ TEST(GuiCommand, HelpNamesTheSceneAndTheRoot) {
 }
 
 TEST(GuiCommand, NoDisplayIsASentenceAndExitTwo) {
-    const Outcome r =
-        runWorkbench("gui " SAMPLES_DIR "/courtyard.json", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
+    const Outcome r = runWorkbench("gui " SAMPLES_DIR "/courtyard.json",
+                                   "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM");
     EXPECT_EQ(r.code, 2) << r.output;
     EXPECT_NE(r.output.find("workbench gui: no display"), std::string::npos) << r.output;
 }

@@ -53,6 +53,27 @@ QPushButton* buttonWithText(QWidget* w, const QString& text) {
     return nullptr;
 }
 
+// Hears what a node tells its dependents, as the live view's scene mirror does.
+class NodeListener : public ReferenceMaker {
+public:
+    explicit NodeListener(SceneNode* n) { MakeRefByID(FOREVER, 0, n); }
+    ~NodeListener() override { DeleteAllRefs(); }
+    Class_ID ClassID() const override { return Class_ID(7, 9); }
+    SClass_ID SuperClassID() const override { return REF_TARGET_CLASS_ID; }
+    int NumRefs() override { return 1; }
+    ReferenceTarget* GetReference(int) override { return node; }
+    RefResult NotifyRefChanged(const Interval&, ReferenceTarget*, PartID& part, RefMessage msg) override {
+        selections += msg == REFMSG_NODE_SELECTION_CHANGED;
+        transforms += msg == REFMSG_CHANGE && (part & PART_TM);
+        return RefResult::SUCCEED;
+    }
+    int selections = 0, transforms = 0;
+    ReferenceTarget* node = nullptr;
+
+protected:
+    void SetReference(int, ReferenceTarget* t) override { node = t; }
+};
+
 QAction* menuAction(QWidget* window, const QString& text) {
     for (QAction* a : window->findChildren<QAction*>())
         if (a->text() == text)
@@ -117,9 +138,11 @@ TEST_F(MainWindowTest, TypedMoveMovesTheSelectionInTheViewsAndUndoPutsItBack) {
     const QImage topBefore = grabPanel(top);
     const QImage frontBefore = grabPanel(front);
 
+    NodeListener listener(crate);
     selectInTree(window->sceneTree(), crate);
     EXPECT_EQ(workspace->selected(), crate);
     EXPECT_TRUE(crate->selected());
+    EXPECT_EQ(listener.selections, 1);
     const WhitePixels selectedTop = whitePixels(grabPanel(top));
     const WhitePixels selectedFront = whitePixels(grabPanel(front));
     ASSERT_GT(selectedTop.count, 20);
@@ -134,6 +157,7 @@ TEST_F(MainWindowTest, TypedMoveMovesTheSelectionInTheViewsAndUndoPutsItBack) {
 
     // Top: +20 in X is 20 units to the right; front: also 15 up.
     EXPECT_GE(core->redrawCount(), 2); // each edit asked the host's views to redraw
+    EXPECT_GE(listener.transforms, 2); // and told the node's dependents
     const float topScale = std::min(top->width(), top->height()) / top->camera().span;
     const float frontScale = std::min(front->width(), front->height()) / front->camera().span;
     const WhitePixels movedTop = whitePixels(grabPanel(top));
