@@ -22,10 +22,13 @@ namespace workbench::import {
 // finish. Returns the scene, owned by the caller. Throws ImportError naming the file when Assimp
 // cannot read it ("cannot be read: " and Assimp's reason), when the child crashes ("Assimp
 // crashed: " and the signal), when it runs out of time (then it is killed), or when no child can
-// be started. Call it while no other thread of the process holds a lock the child would need:
-// the child is a fork of the whole process and uses only Assimp and the allocator.
+// be started. `keepReading` (may be empty) is asked at least every tenth of a second while the
+// child reads; false kills the child and throws ImportCancelled. Call it while no other thread of the process
+// holds a lock the child would need: the child is a fork of the whole process and uses only Assimp and the
+// allocator.
 std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProcess,
                                      const std::function<void(Assimp::Importer&)>& configure,
-                                     std::chrono::seconds timeLimit);
+                                     std::chrono::seconds timeLimit,
+                                     const std::function<bool()>& keepReading = {});
 
 } // namespace workbench::import

@@ -241,26 +241,35 @@ bool MainWindow::importModel(const QString& path) {
     return loadWithProgress(path, true);
 }
 
-// A big model takes a while: the progress bar shows meanwhile, and a Cancel pressed during the
-// read drops what was read instead of replacing the scene.
+// A big model takes a while: the progress bar shows meanwhile, and its Cancel stops the read and
+// keeps the open scene.
 bool MainWindow::loadWithProgress(const QString& path, bool importOnly) {
     const std::string file = path.toStdString();
-    // Embedded textures of a model go beside it (the options' default), where a document saved
-    // there finds them.
-    const ImportOptions options;
     Core& core = workspace_.core();
+    // Embedded textures of a model go beside it (the options' default), where a document saved
+    // there finds them. While Assimp reads, the window keeps answering through the bar.
+    const ImportOptions options;
+    const KeepReading keepReading = [&core] {
+        core.ProgressUpdate(0);
+        return !core.GetCancel();
+    };
     core.ProgressStart((importOnly ? "Importing " : "Opening ") + QFileInfo(path).fileName().toStdString(),
                        true, nullptr, nullptr);
     std::ostringstream warnings;
     std::unique_ptr<Scene> scene;
     QString failure;
+    bool cancelled = false;
     try {
-        scene = importOnly ? importScene(file, options, warnings) : openScene(file, options, warnings);
+        scene = importOnly ? importScene(file, options, warnings, keepReading)
+                           : openScene(file, options, warnings, keepReading);
+        // A Cancel pressed as the read ended still keeps the open scene.
+        core.ProgressUpdate(100);
+        cancelled = core.GetCancel();
+    } catch (const ImportCancelled&) {
+        cancelled = true;
     } catch (const std::exception& e) {
         failure = QString::fromStdString(e.what());
     }
-    core.ProgressUpdate(100);
-    const bool cancelled = core.GetCancel();
     core.ProgressEnd();
     if (!failure.isEmpty()) {
         QMessageBox::warning(this, importOnly ? "Import" : "Open", failure);
