@@ -95,37 +95,41 @@ void ViewportPanel::paintEvent(QPaintEvent*) {
 
     int index = 0;
     SceneNode* selected = workspace_.selected();
-    forEachShownNode(
-        workspace_.scene(), workspace_.time(), [&](SceneNode& node, const Matrix3& tm, const Mesh* mesh) {
-            const QColor own = wireColour(node, index++);
-            p.setPen(QPen(&node == selected ? kSelected : own, 1));
-            if (!mesh) {
-                // Nodes without a mesh show as a small cross at their pivot.
-                const float r = camera_.span / 60.0f;
-                const Point3 o = tm.GetTrans();
-                for (int axis = 0; axis < 3; ++axis) {
-                    Point3 d;
-                    d[axis] = r;
-                    line(o - d, o + d);
-                }
-                return;
-            }
-            std::vector<std::optional<Point3>> screen(static_cast<size_t>(mesh->getNumVerts()));
-            for (int i = 0; i < mesh->getNumVerts(); ++i)
-                screen[static_cast<size_t>(i)] = at(mesh->getVert(i) * tm);
-            for (int f = 0; f < mesh->getNumFaces(); ++f) {
-                const Face& face = mesh->getFace(f);
-                const DWORD edges = (face.flags & EDGE_ALL) ? face.flags : EDGE_ALL;
-                for (int e = 0; e < 3; ++e) {
-                    if (!(edges & (1u << e)))
-                        continue;
-                    const DWORD a = face.v[e], b = face.v[(e + 1) % 3];
-                    if (a >= screen.size() || b >= screen.size() || !screen[a] || !screen[b])
-                        continue;
-                    p.drawLine(QPointF(screen[a]->x, screen[a]->y), QPointF(screen[b]->x, screen[b]->y));
-                }
-            }
-        });
+    std::vector<QLineF> edges;
+    forEachShownNode(workspace_.scene(), workspace_.time(),
+                     [&](SceneNode& node, const Matrix3& tm, const Mesh* mesh) {
+                         const QColor own = wireColour(node, index++);
+                         p.setPen(QPen(&node == selected ? kSelected : own, 1));
+                         if (!mesh) {
+                             // Nodes without a mesh show as a small cross at their pivot.
+                             const float r = camera_.span / 60.0f;
+                             const Point3 o = tm.GetTrans();
+                             for (int axis = 0; axis < 3; ++axis) {
+                                 Point3 d;
+                                 d[axis] = r;
+                                 line(o - d, o + d);
+                             }
+                             return;
+                         }
+                         std::vector<std::optional<Point3>> screen(static_cast<size_t>(mesh->getNumVerts()));
+                         for (int i = 0; i < mesh->getNumVerts(); ++i)
+                             screen[static_cast<size_t>(i)] = at(mesh->getVert(i) * tm);
+                         // One call per node: a big model has millions of edges.
+                         edges.clear();
+                         for (int f = 0; f < mesh->getNumFaces(); ++f) {
+                             const Face& face = mesh->getFace(f);
+                             const DWORD shown = (face.flags & EDGE_ALL) ? face.flags : EDGE_ALL;
+                             for (int e = 0; e < 3; ++e) {
+                                 if (!(shown & (1u << e)))
+                                     continue;
+                                 const DWORD a = face.v[e], b = face.v[(e + 1) % 3];
+                                 if (a >= screen.size() || b >= screen.size() || !screen[a] || !screen[b])
+                                     continue;
+                                 edges.emplace_back(screen[a]->x, screen[a]->y, screen[b]->x, screen[b]->y);
+                             }
+                         }
+                         p.drawLines(edges.data(), static_cast<int>(edges.size()));
+                     });
 
     // The move handle of the selection: its world axes in red, green and blue.
     if (selected) {
