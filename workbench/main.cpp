@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     workbench::registerExportCommand(app, exitCode);
     workbench::registerImportCommand(app, exitCode);
     workbench::registerRunCommand(app, exitCode);
+    workbench::registerRenderCommand(app, exitCode);
     workbench::registerGuiCommand(app, exitCode);
     CLI11_PARSE(app, argc, argv);
     return exitCode;

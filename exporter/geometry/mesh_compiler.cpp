@@ -160,6 +160,7 @@ void MeshCompiler::compileSteps() {
     applyBounds(*mesh_, weld_.bounds(), weld_.maxSquaredLength());
     if (skinned()) {
         skeleton_->sampleAnimations(*node_, skeletonFileName_);
+        growBoundsOverAnimations(*mesh_, *skeleton_->skeleton());
     }
 
     const bool fileExport = run_.options.has(ExportFlag::fileExportRunning);
@@ -200,7 +201,16 @@ void MeshCompiler::linkSkeleton() {
 }
 
 void MeshCompiler::buildSubmeshes() {
-    const SubmeshFormat format{weld_.colourElement(), weld_.argb(), weld_.textureSetCount()};
+    // The winding follows what is applied to the host's base mesh for the written positions: the
+    // object offset of a static mesh (MeshPlacement); for a skinned one its deformation at time 0
+    // (bind transforms times bones) or, without bind transforms, the whole object transform. A
+    // static node's own mirroring is left to the engine, which flips the culling of a mirroring
+    // node.
+    bool mirrored = transforms_.pivot.Parity();
+    if (buildsSkeleton(deformer_, instance_)) {
+        mirrored = deformer_->mirrorsAtTimeZero().value_or(transforms_.object.Parity());
+    }
+    const SubmeshFormat format{weld_.colourElement(), weld_.argb(), weld_.textureSetCount(), mirrored};
     const bool sceneManagerFolder = run_.options.has(ExportFlag::exportToSceneManager);
     for (auto& entry : weld_.submeshes()) {
         SubmeshBuild& build = entry.second;

@@ -23,9 +23,11 @@ float engineScale(float hostTiling) {
 }
 
 void setUpTextureUnit(Ogre::Pass& pass, const TextureUnitEntry& entry, ExportLog* log) {
-    Ogre::TextureUnitState* unit =
-        pass.createTextureUnitState(entry.textureName, static_cast<unsigned short>(entry.coordinateSet));
-    // This engine version refuses an empty texture name: a unit without a texture stays unnamed.
+    // A bitmap without a file keeps its unit, without a texture: this engine version refuses an
+    // empty texture name (an assertion in setTextureName, which the unit's constructor calls
+    // with the name it is given).
+    Ogre::TextureUnitState* unit = pass.createTextureUnitState();
+    unit->setTextureCoordSet(static_cast<unsigned short>(entry.coordinateSet));
     if (!entry.textureName.empty())
         unit->setTextureName(entry.textureName, entry.textureType);
     if (log)

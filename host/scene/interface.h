@@ -9,6 +9,11 @@
 class INode;
 class BaseInterface;
 class FPInterface;
+class LogSys;
+class TimeChangeCallback;
+class ViewExp;
+class ViewportDisplayCallback;
+class ViewWindow;
 
 using HWND = void*; // a host window handle (a windowing-kit window), null for none
 
@@ -50,6 +55,31 @@ public:
 
     // Core interfaces registered by plug-ins, found by id; null when absent.
     virtual FPInterface* GetFPInterface(Interface_ID id) = 0;
+
+    // Viewports (host/viewport/view_exp.h). A host without viewports answers null and ignores
+    // registrations, which is what these defaults do.
+    // The active viewport, or null; hand it back with ReleaseViewport.
+    virtual ViewExp* GetActiveViewport() { return nullptr; }
+    virtual void ReleaseViewport(ViewExp* vpt) { (void)vpt; }
+    // Makes the viewport whose panel holds the view window hWnd the active one.
+    virtual void MakeExtendedViewportActive(HWND hWnd) { (void)hWnd; }
+    // View windows offered to every viewport; not owned, they must stay alive while registered.
+    virtual void RegisterViewWindow(ViewWindow* vw) { (void)vw; }
+    virtual void UnRegisterViewWindow(ViewWindow* vw) { (void)vw; }
+    // Callbacks of every viewport redraw; preScene: before the scene is drawn. Not owned.
+    virtual void RegisterViewportDisplayCallback(bool preScene, ViewportDisplayCallback* cb) {
+        (void)preScene;
+        (void)cb;
+    }
+    virtual void UnRegisterViewportDisplayCallback(bool preScene, ViewportDisplayCallback* cb) {
+        (void)preScene;
+        (void)cb;
+    }
+    // Callbacks of time changes (SetTime). Not owned.
+    virtual void RegisterTimeChangeCallback(TimeChangeCallback* tc) { (void)tc; }
+    virtual void UnRegisterTimeChangeCallback(TimeChangeCallback* tc) { (void)tc; }
+    // The host system log; null for a host without one.
+    virtual LogSys* Log() { return nullptr; }
 };
 
 // The running host; null before the host has started.

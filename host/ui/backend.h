@@ -54,6 +54,8 @@ public:
     virtual int SystemMetric(int which) = 0;
     // The native window id behind a window, 0 for none.
     virtual unsigned long NativeHandle(HWND) { return 0; }
+    // Why the last NativeHandle answered 0 (no display, ...); empty when it did not.
+    virtual std::string NativeError() { return {}; }
     // The colour shown at a point of a window's client area, none when that point is not visible.
     virtual std::optional<COLORREF> PixelAt(HWND window, POINT client) = 0;
 };

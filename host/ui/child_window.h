@@ -26,6 +26,9 @@ HOST_API WNDPROC SetWindowProc(HWND w, WNDPROC handler);
 // The backend's native window id (an X11 window for the Qt backend), 0 when there is none (the
 // headless backend). Engine render windows are embedded through it.
 HOST_API unsigned long GetNativeWindowHandle(HWND w);
+// Why GetNativeWindowHandle answered 0 ("no X display: ..."), empty when the backend has no
+// reason to give.
+HOST_API std::string GetNativeWindowError();
 // What a handler returns for messages it does not handle: 0 (painting is validated by the kit).
 HOST_API LRESULT DefWindowProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam);
 

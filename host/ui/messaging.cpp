@@ -80,6 +80,10 @@ unsigned long GetNativeWindowHandle(HWND h) {
     return ui::FromHandle(h) ? ui::ActiveBackend().NativeHandle(h) : 0;
 }
 
+std::string GetNativeWindowError() {
+    return ui::ActiveBackend().NativeError();
+}
+
 HWND GetMainWindow() {
     if (!ui::FromHandle(g_main)) {
         ui::Window& w = ui::detail::NewWindow(ui::WindowKind::Main);

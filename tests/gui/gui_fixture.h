@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "workbench/app/host_root.h"
 #include "workbench/core/core.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/plugins/plugin_loader.h"
@@ -37,15 +38,22 @@ protected:
         session = new workbench::qt::QtSession(argc, argv);
         plugins = new workbench::PluginLoader([](const std::string&) {});
         plugins->LoadFolder(PLUGIN_DIR);
+        plugins->StartUtilities(); // the live viewport, with each core
+        hostRoot = new std::string(std::filesystem::current_path() / "host_root");
+        if (std::string why = workbench::layOutHostRoot(*hostRoot); !why.empty())
+            FAIL() << why;
     }
     static void TearDownTestSuite() {
         delete plugins;
         plugins = nullptr;
+        delete hostRoot;
+        hostRoot = nullptr;
         delete session;
         session = nullptr;
     }
     void SetUp() override {
-        core = std::make_unique<workbench::Core>(workbench::loadScene(SAMPLES_DIR "/courtyard.json"));
+        core =
+            std::make_unique<workbench::Core>(workbench::loadScene(SAMPLES_DIR "/courtyard.json"), *hostRoot);
         core->install();
         workspace = std::make_unique<workbench::qt::Workspace>(*core);
         workspace->setScenePath(SAMPLES_DIR "/courtyard.json");
@@ -67,6 +75,7 @@ protected:
 
     static inline workbench::qt::QtSession* session = nullptr;
     static inline workbench::PluginLoader* plugins = nullptr;
+    static inline std::string* hostRoot = nullptr;
     std::unique_ptr<workbench::Core> core;
     std::unique_ptr<workbench::qt::Workspace> workspace;
     std::unique_ptr<workbench::qt::MainWindow> window;

@@ -23,6 +23,8 @@ void registerImportCommand(CLI::App& app, int& exitCode);
 void registerGuiCommand(CLI::App& app, int& exitCode);
 // `workbench run SCRIPT.lua [SCENE]` (scripting/script_session.h).
 void registerRunCommand(CLI::App& app, int& exitCode);
+// `workbench render SCENE -o OUT.png [--view V] [--size WxH] [--frame N] [--root DIR]`.
+void registerRenderCommand(CLI::App& app, int& exitCode);
 
 // The summary `workbench info` prints: nodes by kind, meshes with their counts, materials,
 // modifiers and the animation range.

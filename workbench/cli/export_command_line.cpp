@@ -7,6 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/exporter_interface.h"
+#include "common/plugin_ids.h"
+#include "host/scene/interface.h"
 #include "host/ui/headless/headless_backend.h"
 #include "host/ui/messages.h"
 #include "workbench/app/paths.h"
@@ -64,6 +67,17 @@ bool reportMessageBoxes(const ui::headless::HeadlessBackend& backend) {
     return exportFailed;
 }
 
+// The exporter takes the scene settings (scene manager, shadows, sky) from what it loaded, and
+// only the viewport loads them when a scene opens. Without a viewport the command loads the
+// settings stored in the scene itself, as a host script calling the exporter's loadSettings
+// would, so that a batch export writes them.
+void loadStoredSceneSettings() {
+    if (GetCOREInterface(OGREVIEWPORT_INTERFACE_ID))
+        return;
+    if (FPInterface* tallow = GetCOREInterface(TALLOW_INTERFACE_ID))
+        static_cast<ITallow*>(tallow)->loadSettings(false);
+}
+
 bool saveSceneDocument(Scene& scene, const std::string& path) {
     try {
         saveSceneWithPlugins(scene, path);
@@ -105,6 +119,8 @@ int runExportCli(const ExportArguments& args) {
         return EXIT_BAD_ARGUMENTS;
     Core core(std::move(scene), resolveRootDir({}));
     core.install();
+
+    loadStoredSceneSettings();
 
     const auto fileClockStart = std::filesystem::file_time_type::clock::now();
     const auto start = std::chrono::steady_clock::now();

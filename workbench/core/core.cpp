@@ -1,6 +1,9 @@
 #include "workbench/core/core.h"
 
+#include <iostream>
+
 #include "host/plugin/core_interfaces.h"
+#include "host/plugin/notify.h"
 #include "host/scene/texmap.h"
 #include "host/ui/child_window.h"
 
@@ -33,8 +36,37 @@ void Core::setScene(std::unique_ptr<Scene> scene) {
 
 void Core::SetTime(TimeValue t, bool redraw) {
     scene_->setCurrentTime(t);
+    viewports_.timeChanged(t);
     if (redraw)
         RedrawViews(t);
+}
+
+void Core::resetScene() {
+    BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET);
+    scene_ = std::make_unique<Scene>();
+    BroadcastNotification(NOTIFY_SYSTEM_POST_RESET);
+}
+
+void Core::newScene(std::unique_ptr<Scene> scene) {
+    BroadcastNotification(NOTIFY_SYSTEM_PRE_NEW);
+    setScene(std::move(scene));
+    BroadcastNotification(NOTIFY_SYSTEM_POST_NEW);
+}
+
+void Core::openScene(std::unique_ptr<Scene> scene) {
+    BroadcastNotification(NOTIFY_FILE_PRE_OPEN);
+    setScene(std::move(scene));
+    BroadcastNotification(NOTIFY_FILE_POST_OPEN);
+}
+
+void Core::MakeExtendedViewportActive(HWND hWnd) {
+    if (HostViewport* vp = viewports_.holding(hWnd))
+        viewports_.setActive(vp);
+}
+
+void Core::RecordingLog::LogEntry(DWORD type, BOOL, const std::string& title, const std::string& text) {
+    entries.push_back({type, title, text});
+    std::cerr << title << ": " << text << "\n";
 }
 
 int Core::GetSelNodeCount() {
@@ -72,8 +104,9 @@ void Core::ProgressUpdate(int pct, bool, const std::string& title) {
     progress_.update(pct, title);
 }
 
-void Core::RedrawViews(TimeValue) {
+void Core::RedrawViews(TimeValue t) {
     ++redraws_;
+    viewports_.redraw(t);
 }
 
 HWND Core::GetMAXHWnd() {

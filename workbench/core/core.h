@@ -9,10 +9,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/scene/interface.h"
 #include "workbench/core/progress_bar.h"
 #include "workbench/scene/scene.h"
+#include "workbench/viewports/viewport_set.h"
 
 namespace workbench {
 
@@ -29,6 +31,13 @@ public:
     void setScene(std::unique_ptr<Scene> scene);
     void setRootDir(const std::string& dir) { rootDir_ = dir; }
     ProgressBar& progress() { return progress_; }
+    ViewportSet& viewports() { return viewports_; }
+    // Scene changes plug-ins are told of (notifications before and after): a reset to an empty
+    // scene, a new scene, a scene opened from a file (saving tells them in
+    // saveSceneWithPlugins, plugins/plugin_hooks.h).
+    void resetScene();
+    void newScene(std::unique_ptr<Scene> scene);
+    void openScene(std::unique_ptr<Scene> scene);
     // Calls of RedrawViews so far (the workbench has no viewports of its own to redraw).
     int redrawCount() const { return redraws_; }
 
@@ -53,10 +62,39 @@ public:
     void SetCancel(bool sw) override { progress_.setCancel(sw); }
     void RedrawViews(TimeValue t) override;
     FPInterface* GetFPInterface(Interface_ID id) override;
+    ViewExp* GetActiveViewport() override { return viewports_.active(); }
+    void ReleaseViewport(ViewExp*) override {}
+    void MakeExtendedViewportActive(HWND hWnd) override;
+    void RegisterViewWindow(ViewWindow* vw) override { viewports_.registerViewWindow(vw); }
+    void UnRegisterViewWindow(ViewWindow* vw) override { viewports_.unregisterViewWindow(vw); }
+    void RegisterViewportDisplayCallback(bool preScene, ViewportDisplayCallback* cb) override {
+        viewports_.registerDisplayCallback(preScene, cb);
+    }
+    void UnRegisterViewportDisplayCallback(bool preScene, ViewportDisplayCallback* cb) override {
+        viewports_.unregisterDisplayCallback(preScene, cb);
+    }
+    void RegisterTimeChangeCallback(TimeChangeCallback* tc) override { viewports_.registerTimeChange(tc); }
+    void UnRegisterTimeChangeCallback(TimeChangeCallback* tc) override {
+        viewports_.unregisterTimeChange(tc);
+    }
+    // The system log records every entry (SystemLog()) and writes it to standard error.
+    LogSys* Log() override { return &log_; }
+    struct LogRecord {
+        DWORD type;
+        std::string title, text;
+    };
+    const std::vector<LogRecord>& SystemLog() const { return log_.entries; }
 
 private:
+    struct RecordingLog : LogSys {
+        std::vector<LogRecord> entries;
+        void LogEntry(DWORD type, BOOL dialogue, const std::string& title, const std::string& text) override;
+    };
     std::unique_ptr<Scene> scene_;
     std::string rootDir_;
+    RecordingLog log_;
+    // Declared last: its view windows go before the scene they show.
+    ViewportSet viewports_;
     ProgressBar progress_;
     int redraws_ = 0;
 };

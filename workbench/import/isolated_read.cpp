@@ -26,6 +26,8 @@ constexpr char kScene = 'S';
 
 // Metadata nests only a few levels in any real file; deeper entries are left out.
 constexpr int kMaxMetadataDepth = 8;
+// Morph targets of one mesh or channels of one animation; far more than any real file has.
+constexpr std::uint32_t kMaxStandIns = 1u << 16;
 
 template <typename T> void put(std::string& out, const T& value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
@@ -159,7 +161,8 @@ aiMetadata* getMetadata(Bytes& in, int depth) {
 
 // What assbin leaves out of the parts of a scene that the import reads: the names of meshes,
 // the frames and sizes of lights, the width of orthographic cameras, the file names of embedded
-// textures.
+// textures, and how many morph targets meshes and animations have (the import skips them with a
+// warning that counts them, so only the counts travel).
 void putExtras(std::string& out, const aiScene& scene) {
     put(out, std::uint32_t{scene.mNumMeshes});
     for (unsigned i = 0; i < scene.mNumMeshes; ++i)
@@ -178,6 +181,25 @@ void putExtras(std::string& out, const aiScene& scene) {
     put(out, std::uint32_t{scene.mNumTextures});
     for (unsigned i = 0; i < scene.mNumTextures; ++i)
         putText(out, scene.mTextures[i]->mFilename.data, scene.mTextures[i]->mFilename.length);
+    for (unsigned i = 0; i < scene.mNumMeshes; ++i)
+        put(out, std::uint32_t{scene.mMeshes[i]->mNumAnimMeshes});
+    put(out, std::uint32_t{scene.mNumAnimations});
+    for (unsigned i = 0; i < scene.mNumAnimations; ++i) {
+        put(out, std::uint32_t{scene.mAnimations[i]->mNumMeshChannels});
+        put(out, std::uint32_t{scene.mAnimations[i]->mNumMorphMeshChannels});
+    }
+}
+
+// Empty stand-ins for the morph data assbin drops, so that the import counts what the file had.
+template <typename T> void standIns(unsigned& count, T**& items, std::uint32_t wanted) {
+    if (count != 0 || wanted == 0)
+        return;
+    if (wanted > kMaxStandIns)
+        throw std::runtime_error("the reading process sent back more morph targets than a file can hold");
+    items = new T*[wanted];
+    for (std::uint32_t i = 0; i < wanted; ++i)
+        items[i] = new T();
+    count = wanted;
 }
 
 void getExtras(Bytes& in, aiScene& scene) {
@@ -202,6 +224,14 @@ void getExtras(Bytes& in, aiScene& scene) {
     count(scene.mNumTextures);
     for (unsigned i = 0; i < scene.mNumTextures; ++i)
         scene.mTextures[i]->mFilename = aiString(in.text());
+    for (unsigned i = 0; i < scene.mNumMeshes; ++i)
+        standIns(scene.mMeshes[i]->mNumAnimMeshes, scene.mMeshes[i]->mAnimMeshes, in.get<std::uint32_t>());
+    count(scene.mNumAnimations);
+    for (unsigned i = 0; i < scene.mNumAnimations; ++i) {
+        aiAnimation& a = *scene.mAnimations[i];
+        standIns(a.mNumMeshChannels, a.mMeshChannels, in.get<std::uint32_t>());
+        standIns(a.mNumMorphMeshChannels, a.mMorphMeshChannels, in.get<std::uint32_t>());
+    }
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {

@@ -23,7 +23,7 @@ namespace import {
 
 std::string displayName(const aiString& name, const char* kind, unsigned index) {
     if (name.length > 0)
-        return "\"" + std::string(name.C_Str()) + "\"";
+        return std::string(kind) + " \"" + std::string(name.C_Str()) + "\"";
     return std::string(kind) + " " + std::to_string(index);
 }
 
@@ -45,8 +45,6 @@ SceneNode* ImportContext::hostNode(const aiNode* node) const {
     return it == nodes.end() ? nullptr : it->second;
 }
 
-namespace {
-
 // True when some animation moves the node or some mesh uses it as a bone.
 bool animatedOrBone(const aiScene& ai, const aiNode& node) {
     for (unsigned a = 0; a < ai.mNumAnimations; ++a)
@@ -59,6 +57,8 @@ bool animatedOrBone(const aiScene& ai, const aiNode& node) {
                 return true;
     return false;
 }
+
+namespace {
 
 bool namesObject(const aiScene& ai, const aiNode& node) {
     for (unsigned i = 0; i < ai.mNumCameras; ++i)
@@ -88,10 +88,10 @@ private:
 void setRest(ImportContext& ctx, SceneNode* host, const aiNode& node) {
     Matrix3 local = ctx.axes.transform(ctx.restLocal(node));
     if (auto it = ctx.objectFrames.find(&node); it != ctx.objectFrames.end())
-        local = it->second.ToMatrix() * local;
+        local = it->second * local;
     if (node.mParent)
         if (auto it = ctx.objectFrames.find(node.mParent); it != ctx.objectFrames.end())
-            local = local * it->second.Inverse().ToMatrix();
+            local = local * Inverse(it->second);
     Point3 pos, scale;
     Quat rot;
     DecomposeMatrix(local, pos, rot, scale);

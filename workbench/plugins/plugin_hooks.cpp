@@ -5,6 +5,7 @@
 #include "host/core/chunks.h"
 #include "host/plugin/class_desc.h"
 #include "host/plugin/class_directory.h"
+#include "host/plugin/notify.h"
 #include "host/scene/material.h"
 #include "workbench/plugins/param_block_json.h"
 
@@ -143,8 +144,11 @@ std::unique_ptr<Scene> loadSceneWithPlugins(const std::string& path, std::ostrea
 }
 
 void saveSceneWithPlugins(Scene& scene, const std::string& path) {
+    // Plug-ins store what they keep in the scene (the exporter its settings) before it is written.
+    BroadcastNotification(NOTIFY_FILE_PRE_SAVE);
     const PluginHooks hooks = pluginHooks();
     saveScene(scene, path, &hooks);
+    BroadcastNotification(NOTIFY_FILE_POST_SAVE);
 }
 
 } // namespace workbench

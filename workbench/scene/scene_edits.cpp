@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/plugin/notify.h"
 #include "workbench/scene/physique_modifier.h"
 #include "workbench/scene/skin_modifier.h"
 #include "workbench/scene/standard_material.h"
@@ -136,12 +135,6 @@ private:
     Color to_, before_;
 };
 
-void linkTo(SceneNode& node, SceneNode* parent) {
-    node.setParent(parent);
-    BroadcastNotification(node.parent() == node.scene().root() ? NOTIFY_NODE_UNLINKED : NOTIFY_NODE_LINKED,
-                          &node);
-}
-
 class LinkEdit : public NodeEdit {
 public:
     LinkEdit(SceneNode& node, SceneNode* parent) : NodeEdit(node), parent_(parent) {}
@@ -151,12 +144,9 @@ public:
     }
     bool apply(Scene& scene) override {
         before_ = node_->parent() == scene.root() ? nullptr : node_->parent();
-        if (!node_->setParent(parent_))
-            return false;
-        BroadcastNotification(parent_ ? NOTIFY_NODE_LINKED : NOTIFY_NODE_UNLINKED, node_);
-        return true;
+        return node_->setParent(parent_);
     }
-    void revert(Scene&) override { linkTo(*node_, before_); }
+    void revert(Scene&) override { node_->setParent(before_); }
     void renameNode(const SceneNode* before, SceneNode* after) override {
         NodeEdit::renameNode(before, after);
         if (parent_ == before)

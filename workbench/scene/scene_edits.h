@@ -55,7 +55,7 @@ std::unique_ptr<SceneEdit> makeUserPropertiesEdit(SceneNode& node, const std::st
 // The diffuse colour of a standard material (components 0 to 1).
 std::unique_ptr<SceneEdit> makeDiffuseEdit(StandardMaterial& material, const Color& to);
 // Links the node under parent (null: unlinks it, under the scene root). Refused when the link
-// would make a cycle. Broadcasts NOTIFY_NODE_LINKED or NOTIFY_NODE_UNLINKED with the node.
+// would make a cycle. The scene model broadcasts NOTIFY_NODE_LINKED or NOTIFY_NODE_UNLINKED.
 std::unique_ptr<SceneEdit> makeLinkEdit(SceneNode& node, SceneNode* parent);
 // Deletes the node (children move to its parent). Undo builds the node again with its name,
 // parent, children, object, material, controller, target, flags, object offset, user

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/plugin/notify.h"
 #include "host/scene/control.h"
 #include "host/scene/material.h"
 #include "workbench/scene/derived_object.h"
@@ -202,6 +203,8 @@ bool SceneNode::setParent(SceneNode* newParent) {
     parent_ = newParent;
     newParent->children_.push_back(this);
     changed(PART_TM);
+    BroadcastNotification(newParent == scene_.root() ? NOTIFY_NODE_UNLINKED : NOTIFY_NODE_LINKED,
+                          static_cast<INode*>(this));
     return true;
 }
 

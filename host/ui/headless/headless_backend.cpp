@@ -13,6 +13,22 @@ namespace ui::headless {
 HeadlessBackend::HeadlessBackend() = default;
 HeadlessBackend::~HeadlessBackend() = default;
 
+unsigned long HeadlessBackend::NativeHandle(HWND window) {
+    if (!native_)
+        native_ = std::make_unique<NativeWindows>();
+    return native_->HandleOf(window);
+}
+
+void HeadlessBackend::WindowChanged(HWND window, Change change) {
+    if (native_ && change == Change::Geometry)
+        native_->Moved(window);
+}
+
+void HeadlessBackend::WindowDestroying(HWND window) {
+    if (native_)
+        native_->Destroying(window);
+}
+
 void HeadlessBackend::QueueDialog(int resourceId, DialogScript script) {
     byId_[resourceId].push_back(std::move(script));
 }

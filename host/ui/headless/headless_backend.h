@@ -19,12 +19,14 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/ui/backend.h"
 #include "host/ui/headless/actions.h"
+#include "host/ui/headless/native_windows.h"
 #include "host/ui/headless/snapshot.h"
 
 namespace ui::headless {
@@ -100,6 +102,12 @@ public:
     std::optional<COLORREF> PixelAt(HWND window, POINT client) override;
     // The work area's size for the screen; 16 for small icons, 13 for menu check marks.
     int SystemMetric(int which) override;
+    // A real X window behind a child window, made on first request (native_windows.h); 0 when
+    // no X display can be opened (NativeError() says why).
+    unsigned long NativeHandle(HWND window) override;
+    void WindowChanged(HWND window, Change change) override;
+    void WindowDestroying(HWND window) override;
+    std::string NativeError() override { return native_ ? native_->LastError() : std::string(); }
 
 private:
     DialogScript takeScript(int resourceId);
@@ -116,6 +124,7 @@ private:
     std::map<int, SHORT> keys_;
     std::map<HWND, COLORREF> colours_;
     RECT workArea_{0, 0, 1920, 1080};
+    std::unique_ptr<NativeWindows> native_;
 };
 
 // Installs a headless backend for the life of a scope (a test), restoring the previous one; windows

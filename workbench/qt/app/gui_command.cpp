@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "workbench/app/host_root.h"
 #include "workbench/app/paths.h"
 #include "workbench/cli/commands.h"
 #include "workbench/core/core.h"
@@ -43,7 +44,11 @@ int runGui(const GuiArguments& args) {
         if (!scene)
             return 2;
     }
-    Core core(std::move(scene), resolveRootDir(args.root));
+    // The engine view boots from the host root: it is laid out on first use.
+    const std::string rootDir = resolveRootDir(args.root);
+    if (std::string why = layOutHostRoot(rootDir); !why.empty())
+        std::cerr << "workbench gui: " << why << " (the engine view will not start)\n";
+    Core core(std::move(scene), rootDir);
     core.install();
     // Qt keeps argc and argv for the session's life; its own options are not ours to pass on.
     static int argc = 1;

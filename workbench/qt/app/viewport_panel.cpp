@@ -1,6 +1,7 @@
 #include "workbench/qt/app/viewport_panel.h"
 
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -9,8 +10,13 @@
 
 #include "host/math/quat.h"
 #include "host/scene/material.h"
+#include "host/ui/backend.h"
+#include "host/viewport/view_exp.h"
 #include "workbench/qt/app/wireframe.h"
 #include "workbench/qt/app/workspace.h"
+#include "workbench/qt/qt_backend.h"
+#include "workbench/viewports/engine_view.h"
+#include "workbench/viewports/viewport_set.h"
 
 namespace workbench::qt {
 
@@ -51,10 +57,82 @@ ViewportPanel::ViewportPanel(Workspace& workspace, ViewType type, QWidget* paren
     connect(&workspace_, &Workspace::sceneReplaced, this, [this] { zoomExtents(); });
 }
 
+ViewportPanel::~ViewportPanel() {
+    engine_.reset();
+    // The viewport's panel window is the core's: it goes with the core's viewports, not with us.
+    if (hostWidget_) {
+        hostWidget_->hide();
+        hostWidget_->setParent(nullptr);
+    }
+}
+
 void ViewportPanel::setViewType(ViewType type) {
     camera_ = fitCamera(type, sceneBounds(workspace_.scene(), workspace_.time()));
     setAccessibleName(viewName(type));
+    syncHostViewport();
     update();
+}
+
+bool ViewportPanel::engineViewAvailable() const {
+    return workspace_.core().viewports().viewWindow(kEngineViewName) != nullptr &&
+           dynamic_cast<QtBackend*>(ui::InstalledBackend()) != nullptr;
+}
+
+void ViewportPanel::syncHostViewport() {
+    if (!hostViewport_)
+        return;
+    workspace_.core().viewports().resize(*hostViewport_, std::max(1, width()), std::max(1, height()));
+    if (camera_.perspective()) {
+        hostViewport_->setPerspective(camera_.eye(), camera_.target, camera_.fieldOfView);
+        return;
+    }
+    // The host's orthographic zoom: a height of 600 tan(pi/8) fov units.
+    const float shownHeight = camera_.span * height() / std::max(1, std::min(width(), height()));
+    const float fov = shownHeight / (600.0f * std::tan(3.14159265f / 8.0f));
+    const int type = camera_.type == ViewType::Top    ? VIEW_TOP
+                     : camera_.type == ViewType::Left ? VIEW_LEFT
+                                                      : VIEW_FRONT;
+    hostViewport_->setOrthographic(type, camera_.target, fov);
+}
+
+std::string ViewportPanel::showEngineView(bool on) {
+    if (!on) {
+        engine_.reset();
+        if (hostWidget_)
+            hostWidget_->hide();
+        update();
+        return {};
+    }
+    if (engine_)
+        return {};
+    auto* backend = dynamic_cast<QtBackend*>(ui::InstalledBackend());
+    if (!backend)
+        return "the engine view needs the desktop window's windowing backend";
+    if (!hostViewport_) {
+        hostViewport_ = &workspace_.core().viewports().add(0, 0, std::max(1, width()), std::max(1, height()));
+        hostWidget_ = backend->WidgetOf(hostViewport_->GetHWnd());
+        if (!hostWidget_)
+            return "the windowing kit shows the viewport in no widget";
+        // Before the engine embeds its window in it: the panel window moves into this panel.
+        hostWidget_->setParent(this);
+        hostWidget_->setGeometry(rect());
+    }
+    syncHostViewport();
+    hostWidget_->show();
+    auto engine = std::make_unique<EngineView>(workspace_.core(), *hostViewport_);
+    if (std::string why = engine->open(); !why.empty()) {
+        hostWidget_->hide();
+        return why;
+    }
+    engine_ = std::move(engine);
+    return {};
+}
+
+void ViewportPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (hostWidget_)
+        hostWidget_->setGeometry(rect());
+    syncHostViewport();
 }
 
 void ViewportPanel::zoomExtents() {
@@ -180,8 +258,20 @@ void ViewportPanel::showViewMenu() {
     for (ViewType type : {ViewType::Top, ViewType::Front, ViewType::Left, ViewType::Perspective}) {
         QAction* action = menu.addAction(viewName(type));
         action->setCheckable(true);
-        action->setChecked(type == camera_.type);
-        connect(action, &QAction::triggered, this, [this, type] { setViewType(type); });
+        action->setChecked(type == camera_.type && !engine_);
+        connect(action, &QAction::triggered, this, [this, type] {
+            showEngineView(false);
+            setViewType(type);
+        });
+    }
+    if (engineViewAvailable()) {
+        QAction* engine = menu.addAction(kEngineViewName);
+        engine->setCheckable(true);
+        engine->setChecked(engine_ != nullptr);
+        connect(engine, &QAction::triggered, this, [this](bool on) {
+            if (std::string why = showEngineView(on); !why.empty())
+                QMessageBox::warning(this, kEngineViewName, QString::fromStdString(why));
+        });
     }
     menu.addSeparator();
     connect(menu.addAction("Zoom Extents"), &QAction::triggered, this, [this] { zoomExtents(); });

@@ -1,0 +1,170 @@
+// The live view and the file export show the same scene: a scene rendered by the engine view
+// (compiled through the exporter's live mode, its light mirrored by the viewport) and the same
+// scene exported to files, rebuilt by the scene loader in a plain OGRE window of the same size and
+// camera, give the same picture, under the ambient light alone and with a directional light.
+// The two pictures are kept beside the test when they differ.
+
+#include <OGRE/OgreCamera.h>
+#include <OGRE/OgreRenderWindow.h>
+#include <OGRE/OgreRoot.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/OgreViewport.h>
+
+#include "host/math/quat.h"
+#include "host/mesh/mesh.h"
+#include "host/scene/light.h"
+#include "sceneloader/scene_loader.h"
+#include "view_fixture.h"
+#include "viewport/frame/engine_bootstrap.h"
+#include "viewport/frame/working_dir.h"
+#include "workbench/cli/export_command.h"
+#include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/light_object.h"
+#include "workbench/scene/mesh_object.h"
+#include "workbench/scene/standard_material.h"
+
+namespace viewport_test {
+namespace {
+
+Mesh box(float half) {
+    Mesh mesh;
+    mesh.setNumVerts(8);
+    for (int i = 0; i < 8; ++i)
+        mesh.setVert(i, Point3(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half));
+    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    mesh.setNumFaces(12);
+    for (int s = 0; s < 6; ++s)
+        for (int half2 = 0; half2 < 2; ++half2) {
+            Face& f = mesh.getFace(2 * s + half2);
+            const int* q = sides[s];
+            half2 == 0 ? f.setVerts(q[0], q[1], q[2]) : f.setVerts(q[0], q[2], q[3]);
+            f.setSmGroup(1u << s);
+        }
+    return mesh;
+}
+
+struct Camera {
+    Ogre::Vector3 position;
+    Ogre::Quaternion orientation;
+    Ogre::Radian fovY;
+    float nearClip = 0, farClip = 0;
+};
+
+class ExportCrossCheck : public ViewFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        if (GetParam()) {
+            // A directional light from above, left and in front, far outside the view (its
+            // marker with it), shining down at the boxes.
+            workbench::Scene& lit = core_->scene();
+            workbench::SceneNode* sun = lit.createNode("Sun");
+            LightState state;
+            state.type = DIRECT_LGT;
+            state.color = Color(1.0f, 0.9f, 0.8f);
+            sun->setObject(lit.add<workbench::LightObject>(state, false));
+            static_cast<workbench::KeyframeController*>(sun->GetTMController())
+                ->setConstant(Point3(-3000.0f, -2000.0f, 4000.0f),
+                              Quat(AngAxis(Normalize(Point3(1.0f, -0.6f, 0.2f)), 0.7f)));
+        }
+        ASSERT_TRUE(plugins_->LoadLibrary(std::string(PLUGIN_DIR) + "/Tallow.so"));
+        workbench::Scene& scene = core_->scene();
+        const struct {
+            const char* name;
+            Point3 at;
+            Color colour;
+        } boxes[] = {{"Red", {40.0f, 0.0f, 0.0f}, {0.9f, 0.1f, 0.1f}},
+                     {"Green", {0.0f, 40.0f, 0.0f}, {0.1f, 0.8f, 0.2f}},
+                     {"Blue", {0.0f, 0.0f, 40.0f}, {0.1f, 0.2f, 0.9f}},
+                     {"Grey", {0.0f, 0.0f, 0.0f}, {0.6f, 0.6f, 0.6f}}};
+        for (const auto& b : boxes) {
+            workbench::SceneNode* node = scene.createNode(b.name);
+            node->setObject(scene.add<workbench::MeshObject>(box(12.0f)));
+            auto* material = scene.add<workbench::StandardMaterial>(std::string(b.name) + "Paint");
+            material->ambient = material->diffuse = b.colour;
+            node->SetMtl(material);
+            static_cast<workbench::KeyframeController*>(node->GetTMController())->setConstant(b.at, Quat());
+        }
+        viewport_->setPerspective(Point3(150.0f, -200.0f, 120.0f), Point3(0.0f, 0.0f, 0.0f), 0.785398f);
+    }
+};
+
+TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
+    // The live view, without its overlay.
+    ASSERT_EQ(view_->open(), "");
+    vpi().debugOverlay(false);
+    Ogre::Image live = frame();
+    Ogre::Camera* shown = view_->renderWindow()->getViewport(0)->getCamera();
+    const Camera camera{shown->getDerivedPosition(), shown->getDerivedOrientation(), shown->getFOVy(),
+                        shown->getNearClipDistance(), shown->getFarClipDistance()};
+    const Ogre::ColourValue ambient = vpi().getSceneMgr()->getAmbientLight();
+    const Ogre::ColourValue background = view_->renderWindow()->getViewport(0)->getBackgroundColour();
+    view_->close();
+
+    // The file export of the same scene.
+    const std::filesystem::path exported = root_ / "export" / "boxes.osm";
+    std::filesystem::create_directories(exported.parent_path());
+    headless_->SetDefaultFinalCommand(IDOK);
+    ASSERT_EQ(workbench::runExportCommand(*core_, exported.string(), "osm", false).doExportResult, 1);
+
+    // A plain engine window of the same size, booted from the same host root.
+    Ogre::Image loaded;
+    EngineRoot engine;
+    {
+        ScopedWorkingDir inRoot(root_.string());
+        engine = bootstrapEngine();
+        ASSERT_NE(engine.root, nullptr);
+        Ogre::RenderWindow* window = engine.root->createRenderWindow("Plain", 320, 240, false);
+        Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+        Ogre::SceneManager* sm = engine.root->createSceneManager();
+        sm->setAmbientLight(ambient);
+        sceneloader::LoadOptions options;
+        options.applySceneSettings = false;
+        options.aspectRatio = 320.0f / 240.0f;
+        sceneloader::loadScene(exported.string(), *sm, options);
+        Ogre::Camera* plain = sm->createCamera("Plain");
+        Ogre::SceneNode* eye =
+            sm->getRootSceneNode()->createChildSceneNode(camera.position, camera.orientation);
+        eye->attachObject(plain);
+        plain->setFOVy(camera.fovY);
+        plain->setNearClipDistance(camera.nearClip);
+        plain->setFarClipDistance(camera.farClip);
+        plain->setAutoAspectRatio(true);
+        window->addViewport(plain)->setBackgroundColour(background);
+        window->update(true);
+        window->update(false);
+        loaded.create(Ogre::PF_BYTE_RGB, 320, 240);
+        Ogre::PixelBox box = loaded.getPixelBox();
+        window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
+    }
+
+    // The logo in the lower right corner is the live view's own.
+    int differing = 0, objectPixels = 0;
+    for (size_t y = 0; y < 240; ++y)
+        for (size_t x = 0; x < 320; ++x) {
+            if (x >= 0.69 * 320 && y >= 0.79 * 240)
+                continue;
+            const Ogre::ColourValue a = live.getColourAt(x, y, 0), b = loaded.getColourAt(x, y, 0);
+            objectPixels += (a - background).r != 0 || (a - background).g != 0 ? 1 : 0;
+            const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            differing += d > 6.0f / 255 ? 1 : 0;
+        }
+    EXPECT_GT(objectPixels, 2000) << "the boxes fill part of the view";
+    EXPECT_LT(differing, 40) << "pixels that differ by more than 6/255";
+    // Kept in the test's scratch folder, which stays when a test failed.
+    if (HasFailure()) {
+        const std::string kind = GetParam() ? "lit" : "ambient";
+        live.save("crosscheck_" + kind + "_live.png");
+        loaded.save("crosscheck_" + kind + "_loaded.png");
+    }
+    shutdownEngine(engine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lights, ExportCrossCheck, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Lit" : "AmbientOnly";
+                         });
+
+} // namespace
+} // namespace viewport_test

@@ -1,0 +1,91 @@
+// `workbench render` as a pipeline runs it: the real binary, a frame written as PNG, and the
+// failures a batch run meets (no display, a bad view, a bad size).
+
+#include <filesystem>
+#include <fstream>
+
+#include <OGRE/OgreConfigFile.h>
+#include <OGRE/OgreImage.h>
+#include <OGRE/OgreLogManager.h>
+#include <OGRE/OgreRoot.h>
+#include <gtest/gtest.h>
+
+#include "support/workbench_process.h"
+
+namespace viewport_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("halyard_render_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string render(const std::string& options) {
+        return std::string("render ") + SAMPLES_DIR + "/courtyard.json -o " + (dir_ / "out.png").string() +
+               " --root " + (dir_ / "root").string() + " " + options;
+    }
+    fs::path dir_;
+};
+
+TEST_F(RenderCommand, WritesTheFrameAtTheAskedSize) {
+    const Outcome run = runWorkbench(render("--size 200x150 --view top"));
+    ASSERT_EQ(run.code, 0) << run.output;
+    ASSERT_TRUE(fs::exists(dir_ / "out.png"));
+    // Read back with the engine's own codec.
+    Ogre::LogManager logs;
+    logs.createLog("", true, false, true);
+    Ogre::Root root("", "", "");
+    Ogre::ConfigFile plugins;
+    plugins.load((dir_ / "root" / "plugins.cfg").string());
+    root.loadPlugin(plugins.getSetting("PluginFolder") + "/Codec_STBI");
+    Ogre::Image image;
+    std::ifstream png(dir_ / "out.png", std::ios::binary);
+    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&png, false));
+    image.load(stream, "png");
+    EXPECT_EQ(image.getWidth(), 200u);
+    EXPECT_EQ(image.getHeight(), 150u);
+    // The host root was laid out on first use.
+    for (const char* file : {"plugins.cfg", "resources.cfg", "Kestrel.cfg", "Ogre.log"})
+        EXPECT_TRUE(fs::exists(dir_ / "root" / file)) << file;
+}
+
+TEST_F(RenderCommand, WithoutDisplayFailsWithOneClearMessage) {
+    const std::string cmd = "env -u DISPLAY " + std::string(WORKBENCH_EXE) + " " + render("") + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_EQ(out, "workbench render: no X display: DISPLAY is not set (run under xvfb-run)\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out.png"));
+}
+
+TEST_F(RenderCommand, BadArgumentsAreNamed) {
+    struct Case {
+        const char* options;
+        const char* message;
+    } cases[] = {{"--size 20", "--size 20: expected WIDTHxHEIGHT"},
+                 {"--view side", "--view side: expected perspective, front, left, top or camera:NODE"},
+                 {"--view camera:Nobody", "the scene has no camera node \"Nobody\""}};
+    for (const Case& c : cases) {
+        const Outcome run = runWorkbench(render(c.options));
+        EXPECT_EQ(run.code, 2) << c.options;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
+} // namespace
+} // namespace viewport_test

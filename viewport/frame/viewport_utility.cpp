@@ -1,0 +1,289 @@
+#include "viewport/frame/viewport_utility.h"
+
+#include <OGRE/OgreCamera.h>
+#include <OGRE/OgreHardwareBufferManager.h>
+#include <OGRE/OgreLogManager.h>
+#include <OGRE/OgreMaterialManager.h>
+#include <OGRE/OgreMeshManager.h>
+#include <OGRE/OgreRoot.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/OgreSkeletonManager.h>
+#include <OGRE/OgreViewport.h>
+
+#include "common/exporter_interface.h"
+#include "common/plugin_ids.h"
+#include "common/viewport_interface.h"
+#include "host/plugin/notify.h"
+#include "host/scene/interface.h"
+#include "host/scene/node.h"
+#include "host/ui/ui_colors.h"
+#include "viewport/frame/engine_error.h"
+#include "viewport/frame/exporter_link.h"
+#include "viewport/frame/working_dir.h"
+
+namespace {
+// The notifications Start registers, in registration order.
+constexpr int START_NOTIFICATIONS[] = {NOTIFY_VIEWPORT_CHANGE, NOTIFY_SYSTEM_PRE_RESET, NOTIFY_FILE_PRE_OPEN,
+                                       NOTIFY_SYSTEM_PRE_NEW,  NOTIFY_FILE_POST_OPEN,   NOTIFY_FILE_PRE_SAVE};
+} // namespace
+
+void TimeChangeHook::TimeChanged(TimeValue) {
+    // Node animation playback moves the animation states here; until something moved, a frame
+    // shows the view as it is.
+    utility_.renderOneFrame();
+}
+
+void ViewportDrawHook::Display(TimeValue, ViewExp*, int) {
+    // Host redraws bring changed mirrored nodes up to date; nothing is pending while the mirror
+    // tracks no changes, and an unchanged view is not drawn again.
+}
+
+ViewportUtility::ViewportUtility() = default;
+
+ViewportUtility::~ViewportUtility() {
+    window_.destroy();
+}
+
+Class_ID ViewportUtility::ClassID() const {
+    return HALYARD_CLASS_ID;
+}
+
+SClass_ID ViewportUtility::SuperClassID() const {
+    return HALYARD_SUPER_CLASS_ID;
+}
+
+DWORD ViewportUtility::Start() {
+    Interface* ip = GetCOREInterface();
+    if (ip) {
+        ip->RegisterViewWindow(this);
+        ip->RegisterViewportDisplayCallback(true, &drawHook_);
+    }
+    for (int code : START_NOTIFICATIONS)
+        RegisterNotification(&ViewportUtility::onNotify, this, code);
+    started_ = true;
+    return GUPRESULT_KEEP;
+}
+
+void ViewportUtility::Stop() {
+    if (!started_)
+        return;
+    // A view still open at shut-down goes first: it holds the engine and host registrations.
+    if (window_.handle())
+        DestroyViewWindow(window_.handle());
+    if (Interface* ip = GetCOREInterface()) {
+        ip->UnRegisterViewWindow(this);
+        ip->UnRegisterViewportDisplayCallback(true, &drawHook_);
+    }
+    for (int code : START_NOTIFICATIONS)
+        UnRegisterNotification(&ViewportUtility::onNotify, this, code);
+    started_ = false;
+}
+
+IOResult ViewportUtility::Save(ISave*) {
+    return IO_OK;
+}
+
+IOResult ViewportUtility::Load(ILoad*) {
+    return IO_OK;
+}
+
+HWND ViewportUtility::CreateViewWindow(HWND hParent, int x, int y, int w, int h) {
+    if (window_.handle())
+        return nullptr;
+    Interface* ip = GetCOREInterface();
+    ViewStart view;
+    if (ViewExp* vpt = ip ? ip->GetActiveViewport() : nullptr) {
+        view = viewStartFrom(*vpt);
+        ip->ReleaseViewport(vpt);
+    }
+    takeHostBackground();
+    HWND hwnd = window_.create(hParent, x, y, w, h, view);
+    if (!hwnd)
+        return nullptr;
+    if (ITallow* exporter = findExporter(); exporter && window_.root())
+        *exporter->getExporterPtr()->viewportInterface = interface_;
+    if (ip)
+        ip->MakeExtendedViewportActive(hwnd);
+    RegisterNotification(&ViewportUtility::onNotify, this, NOTIFY_NODE_LINKED);
+    RegisterNotification(&ViewportUtility::onNotify, this, NOTIFY_NODE_UNLINKED);
+    return hwnd;
+}
+
+void ViewportUtility::DestroyViewWindow(HWND hWnd) {
+    if (!hWnd || hWnd != window_.handle())
+        return;
+    window_.destroy();
+    mirrorClear();
+    if (ITallow* exporter = findExporter())
+        *exporter->getExporterPtr()->viewportInterface = nullptr;
+    UnRegisterNotification(&ViewportUtility::onNotify, this, NOTIFY_NODE_LINKED);
+    UnRegisterNotification(&ViewportUtility::onNotify, this, NOTIFY_NODE_UNLINKED);
+}
+
+RefResult ViewportUtility::NotifyRefChanged(const Interval&, ReferenceTarget* target, PartID&,
+                                            RefMessage message) {
+    if (message == REFMSG_TARGET_DELETED) {
+        const int index = mirror_.indexOf(target);
+        mirror_.forget(target);
+        if (index >= 0)
+            mirror_.setReference(index, nullptr);
+    }
+    return RefResult::SUCCEED;
+}
+
+void ViewportUtility::configure() {
+    ITallow* exporter = findExporter();
+    Ogre::Root* root = window_.root();
+    if (!exporter || !root)
+        return;
+    ExporterPointers* p = exporter->getExporterPtr();
+    *p->sceneManager = window_.sceneManager();
+    *p->meshManager = Ogre::MeshManager::getSingletonPtr();
+    *p->skeletonManager = Ogre::SkeletonManager::getSingletonPtr();
+    *p->materialManager = Ogre::MaterialManager::getSingletonPtr();
+    *p->logManager = Ogre::LogManager::getSingletonPtr();
+    *p->liveHardwareBufferManager = Ogre::HardwareBufferManager::getSingletonPtr();
+}
+
+void ViewportUtility::updateScene(bool selected) {
+    ITallow* exporter = findExporter();
+    Interface* ip = GetCOREInterface();
+    if (!exporter || !window_.root() || !window_.sceneManager() || !ip)
+        return;
+    ScopedWorkingDir inRoot(hostRootDir());
+    ExporterPointers* p = exporter->getExporterPtr();
+    // The exporter calls the viewport back during the compile; the first compile runs while the
+    // view window is still being made, before the window's creation hands the interface over.
+    *p->viewportInterface = interface_;
+    *p->liveMode = true;
+    *p->sceneManager = window_.sceneManager();
+    *p->meshManager = Ogre::MeshManager::getSingletonPtr();
+    *p->skeletonManager = Ogre::SkeletonManager::getSingletonPtr();
+    *p->liveMaterialMode = true;
+    *p->materialManager = Ogre::MaterialManager::getSingletonPtr();
+    *p->liveHardwareBufferManager = Ogre::HardwareBufferManager::getSingletonPtr();
+    pendingLinks_.clear();
+    guardEngine([&] { exporter->updateScene(ip->GetRootNode(), selected ? 1 : 0); });
+    *p->liveMode = false;
+    *p->sceneManager = nullptr;
+    *p->meshManager = nullptr;
+    *p->skeletonManager = nullptr;
+    *p->liveMaterialMode = false;
+    *p->materialManager = nullptr;
+    guardEngine([&] { linkPending(); });
+    pendingLinks_.clear();
+    renderOneFrame();
+}
+
+void ViewportUtility::clearScene() {
+    Ogre::SceneManager* sm = window_.sceneManager();
+    if (!window_.root() || !sm)
+        return;
+    guardEngine([&] {
+        window_.viewport()->setCamera(window_.camera());
+        sm->clearScene();
+        std::vector<Ogre::Camera*> others;
+        for (const auto& [name, camera] : sm->getCameras())
+            if (camera != window_.camera())
+                others.push_back(camera);
+        for (Ogre::Camera* camera : others)
+            sm->destroyCamera(camera);
+        Ogre::SceneNode* yaw = sm->getRootSceneNode()->createChildSceneNode("_HLY_camera_y_node_");
+        yaw->createChildSceneNode("_HLY_camera_node_");
+    });
+    mirrorClear();
+    renderOneFrame();
+}
+
+void ViewportUtility::takeHostBackground() {
+    if (settings_.backgroundSet)
+        return;
+    const COLORREF bg = GetUIColor(UI_COLOR_VIEWPORT_BACKGROUND);
+    settings_.background = Color(GetRValue(bg) / 255.0f, GetGValue(bg) / 255.0f, GetBValue(bg) / 255.0f);
+    settings_.backgroundSet = true;
+}
+
+void ViewportUtility::applyColours() {
+    guardEngine([&] {
+        if (Ogre::SceneManager* sm = window_.sceneManager())
+            sm->setAmbientLight(
+                Ogre::ColourValue(settings_.ambient.r, settings_.ambient.g, settings_.ambient.b, 1.0f));
+        if (Ogre::Viewport* vp = window_.viewport())
+            vp->setBackgroundColour(Ogre::ColourValue(settings_.background.r, settings_.background.g,
+                                                      settings_.background.b, 1.0f));
+    });
+}
+
+void ViewportUtility::sceneClearForHost() {
+    if (window_.root()) {
+        guardEngine([&] {
+            if (Ogre::SceneManager* sm = window_.sceneManager())
+                sm->clearScene();
+        });
+        mirrorClear();
+    }
+    if (ITallow* exporter = findExporterCore())
+        exporter->loadSettings(true);
+}
+
+void ViewportUtility::loadSettingsAfterOpen() {
+    ITallow* exporter = findExporterCore();
+    if (!exporter)
+        return;
+    exporter->loadSettings(false);
+    if (!window_.renderWindow() || !interface_)
+        return;
+    // The scene's stored environment: shadows now; the sky goes through the sky set-up.
+    const int shadowType = exporter->getShadowType();
+    interface_->setShadowType(shadowType > 3 ? 0 : shadowType);
+    const Color shadow = exporter->getShadowColor();
+    guardEngine([&] {
+        window_.sceneManager()->setShadowColour(Ogre::ColourValue(shadow.r, shadow.g, shadow.b, 1.0f));
+    });
+    interface_->setShadowSettings(exporter->getShadowSize(), exporter->getShadowCount());
+    interface_->setSkySettings(exporter->getSkyType(), exporter->getSkyMaterial(),
+                               exporter->getSkyDrawFirst(), exporter->getSkyDist(), exporter->getSkyScale(),
+                               exporter->getSkyTiling(), exporter->getSkyBow(), exporter->getSkyXSegments(),
+                               exporter->getSkyYSegments());
+}
+
+void ViewportUtility::onNotify(void* self, NotifyInfo* info) {
+    auto& u = *static_cast<ViewportUtility*>(self);
+    switch (info->intcode) {
+    case NOTIFY_SYSTEM_PRE_RESET:
+    case NOTIFY_SYSTEM_PRE_NEW:
+    case NOTIFY_FILE_PRE_OPEN:
+        u.sceneClearForHost();
+        break;
+    case NOTIFY_FILE_POST_OPEN:
+        u.loadSettingsAfterOpen();
+        break;
+    case NOTIFY_FILE_PRE_SAVE:
+        if (ITallow* exporter = findExporterCore())
+            exporter->saveSettings();
+        break;
+    case NOTIFY_NODE_LINKED:
+    case NOTIFY_NODE_UNLINKED: {
+        auto* node = static_cast<INode*>(info->callParam);
+        Ogre::SceneNode* sceneNode = node ? u.mirror_.sceneNodeOf(node) : nullptr;
+        Ogre::SceneManager* sm = u.window_.sceneManager();
+        if (!sceneNode || !sm)
+            break;
+        Ogre::SceneNode* parent = sm->getRootSceneNode();
+        if (info->intcode == NOTIFY_NODE_LINKED) {
+            INode* hostParent = node->GetParentNode();
+            if (hostParent && !hostParent->IsRootNode())
+                parent = u.mirror_.sceneNodeOf(hostParent);
+        }
+        if (parent && sceneNode->getParentSceneNode() != parent)
+            guardEngine([&] {
+                if (Ogre::SceneNode* old = sceneNode->getParentSceneNode())
+                    old->removeChild(sceneNode);
+                parent->addChild(sceneNode);
+            });
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,154 @@
+#pragma once
+// ViewportUtility: the live viewport's one object per process. The host creates it (through the
+// class descriptor) at start-up as a global utility, offers its view window "Ogre ViewWindow" to
+// every viewport, and calls it back on notifications, redraws and time changes. All viewport
+// state lives here; the engine objects live in its EngineWindow while a view is open.
+
+#include <map>
+#include <string>
+
+#include "host/core/reference.h"
+#include "host/math/color.h"
+#include "host/plugin/gup.h"
+#include "host/plugin/notify.h"
+#include "host/viewport/view_exp.h"
+#include "viewport/mirror/scene_mirror.h"
+#include "viewport/window/engine_window.h"
+
+class INode;
+class IOgreViewPort;
+class ITallow;
+class Mtl;
+namespace Ogre {
+class Material;
+class SceneNode;
+} // namespace Ogre
+
+// Host callback objects; their only state is the utility they call.
+class TimeChangeHook : public TimeChangeCallback {
+public:
+    explicit TimeChangeHook(ViewportUtility& u) : utility_(u) {}
+    void TimeChanged(TimeValue t) override;
+
+private:
+    ViewportUtility& utility_;
+};
+
+class ViewportDrawHook : public ViewportDisplayCallback {
+public:
+    explicit ViewportDrawHook(ViewportUtility& u) : utility_(u) {}
+    void Display(TimeValue t, ViewExp* vpt, int flags) override;
+    void GetViewportRect(TimeValue, ViewExp*, int[4]) override {}
+    BOOL Foreground() override { return 1; }
+
+private:
+    ViewportUtility& utility_;
+};
+
+// The view settings the scripting interface reads and writes; colours 0 to 1.
+struct ViewSettings {
+    int sceneManagerType = 0;
+    bool autoUpdateScene = true;
+    bool autoUpdate = false;
+    float keyboardSpeed = 1.1f;
+    float mouseSpeed = 0.2f;
+    Color ambient{0.5f, 0.5f, 0.5f};
+    Color background{0.0f, 0.0f, 0.0f};
+    bool backgroundSet = false; // taken from host UI colour 41 when the first view opens
+};
+
+class ViewportUtility : public GUP, public ViewWindow, public ReferenceMaker {
+public:
+    ViewportUtility();
+    ~ViewportUtility() override;
+
+    // The interface object handed to the exporter while a view is open (not owned; set once by
+    // the library, it outlives every view).
+    void setInterface(IOgreViewPort* vpi) { interface_ = vpi; }
+    IOgreViewPort* viewportInterface() const { return interface_; }
+
+    // GUP
+    DWORD Start() override;
+    void Stop() override;
+    DWORD Control(DWORD) override { return 0; }
+    IOResult Save(ISave* isave) override;
+    IOResult Load(ILoad* iload) override;
+    // The object lives as long as the library.
+    void DeleteThis() override {}
+
+    // ViewWindow
+    std::string GetName() override { return "Ogre ViewWindow"; }
+    HWND CreateViewWindow(HWND hParent, int x, int y, int w, int h) override;
+    void DestroyViewWindow(HWND hWnd) override;
+    // At most one engine view at a time.
+    BOOL CanCreate() override { return window_.handle() ? 0 : 1; }
+
+    // ReferenceMaker (the mirrored host nodes and materials)
+    Class_ID ClassID() const override;
+    SClass_ID SuperClassID() const override;
+    int NumRefs() override { return mirror_.referenceCount(); }
+    ReferenceTarget* GetReference(int i) override { return mirror_.reference(i); }
+    RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, PartID& part,
+                               RefMessage message) override;
+
+    EngineWindow& window() { return window_; }
+    ViewSettings& settings() { return settings_; }
+    SceneMirror& mirror() { return mirror_; }
+
+    // The root renders one frame when the render window exists (engine errors reported).
+    void renderOneFrame() { window_.renderOneFrame(); }
+    // Lends the engine objects to the exporter (when both exist): scene manager, mesh, skeleton
+    // and material managers, log manager and hardware buffer manager.
+    void configure();
+    // Compiles the whole scene (or its selection) into the live scene through the exporter in
+    // live mode, then renders a frame; nothing without the exporter or the engine root.
+    void updateScene(bool selected);
+    // Empties the live scene: scene manager contents, cameras but the main one, the mirror; the
+    // OrbitRig comes back. Renders a frame.
+    void clearScene();
+    // Applies the ambient colour to the scene manager and the background to the viewport.
+    void applyColours();
+    // The background becomes host UI colour 41 unless it was taken or set before.
+    void takeHostBackground();
+    // Whether an engine error on the paint path was reported already (once per library load).
+    bool& paintErrorReported() { return paintErrorReported_; }
+    TimeChangeHook& timeHook() { return timeHook_; }
+
+    // The mirror (scene_mirror_ops.cpp). A scene node the exporter compiled for a host node:
+    // registered (with a reference on the node) and placed under its parent's scene node, at
+    // once or after the compile. A material compiled for a host material is recorded.
+    void addSceneNode(Ogre::SceneNode* sceneNode, INode* node);
+    void addMaterial(Ogre::Material* material, Mtl* mtl);
+    // The engine camera "_HLY_CAM_" + name of a host camera node, placed and shaped like the
+    // host camera at the current time (made on first use under the root scene node).
+    void addCamera(INode* node);
+    // The engine light "_HLY_LIGHT_" + name of a host light node (point, spot or directional),
+    // at the host light's place, shining the way it shines, with its colour times its
+    // multiplier; its node carries the axes marker. Made on first use under the root scene node.
+    void addLight(INode* node);
+    // Deletes the mirror's references and empties it.
+    void mirrorClear();
+
+protected:
+    void SetReference(int i, ReferenceTarget* target) override { mirror_.setReference(i, target); }
+
+private:
+    static void onNotify(void* self, NotifyInfo* info);
+    void linkPending();
+    void sceneClearForHost();
+    void loadSettingsAfterOpen();
+
+    IOgreViewPort* interface_ = nullptr;
+    EngineWindow window_{*this};
+    ViewSettings settings_;
+    SceneMirror mirror_;
+    // Scene nodes to be put under the named parent scene node once a compile has made it.
+    std::map<Ogre::SceneNode*, std::string> pendingLinks_;
+    TimeChangeHook timeHook_{*this};
+    ViewportDrawHook drawHook_{*this};
+    bool started_ = false;
+    bool paintErrorReported_ = false;
+};
+
+// The library's one utility object.
+ViewportUtility& viewportUtility();

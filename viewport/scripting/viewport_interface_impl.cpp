@@ -1,0 +1,197 @@
+#include "viewport/scripting/viewport_interface_impl.h"
+
+#include <OGRE/OgreResourceGroupManager.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/Overlay/OgreOverlay.h>
+
+#include "viewport/frame/engine_error.h"
+#include "viewport/frame/render_system_file.h"
+#include "viewport/frame/viewport_utility.h"
+#include "viewport/frame/working_dir.h"
+
+OgreViewPortInterface::OgreViewPortInterface(ClassDesc* classDesc, ViewportUtility& utility)
+    : IOgreViewPort(OGREVIEWPORT_INTERFACE_ID, OGREVIEWPORT_INTERFACE_NAME, "Ogre Viewport", classDesc, 0,
+                    {}),
+      utility_(utility) {}
+
+void OgreViewPortInterface::updateScene(bool selected) {
+    utility_.updateScene(selected);
+}
+
+void OgreViewPortInterface::addEntity(INode*) {
+    // Single entities are compiled through updateScene; there is no separate path yet.
+}
+
+void OgreViewPortInterface::configure() {
+    utility_.configure();
+}
+
+void OgreViewPortInterface::debugOverlay(bool show) {
+    if (Ogre::Overlay* overlay = utility_.window().debugOverlay()) {
+        show ? overlay->show() : overlay->hide();
+        utility_.renderOneFrame();
+    }
+}
+
+void OgreViewPortInterface::clearScene() {
+    utility_.clearScene();
+}
+
+Ogre::Root* OgreViewPortInterface::getRoot() {
+    return utility_.window().root();
+}
+
+Ogre::SceneManager* OgreViewPortInterface::getSceneMgr() {
+    return utility_.window().sceneManager();
+}
+
+void OgreViewPortInterface::addCamera(INode* node) {
+    utility_.addCamera(node);
+}
+
+void OgreViewPortInterface::addLight(INode* node) {
+    utility_.addLight(node);
+}
+
+void OgreViewPortInterface::addSceneNode(Ogre::SceneNode* sceneNode, INode* node) {
+    utility_.addSceneNode(sceneNode, node);
+}
+
+void OgreViewPortInterface::removeSceneNode(INode*) {
+    // Scene nodes stay in the live scene; materials are released with the mirror.
+}
+
+void OgreViewPortInterface::addMaterial(Ogre::Material* material, Mtl* mtl) {
+    utility_.addMaterial(material, mtl);
+}
+
+void OgreViewPortInterface::removeMaterial(Mtl* mtl) {
+    auto& materials = utility_.mirror().materials();
+    materials.erase(mtl);
+}
+
+void OgreViewPortInterface::setAutoUpdateScene(bool active) {
+    utility_.settings().autoUpdateScene = active;
+}
+
+void OgreViewPortInterface::setAutoUpdate(bool active) {
+    utility_.settings().autoUpdate = active;
+}
+
+void OgreViewPortInterface::setCamSpeed(float keyboardSpeed, float mouseSpeed) {
+    utility_.settings().keyboardSpeed = keyboardSpeed;
+    utility_.settings().mouseSpeed = mouseSpeed;
+}
+
+void OgreViewPortInterface::setBkgColor(int red, int green, int blue) {
+    utility_.settings().background = Color(red / 255.0f, green / 255.0f, blue / 255.0f);
+    utility_.settings().backgroundSet = true;
+    utility_.applyColours();
+    utility_.renderOneFrame();
+}
+
+void OgreViewPortInterface::setAmbientLight(int red, int green, int blue) {
+    utility_.settings().ambient = Color(red / 255.0f, green / 255.0f, blue / 255.0f);
+    utility_.applyColours();
+    utility_.renderOneFrame();
+}
+
+void OgreViewPortInterface::setSceneMgrType(int sceneType) {
+    if (sceneType == utility_.settings().sceneManagerType)
+        return;
+    utility_.settings().sceneManagerType = sceneType;
+    if (utility_.window().root()) {
+        utility_.window().setUpScene();
+        utility_.applyColours();
+    }
+    utility_.renderOneFrame();
+}
+
+void OgreViewPortInterface::setWorldGeometry(const std::string& filename) {
+    if (Ogre::SceneManager* sm = utility_.window().sceneManager())
+        if (!filename.empty())
+            guardEngine([&] { sm->setWorldGeometry(filename); }, OTHER_ERROR_TEXT_SKY);
+}
+
+bool OgreViewPortInterface::getAutoUpdateScene() {
+    return utility_.settings().autoUpdateScene;
+}
+
+bool OgreViewPortInterface::getAutoUpdate() {
+    return utility_.settings().autoUpdate;
+}
+
+float OgreViewPortInterface::getCamSpeed(bool keyboardSpeed) {
+    return keyboardSpeed ? utility_.settings().keyboardSpeed : utility_.settings().mouseSpeed;
+}
+
+Color OgreViewPortInterface::getBkgColor() {
+    utility_.takeHostBackground();
+    return utility_.settings().background;
+}
+
+Color OgreViewPortInterface::getAmbientLight() {
+    return utility_.settings().ambient;
+}
+
+int OgreViewPortInterface::getSceneMgrType() {
+    return utility_.settings().sceneManagerType;
+}
+
+void OgreViewPortInterface::editShader(Mtl*, int) {
+    // The shader parameter editor is not part of this viewport yet: nothing opens.
+}
+
+void OgreViewPortInterface::setShadowType(int shadowType) {
+    static const Ogre::ShadowTechnique techniques[] = {
+        Ogre::SHADOWTYPE_NONE, Ogre::SHADOWTYPE_STENCIL_MODULATIVE, Ogre::SHADOWTYPE_STENCIL_ADDITIVE,
+        Ogre::SHADOWTYPE_TEXTURE_MODULATIVE};
+    if (Ogre::SceneManager* sm = utility_.window().sceneManager()) {
+        guardEngine([&] {
+            const Ogre::ShadowTechnique technique =
+                techniques[shadowType >= 0 && shadowType <= 3 ? shadowType : 0];
+            // Without its extrusion programs the engine would crash at the next frame.
+            if ((technique & Ogre::SHADOWDETAILTYPE_STENCIL) &&
+                !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(
+                    "ShadowExtrudePointLight.vert"))
+                OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND,
+                            "stencil shadows need the engine's ShadowVolume programs: resources.cfg names no "
+                            "location with them",
+                            "OgreViewPort::setShadowType");
+            sm->setShadowTechnique(technique);
+        });
+        utility_.renderOneFrame();
+    }
+}
+
+void OgreViewPortInterface::setShadowColor(int red, int green, int blue) {
+    if (Ogre::SceneManager* sm = utility_.window().sceneManager()) {
+        guardEngine([&] {
+            sm->setShadowColour(Ogre::ColourValue(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f));
+        });
+        utility_.renderOneFrame();
+    }
+}
+
+void OgreViewPortInterface::setShadowSettings(int size, int count) {
+    if (Ogre::SceneManager* sm = utility_.window().sceneManager()) {
+        guardEngine([&] {
+            sm->setShadowTextureSettings(static_cast<unsigned short>(size),
+                                         static_cast<unsigned short>(count), Ogre::PF_X8R8G8B8);
+        });
+        utility_.renderOneFrame();
+    }
+}
+
+void OgreViewPortInterface::setSkySettings(int, Mtl*, bool, float, float, float, float, int, int) {
+    // Skies are not set up by this viewport yet: the background colour shows.
+}
+
+void OgreViewPortInterface::setRenderSystem(int renderId) {
+    writeRenderSystem(hostRootDir(), renderId, utility_.window().root() != nullptr,
+                      utility_.window().handle());
+}
+
+int OgreViewPortInterface::getRenderSystem() {
+    return readRenderSystem(hostRootDir());
+}

@@ -1,0 +1,102 @@
+#pragma once
+// EngineWindow: the view window's child window, the engine render window embedded in it, the
+// engine scene (scene manager by type, main camera "Camera_1", one viewport, the OrbitRig nodes),
+// the debug overlay and the logo drawn after every update. It draws only on demand: on its paint
+// message and when asked to render a frame; nothing draws in the background.
+//
+// Lifetime: create() makes the child window, whose creation message boots the engine; the first
+// size message with a non-zero size makes the render window and the scene; destroy() takes the
+// engine down (logo, overlay system, then the root with the render window, scene manager, camera
+// and viewport) and then the child window. Engine pointers are null outside that span and are
+// owned here; others only borrow them.
+
+#include <optional>
+#include <string>
+
+#include <OGRE/OgreRenderTargetListener.h>
+
+#include "host/ui/child_window.h"
+#include "viewport/frame/engine_bootstrap.h"
+#include "viewport/window/camera_pose.h"
+#include "viewport/window/logo_quad.h"
+#include "viewport/window/view_start.h"
+
+namespace Ogre {
+class Camera;
+class Overlay;
+class OverlaySystem;
+class RenderWindow;
+class SceneManager;
+class SceneNode;
+class Viewport;
+} // namespace Ogre
+
+class ViewportUtility;
+
+class EngineWindow : public Ogre::RenderTargetListener {
+public:
+    explicit EngineWindow(ViewportUtility& utility) : utility_(utility) {}
+    ~EngineWindow() override;
+    EngineWindow(const EngineWindow&) = delete;
+    EngineWindow& operator=(const EngineWindow&) = delete;
+
+    // Makes the child window "OgreViewport" in parent at (x, y, width, height) with the first
+    // view; its creation message boots the engine (engine_bootstrap.h) in the host root directory.
+    // Null when the windowing kit refused the window.
+    HWND create(HWND parent, int x, int y, int width, int height, const ViewStart& view);
+    // Engine shutdown, then the child window goes. Nothing happens when there is no window.
+    void destroy();
+
+    HWND handle() const { return hwnd_; }
+    Ogre::Root* root() const { return engine_.root; }
+    Ogre::SceneManager* sceneManager() const { return sceneManager_; }
+    Ogre::Camera* camera() const { return camera_; }
+    Ogre::Viewport* viewport() const { return viewport_; }
+    Ogre::RenderWindow* renderWindow() const { return renderWindow_; }
+    Ogre::Overlay* debugOverlay() const { return debugOverlay_; }
+    const ViewStart& view() const { return view_; }
+    // The render window's debug text: the view name when the view opened, "C" for a camera view;
+    // its first letter is the view kind's marker.
+    const std::string& debugText() const { return debugText_; }
+    // The host colour around the active viewport, once a paint could sample it.
+    std::optional<COLORREF> frameColour() const { return frameColour_; }
+
+    // The scene set-up: the scene manager of the utility's current type, the main camera, the
+    // viewport and the OrbitRig nodes. Run again when the scene manager type changes; the
+    // mirrored scene is emptied then. Engine errors are reported; what was built stays.
+    void setUpScene();
+    // The root renders one frame when the render window exists; engine errors are reported.
+    void renderOneFrame();
+
+private:
+    LRESULT onMessage(HWND w, UINT msg, WPARAM wParam, LPARAM lParam);
+    void onCreate();
+    void onSize(int width, int height);
+    void onPaint();
+    void createRenderWindowAndScene(int width, int height);
+    void placeCamera();
+    void sampleFrameColour();
+    void shutdownEngine();
+
+    // Draws the logo after each update of the render window.
+    void postRenderTargetUpdate(const Ogre::RenderTargetEvent& event) override;
+
+    ViewportUtility& utility_;
+    HWND hwnd_ = nullptr;
+    EngineRoot engine_;
+    Ogre::OverlaySystem* overlaySystem_ = nullptr;
+    Ogre::SceneManager* sceneManager_ = nullptr;
+    Ogre::Camera* camera_ = nullptr;
+    Ogre::Viewport* viewport_ = nullptr;
+    Ogre::RenderWindow* renderWindow_ = nullptr;
+    Ogre::Overlay* debugOverlay_ = nullptr;
+    Ogre::SceneNode* cameraYawNode_ = nullptr; // OrbitRig "_HLY_camera_y_node_"
+    Ogre::SceneNode* cameraNode_ = nullptr;    // OrbitRig "_HLY_camera_node_"
+    int previousSceneManagerType_ = 0;
+    // The view kind's marker: its first letter tells other code the current kind.
+    std::string debugText_;
+    ViewStart view_;
+    LogoQuad logo_;
+    std::optional<COLORREF> frameColour_;
+    bool noNativeWindowReported_ = false;
+};
