@@ -546,6 +546,13 @@ TEST_F(MainWindowTest, APanelSwitchesToTheEngineViewAndBack) {
     shot.scaledToWidth(960, Qt::SmoothTransformation)
         .save(QString::fromStdString((artefactDir() / "main_window_engine_view_small.png").string()));
 
+    // Another scene opened under the open view: the view stays and draws.
+    ASSERT_TRUE(window->openFile(SAMPLES_DIR "/engine_material.json"));
+    ASSERT_NE(perspective->engineView(), nullptr);
+    Ogre::Image other;
+    perspective->engineView()->renderFrame(other);
+    EXPECT_EQ(other.getWidth(), frame.getWidth());
+
     EXPECT_EQ(perspective->showEngineView(false), "");
     EXPECT_EQ(perspective->engineView(), nullptr);
     EXPECT_EQ(workbench::qt::viewName(perspective->viewType()), std::string("Perspective"));

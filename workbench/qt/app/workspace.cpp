@@ -1,7 +1,5 @@
 #include "workbench/qt/app/workspace.h"
 
-#include "host/plugin/notify.h"
-
 namespace workbench::qt {
 
 Workspace::Workspace(Core& core, QObject* parent)
@@ -10,12 +8,10 @@ Workspace::Workspace(Core& core, QObject* parent)
 Workspace::~Workspace() = default;
 
 void Workspace::replaceScene(std::unique_ptr<Scene> scene, const std::string& path) {
-    BroadcastNotification(NOTIFY_FILE_PRE_OPEN);
     history_.reset();
-    core_.setScene(std::move(scene));
+    core_.openScene(std::move(scene));
     history_ = std::make_unique<EditHistory>(core_.scene());
     scenePath_ = path;
-    BroadcastNotification(NOTIFY_FILE_POST_OPEN);
     Q_EMIT sceneReplaced();
 }
 
