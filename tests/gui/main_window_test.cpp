@@ -23,8 +23,8 @@
 #include <OGRE/OgreRenderWindow.h>
 
 #include "gui_fixture.h"
+#include "workbench/editor/material_editor.h"
 #include "workbench/qt/app/lua_console.h"
-#include "workbench/qt/app/material_editor.h"
 #include "workbench/qt/app/progress_strip.h"
 #include "workbench/qt/app/scene_tree.h"
 #include "workbench/qt/app/time_bar.h"
@@ -448,41 +448,35 @@ TEST_F(MainWindowTest, SaveWritesADocumentThatOpensWithTheEdits) {
     EXPECT_NE(core->scene().findNode("Crate01"), nullptr);
 }
 
-TEST_F(MainWindowTest, TheMaterialEditorListsTheMaterialsAndShowsTheSelection) {
-    workspace->select(core->scene().findNode("Crate01"));
-    workbench::qt::MaterialEditor* editor = window->materialEditor();
-    editor->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-    QStringList names;
-    for (int i = 0; i < editor->list()->count(); ++i)
-        names << editor->list()->item(i)->text();
-    for (const char* name : {"Wood", "Flagstones", "Skin"})
-        EXPECT_TRUE(names.contains(name)) << name;
-    ASSERT_NE(editor->list()->currentItem(), nullptr);
-    EXPECT_EQ(editor->list()->currentItem()->text(), "Wood");
-    EXPECT_NE(editor->findChild<QPushButton*>("diffuse"), nullptr);
-    editor->grab().save(QString::fromStdString((artefactDir() / "material_editor.png").string()));
-}
-
 } // namespace
 
 namespace {
 
-TEST_F(MainWindowTest, TheMaterialEditorShowsAnEngineMaterialsBlocks) {
+// Tools > Material Editor: the host's editor on the selected node's material, with the
+// engine-material plug-in's rollouts; a file opened meanwhile closes it before the scene goes.
+TEST_F(MainWindowTest, TheMaterialEditorShowsTheSelectedEngineMaterialsRollouts) {
     ASSERT_TRUE(window->openFile(SAMPLES_DIR "/engine_material.json"));
-    workbench::qt::MaterialEditor* editor = window->materialEditor();
-    editor->show();
-    const QList<QListWidgetItem*> glow = editor->list()->findItems("Glow", Qt::MatchExactly);
-    ASSERT_EQ(glow.size(), 1);
-    editor->list()->setCurrentItem(glow.front());
-    // The technique slots of the material's block, by their names, with the techniques in them.
-    QStringList rows;
-    for (QLabel* label : editor->findChildren<QLabel*>())
-        rows << label->text();
-    EXPECT_TRUE(rows.contains("mtl_mat1")) << rows.join(", ").toStdString();
-    EXPECT_TRUE(rows.contains("Near Technique")) << rows.join(", ").toStdString();
-    QApplication::processEvents(); // the new rows are laid out
-    editor->grab().save(QString::fromStdString((artefactDir() / "material_editor_engine.png").string()));
+    SceneNode* quad = nullptr;
+    for (SceneNode* n : core->scene().nodes())
+        if (n->GetMtl() && n->GetMtl()->GetName() == "Glow")
+            quad = n;
+    ASSERT_NE(quad, nullptr);
+    selectInTree(window->sceneTree(), quad);
+    QAction* open = menuAction(window.get(), "&Material Editor...");
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    workbench::MaterialEditor* editor = window->materialEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->shown(), quad->GetMtl());
+    ASSERT_FALSE(editor->rollouts().empty());
+    QWidget* shown = session->Backend().WidgetOf(editor->window());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    QApplication::processEvents();
+    shown->grab().save(QString::fromStdString((artefactDir() / "material_editor.png").string()));
+
+    ASSERT_TRUE(window->openFile(SAMPLES_DIR "/courtyard.json"));
+    EXPECT_EQ(window->materialEditor(), nullptr);
 }
 
 } // namespace

@@ -13,21 +13,30 @@
 #include <QVBoxLayout>
 #include <sstream>
 
+#include "host/plugin/notify.h"
+#include "host/ui/backend.h"
 #include "workbench/cli/export_command.h"
+#include "workbench/editor/material_editor.h"
 #include "workbench/import/scene_source.h"
 #include "workbench/plugins/plugin_hooks.h"
 #include "workbench/qt/app/lua_console.h"
-#include "workbench/qt/app/material_editor.h"
 #include "workbench/qt/app/progress_strip.h"
 #include "workbench/qt/app/property_panel.h"
 #include "workbench/qt/app/scene_tree.h"
 #include "workbench/qt/app/time_bar.h"
 #include "workbench/qt/app/viewport_panel.h"
 #include "workbench/qt/app/workspace.h"
+#include "workbench/qt/qt_backend.h"
 
 namespace workbench::qt {
 
 namespace {
+// The widget that shows a window of the kit, when the Qt backend shows it.
+QWidget* widgetOf(HWND h) {
+    auto* backend = dynamic_cast<QtBackend*>(ui::InstalledBackend());
+    return backend ? backend->WidgetOf(h) : nullptr;
+}
+
 constexpr const char* kSceneFilter = "Scene documents (*.json)";
 constexpr const char* kModelFilter =
     "Models (*.fbx *.gltf *.glb *.dae *.3ds *.ase *.x *.smd *.obj *.ply *.stl);;"
@@ -74,6 +83,8 @@ MainWindow::MainWindow(Workspace& workspace, QWidget* parent) : QMainWindow(pare
     statusBar()->addPermanentWidget(progress_);
 
     buildMenus();
+    for (int code : {NOTIFY_FILE_PRE_OPEN, NOTIFY_SYSTEM_PRE_NEW, NOTIFY_SYSTEM_PRE_RESET})
+        RegisterNotification(&MainWindow::beforeSceneGoes, this, code);
     connect(progress_, &ProgressStrip::busyChanged, this, &MainWindow::setBusy);
     connect(&workspace_, &Workspace::sceneChanged, this, &MainWindow::updateActions);
     connect(&workspace_, &Workspace::sceneReplaced, this, [this] {
@@ -88,7 +99,11 @@ MainWindow::MainWindow(Workspace& workspace, QWidget* parent) : QMainWindow(pare
     resizeDocks({treeDock, propertyDock}, {210, 290}, Qt::Horizontal);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    for (int code : {NOTIFY_FILE_PRE_OPEN, NOTIFY_SYSTEM_PRE_NEW, NOTIFY_SYSTEM_PRE_RESET})
+        UnRegisterNotification(&MainWindow::beforeSceneGoes, this, code);
+    materialEditor_.reset();
+}
 
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
@@ -143,10 +158,8 @@ void MainWindow::buildMenus() {
             p->zoomExtents();
     });
     QMenu* toolsMenu = menuBar()->addMenu("&Tools");
-    toolsMenu->addAction("&Material Editor...", QKeySequence(Qt::Key_M), this, [this] {
-        materialEditor()->show();
-        materialEditor()->raise();
-    });
+    toolsMenu->addAction("&Material Editor...", QKeySequence(Qt::Key_M), this,
+                         [this] { openMaterialEditor(); });
     toolsMenu->addAction("Run &Script...", this, [this] {
         const QString path = chooseFile(false, "Run Script", "Lua scripts (*.lua)");
         if (!path.isEmpty())
@@ -154,10 +167,20 @@ void MainWindow::buildMenus() {
     });
 }
 
-MaterialEditor* MainWindow::materialEditor() {
+workbench::MaterialEditor* MainWindow::openMaterialEditor() {
     if (!materialEditor_)
-        materialEditor_ = new MaterialEditor(workspace_, this);
-    return materialEditor_;
+        materialEditor_ = std::make_unique<workbench::MaterialEditor>(workspace_.core());
+    if (SceneNode* node = workspace_.selected(); node && node->GetMtl())
+        materialEditor_->show(node->GetMtl());
+    if (QWidget* w = widgetOf(materialEditor_->window())) {
+        w->show();
+        w->raise();
+    }
+    return materialEditor_.get();
+}
+
+void MainWindow::beforeSceneGoes(void* self, NotifyInfo*) {
+    static_cast<MainWindow*>(self)->materialEditor_.reset();
 }
 
 void MainWindow::setBusy(bool busy) {

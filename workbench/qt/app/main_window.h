@@ -2,18 +2,25 @@
 // The desktop workbench's main window, in the host's layout: four viewport panels (top, front,
 // left, perspective) over the time slider, the scene tree on the left, the property panel on the
 // right, the Lua console below, the progress bar in the status bar; menus for files (open, save,
-// import, export), edits (undo, redo, delete, unlink) and tools (material editor, console).
+// import, export), edits (undo, redo, delete, unlink) and tools (the host's material editor with
+// the plug-ins' rollouts, scripts).
 //
-// Ownership: the window borrows the workspace, which outlives it. The windows it opens (material
-// editor) are its children.
+// Ownership: the window borrows the workspace, which outlives it, and owns the material editor
+// it opens, which it closes before the scene goes (a file open, also one a script makes).
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
+
+struct NotifyInfo;
+
+namespace workbench {
+class MaterialEditor;
+}
 
 namespace workbench::qt {
 
 class LuaConsole;
-class MaterialEditor;
 class ProgressStrip;
 class PropertyPanel;
 class SceneTree;
@@ -34,8 +41,11 @@ public:
     TimeBar* timeBar() { return timeBar_; }
     LuaConsole* console() { return console_; }
     ProgressStrip* progress() { return progress_; }
-    // The material editor, made on first use.
-    MaterialEditor* materialEditor();
+    // Opens the host's material editor (workbench/editor/) on the selected node's material; null
+    // when it cannot open.
+    workbench::MaterialEditor* openMaterialEditor();
+    // The open material editor, else null.
+    workbench::MaterialEditor* materialEditor() { return materialEditor_.get(); }
 
     // What the File menu does once a file is chosen; each reports failures in a message box
     // and answers whether it worked.
@@ -67,7 +77,9 @@ private:
     TimeBar* timeBar_;
     LuaConsole* console_;
     ProgressStrip* progress_;
-    MaterialEditor* materialEditor_ = nullptr;
+    std::unique_ptr<workbench::MaterialEditor> materialEditor_;
+    // Before a scene goes, the material editor that shows its objects closes.
+    static void beforeSceneGoes(void* self, NotifyInfo* info);
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QAction* delete_ = nullptr;
