@@ -14,6 +14,7 @@
 #include "exporter/geometry/mesh_finishing.h"
 #include "exporter/geometry/mesh_output.h"
 #include "exporter/geometry/submesh_buffers.h"
+#include "exporter/geometry/vertex_order.h"
 #include "exporter/materials/material_script.h"
 #include "exporter/materials/material_table.h"
 #include "exporter/state/export_log.h"
@@ -166,8 +167,11 @@ void MeshCompiler::compileSteps() {
 
     const bool fileExport = run_.options.has(ExportFlag::fileExportRunning);
     if (run_.options.has(ExportFlag::exportMeshes)) {
+        if (run_.options.optimizeVertexOrder) {
+            optimizeVertexOrder(mesh_);
+        }
         if (run_.options.has(ExportFlag::generateLODs) || node_->UserPropExists("LOD")) {
-            generateLods(mesh_, *node_, log_);
+            generateLods(mesh_, *node_, run_.options.lodSimplifier, log_);
         }
         if (run_.options.has(ExportFlag::buildEdgeList) || nodePropertyOn(*node_, "EDGELIST")) {
             buildEdgeList(*mesh_, log_);

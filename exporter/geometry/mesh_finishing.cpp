@@ -14,7 +14,9 @@
 #include <OgreKeyFrame.h>
 #include <OgreSubMesh.h>
 
+#include "exporter/geometry/edge_lists.h"
 #include "exporter/geometry/lod_request.h"
+#include "exporter/geometry/meshopt_lod.h"
 #include "exporter/state/export_log.h"
 #include "host/scene/node.h"
 
@@ -121,7 +123,7 @@ void growBoundsOverAnimations(Ogre::Mesh& mesh, Ogre::Skeleton& skeleton) {
     mesh._setBoundingSphereRadius(radius);
 }
 
-void generateLods(Ogre::MeshPtr mesh, INode& node, ExportLog* log) {
+void generateLods(Ogre::MeshPtr mesh, INode& node, LodSimplifier simplifier, ExportLog* log) {
     logLine(log, " == LODs ==\r\n");
     std::string value;
     node.GetUserPropString("LOD", value);
@@ -134,7 +136,18 @@ void generateLods(Ogre::MeshPtr mesh, INode& node, ExportLog* log) {
                 ": levels of detail need the engine's distance strategy (no LodStrategyManager)");
         }
         // The old proportional reduction removed a share of what the level before kept; the
-        // generator reduces relative to the full mesh.
+        // generators reduce relative to the full mesh.
+        if (simplifier == LodSimplifier::meshoptimizer) {
+            std::vector<float> reductions;
+            for (size_t j = 0; j < request.distances.size(); ++j) {
+                reductions.push_back(lodLevelReduction(request.reduction, static_cast<int>(j + 1)));
+            }
+            generateMeshoptLodLevels(mesh, strategy, request.distances, reductions);
+            for (const std::string& line : lodLogLines(request)) {
+                logLine(log, line);
+            }
+            return;
+        }
         Ogre::LodConfig config(mesh, strategy);
         for (size_t j = 0; j < request.distances.size(); ++j) {
             config.createGeneratedLodLevel(request.distances[j],
@@ -155,7 +168,8 @@ void generateLods(Ogre::MeshPtr mesh, INode& node, ExportLog* log) {
 }
 
 void buildEdgeList(Ogre::Mesh& mesh, ExportLog* log) {
-    mesh.buildEdgeList();
+    // The engine's edge list, built without the engine's builder (edge_lists.h).
+    buildEdgeLists(mesh);
     logLine(log, "Edge List created\r\n");
 }
 

@@ -6,6 +6,7 @@
 #include <OgreSkeleton.h>
 
 #include "exporter/geometry/mesh_records.h"
+#include "exporter/state/export_options.h"
 
 class ExportLog;
 class INode;
@@ -17,8 +18,9 @@ void applyBounds(Ogre::Mesh& mesh, const MeshBounds& bounds, float maxSquaredLen
 // the engine culls a skinned entity by its mesh's bounds, and the binding pose alone misses
 // motion that leaves it. The skeleton is back at its binding pose afterwards.
 void growBoundsOverAnimations(Ogre::Mesh& mesh, Ogre::Skeleton& skeleton);
-// Levels of detail as the node's "LOD" user property asks for them (lod_request.h).
-void generateLods(Ogre::MeshPtr mesh, INode& node, ExportLog* log);
+// Levels of detail as the node's "LOD" user property asks for them (lod_request.h), made by
+// `simplifier`.
+void generateLods(Ogre::MeshPtr mesh, INode& node, LodSimplifier simplifier, ExportLog* log);
 void buildEdgeList(Ogre::Mesh& mesh, ExportLog* log);
 // Tangents into a texture coordinate set; a mesh without texture sets gets none (logged).
 void buildTangents(Ogre::Mesh& mesh, int textureSetCount, ExportLog* log);

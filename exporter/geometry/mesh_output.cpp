@@ -1,6 +1,7 @@
 #include "exporter/geometry/mesh_output.h"
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include <OgreEntity.h>
@@ -12,6 +13,7 @@
 #include <OgreSkeletonManager.h>
 
 #include "common/viewport_interface.h"
+#include "exporter/geometry/buffered_file_stream.h"
 #include "exporter/geometry/host_transforms.h"
 #include "exporter/state/engine_context.h"
 #include "exporter/state/file_names.h"
@@ -27,8 +29,12 @@ void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineCo
     Ogre::MeshSerializer ownSerializer;
     Ogre::MeshSerializer* serializer = engine.meshSerializer ? engine.meshSerializer : &ownSerializer;
     // Written beside its final name first, so that a failed write never replaces a good file.
-    replaceFileAtomically(fileName,
-                          [&](const std::string& partial) { serializer->exportMesh(&mesh, partial); });
+    // Through a buffered stream: the serializer writes field by field (edge lists above all).
+    replaceFileAtomically(fileName, [&](const std::string& partial) {
+        auto stream = std::make_shared<BufferedFileStream>(partial);
+        serializer->exportMesh(&mesh, stream);
+        stream->close();
+    });
 }
 
 void placeInLiveScene(EngineContext& engine, const LiveEntity& live, const HostTransforms& transforms) {

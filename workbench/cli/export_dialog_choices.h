@@ -1,7 +1,7 @@
 #pragma once
-// What `workbench export` sets in the exporter's options dialog: the option check boxes, the
-// sample step and the animation clips, given on the command line and carried out as an artist
-// would in the headless dialogs (clicks, typing, a double click per new clip) before Export is
+// What `workbench export` sets in the exporter's options dialog: the option check boxes (the LOD
+// simplifier among them), the sample step and the animation clips, given on the command line and carried out
+// as an artist would in the headless dialogs (clicks, typing, a double click per new clip) before Export is
 // pressed. The exporter then stores what the dialog holds in the scene, as for the artist.
 
 #include <map>
