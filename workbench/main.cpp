@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     workbench::registerImportCommand(app, exitCode);
     workbench::registerRunCommand(app, exitCode);
     workbench::registerRenderCommand(app, exitCode);
+    workbench::registerGuiCommand(app, exitCode);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -18,6 +18,9 @@ void registerInfoCommand(CLI::App& app, int& exitCode);
 // `workbench export SCENE OUTPUT.osm [--selected]` (export_cli.h).
 void registerExportCommand(CLI::App& app, int& exitCode);
 void registerImportCommand(CLI::App& app, int& exitCode);
+// `workbench gui [SCENE]`: the desktop window (workbench/qt/app/gui_command.cpp); a workbench
+// built without Qt registers a command that says so.
+void registerGuiCommand(CLI::App& app, int& exitCode);
 // `workbench run SCRIPT.lua [SCENE]` (scripting/script_session.h).
 void registerRunCommand(CLI::App& app, int& exitCode);
 // `workbench render SCENE -o OUT.png [--view V] [--size WxH] [--frame N] [--root DIR]`.

@@ -17,29 +17,12 @@
 #include "workbench/import/scene_source.h"
 #include "workbench/import/texture_scratch_folder.h"
 #include "workbench/scene/derived_object.h"
+#include "workbench/scene/node_kind.h"
 #include "workbench/scene/plugin_data.h"
 
 namespace workbench {
 
 namespace {
-
-std::string kindOf(SceneNode* n) {
-    Object* o = n->EvalWorldState(0).obj;
-    if (!o)
-        return "empty";
-    switch (o->SuperClassID()) {
-    case GEOMOBJECT_CLASS_ID:
-        return o->ClassID() == TRIOBJ_CLASS_ID ? "mesh" : "geometry";
-    case CAMERA_CLASS_ID:
-        return "camera";
-    case LIGHT_CLASS_ID:
-        return "light";
-    case HELPER_CLASS_ID:
-        return o->ClassID() == TARGET_CLASS_ID ? "target" : "helper";
-    default:
-        return "other";
-    }
-}
 
 // Plug-in objects by the name their class descriptor gives; a placeholder says whose it is.
 std::string className(Animatable* a) {
@@ -77,7 +60,7 @@ void describeScene(Scene& scene, std::ostream& out) {
 
     std::map<std::string, int> kinds;
     for (SceneNode* n : scene.nodes())
-        ++kinds[kindOf(n)];
+        ++kinds[nodeKind(*n)];
     out << "Nodes: " << scene.nodes().size();
     const char* sep = " (";
     for (const auto& [kind, count] : kinds) {

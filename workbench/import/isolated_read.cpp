@@ -352,16 +352,22 @@ struct ChildOutput {
 
 constexpr std::size_t kErrorTail = 4096;
 
-// False when the deadline passed first.
-bool readUntilEnd(int dataFd, int errorFd, std::chrono::steady_clock::time_point deadline, ChildOutput& out) {
+enum class ReadEnd { Finished, TimedOut, Cancelled };
+
+// Reads until the child closes both pipes, the deadline passes or keepReading says stop.
+ReadEnd readUntilEnd(int dataFd, int errorFd, std::chrono::steady_clock::time_point deadline,
+                     const std::function<bool()>& keepReading, ChildOutput& out) {
     char buffer[1 << 16];
     pollfd fds[2] = {{dataFd, POLLIN, 0}, {errorFd, POLLIN, 0}};
+    const long long longestWait = keepReading ? 100 : 1 << 30; // milliseconds
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        if (keepReading && !keepReading())
+            return ReadEnd::Cancelled;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
-            return false;
-        const int ready = ::poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+            return ReadEnd::TimedOut;
+        const int ready = ::poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), longestWait)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
@@ -386,7 +392,7 @@ bool readUntilEnd(int dataFd, int errorFd, std::chrono::steady_clock::time_point
                 to.erase(0, to.size() - kErrorTail);
         }
     }
-    return true;
+    return ReadEnd::Finished;
 }
 
 // The last line the child wrote on its standard error, or nothing.
@@ -407,7 +413,8 @@ int waitFor(pid_t child) {
 
 std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProcess,
                                      const std::function<void(Assimp::Importer&)>& configure,
-                                     std::chrono::seconds timeLimit, std::vector<std::string>* openedFiles) {
+                                     std::chrono::seconds timeLimit, std::vector<std::string>* openedFiles,
+                                     const std::function<bool()>& keepReading) {
     const std::string cannot = "cannot be read: ";
     int fds[2], errorFds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -437,13 +444,15 @@ std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProce
     ::close(errorFds[1]);
     const auto limit = std::max(timeLimit, std::chrono::seconds(1));
     ChildOutput output;
-    bool finished = false;
+    ReadEnd end = ReadEnd::TimedOut;
     std::string waitFailure;
     try {
-        finished = readUntilEnd(fds[0], errorFds[0], std::chrono::steady_clock::now() + limit, output);
+        end =
+            readUntilEnd(fds[0], errorFds[0], std::chrono::steady_clock::now() + limit, keepReading, output);
     } catch (const std::exception& e) {
         waitFailure = e.what();
     }
+    const bool finished = end == ReadEnd::Finished;
     ::close(fds[0]);
     ::close(errorFds[0]);
     const std::string& data = output.data;
@@ -452,6 +461,8 @@ std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProce
     const int status = waitFor(child);
     if (!waitFailure.empty())
         throw ImportError(path, cannot + waitFailure);
+    if (end == ReadEnd::Cancelled)
+        throw ImportCancelled(path);
     if (!finished)
         throw ImportError(path, cannot + "Assimp did not finish within " + std::to_string(limit.count()) +
                                     " s, the time limit of an import");

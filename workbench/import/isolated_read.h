@@ -28,9 +28,12 @@ namespace workbench::import {
 // With `openedFiles` (may be null), the absolute paths of every file Assimp opened for the
 // read (the model and what it draws in: material libraries, buffers, images), sorted, are
 // stored there; `configure` must then leave the importer's file system as it is.
+// `keepReading` (may be empty) is asked at least every tenth of a second while the child reads;
+// false kills the child and throws ImportCancelled.
 std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProcess,
                                      const std::function<void(Assimp::Importer&)>& configure,
                                      std::chrono::seconds timeLimit,
-                                     std::vector<std::string>* openedFiles = nullptr);
+                                     std::vector<std::string>* openedFiles = nullptr,
+                                     const std::function<bool()>& keepReading = {});
 
 } // namespace workbench::import

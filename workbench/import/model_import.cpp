@@ -150,7 +150,8 @@ constexpr unsigned kPostProcess = aiProcess_Triangulate | aiProcess_JoinIdentica
 
 } // namespace import
 
-ImportResult importModel(const std::string& path, const ImportOptions& options) {
+ImportResult importModel(const std::string& path, const ImportOptions& options,
+                         const KeepReading& keepReading) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
@@ -162,7 +163,7 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
             // Pivots collapse into the node transforms instead of becoming helper nodes.
             importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
         },
-        options.timeLimit, &openedFiles);
+        options.timeLimit, &openedFiles, keepReading);
     if (import::nodeDepth(*ai->mRootNode) > kMaxImportNodeDepth)
         throw ImportError(path, "cannot be read: its nodes nest deeper than " +
                                     std::to_string(kMaxImportNodeDepth) + " levels");
