@@ -99,6 +99,12 @@ public:
     constexpr bool InInterval(TimeValue t) const { return t >= start_ && t <= end_; }
     constexpr TimeValue Duration() const { return end_ - start_ + 1; }
     constexpr bool operator==(const Interval& o) const { return start_ == o.start_ && end_ == o.end_; }
+    // Intersection: the ticks both intervals hold (empty when they do not meet).
+    Interval& operator&=(const Interval& o) {
+        start_ = start_ > o.start_ ? start_ : o.start_;
+        end_ = end_ < o.end_ ? end_ : o.end_;
+        return *this;
+    }
 
 private:
     TimeValue start_ = TIME_PosInfinity; // empty by default

@@ -2,6 +2,8 @@
 // elements, then "entities", "cameras" and "lights" containers in any order.
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -27,12 +29,15 @@ Ogre::Vector3 readVector(const XmlElement& e) {
     return {e.real("x"), e.real("y"), e.real("z")};
 }
 
+// Normalised in double: the squares of float components near their limit overflow a float, and
+// the rotation would come out as zeros or NaN.
 Ogre::Quaternion readRotation(const XmlElement& e) {
-    Ogre::Quaternion q(e.real("w"), e.real("x"), e.real("y"), e.real("z"));
-    Ogre::Real length = q.normalise();
-    if (!(length > 1e-6f))
+    double w = e.real("w"), x = e.real("x"), y = e.real("y"), z = e.real("z");
+    double length = std::sqrt(w * w + x * x + y * y + z * z);
+    if (!(length > 1e-6))
         e.fail("rotation has no direction (length " + std::to_string(length) + ")");
-    return q;
+    return Ogre::Quaternion(static_cast<Ogre::Real>(w / length), static_cast<Ogre::Real>(x / length),
+                            static_cast<Ogre::Real>(y / length), static_cast<Ogre::Real>(z / length));
 }
 
 Transform readTransform(const XmlElement& owner) {
@@ -209,7 +214,11 @@ void checkNames(const SceneDescription& scene) {
 }
 
 // The element nesting of a document, from its tags alone. TinyXML parses nested elements
-// recursively, so a deep enough nest would exhaust the stack before any check ran.
+// recursively, so a deep enough nest would exhaust the stack before any check ran. The scan
+// follows TinyXML's reading of each kind of tag, and where the two could differ it counts
+// deeper, never shallower: a closing tag outside any element is skipped by TinyXML, so it
+// cannot take the depth below zero, and quotes hide a '>' only inside an element's own tag,
+// because TinyXML ends any other markup at its first '>'.
 int nestingDepth(const std::string& xml) {
     int depth = 0, deepest = 0;
     std::size_t i = 0;
@@ -217,18 +226,21 @@ int nestingDepth(const std::string& xml) {
         std::size_t found = xml.find(end, i);
         i = found == std::string::npos ? xml.size() : found + std::strlen(end);
     };
+    // TinyXML takes every byte past ASCII for a letter.
+    auto startsElement = [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return std::isalpha(byte) || c == '_' || byte >= 127;
+    };
     while ((i = xml.find('<', i)) != std::string::npos) {
         if (xml.compare(i, 4, "<!--") == 0) {
             skipPast("-->");
         } else if (xml.compare(i, 9, "<![CDATA[") == 0) {
             skipPast("]]>");
-        } else if (xml.compare(i, 2, "<?") == 0 || xml.compare(i, 2, "<!") == 0) {
-            skipPast(">");
         } else if (xml.compare(i, 2, "</") == 0) {
-            --depth;
+            depth = std::max(0, depth - 1);
             skipPast(">");
-        } else {
-            // An opening tag: find its end outside quoted attribute values.
+        } else if (i + 1 < xml.size() && startsElement(xml[i + 1])) {
+            // An element's opening tag: find its end outside quoted attribute values.
             char quote = 0, last = 0;
             for (++i; i < xml.size() && (quote || xml[i] != '>'); ++i) {
                 if (quote && xml[i] == quote)
@@ -239,6 +251,10 @@ int nestingDepth(const std::string& xml) {
             }
             if (last != '/')
                 deepest = std::max(deepest, ++depth);
+        } else {
+            // A declaration, a document type or anything else TinyXML keeps as unknown.
+            ++i;
+            skipPast(">");
         }
     }
     return deepest;

@@ -15,8 +15,9 @@ namespace {
 
 constexpr float kStill = 0.0001f;
 
-Matrix3 localTransform(INode& node, TimeValue t) {
-    return node.GetNodeTM(t) * Inverse(node.GetParentTM(t));
+// The node's transform relative to `relativeTo` (the world for null).
+Matrix3 relativeTransform(INode& node, INode* relativeTo, TimeValue t) {
+    return relativeTo ? node.GetNodeTM(t) * Inverse(relativeTo->GetNodeTM(t)) : node.GetNodeTM(t);
 }
 
 bool differs(const Point3& a, const Point3& b) {
@@ -45,10 +46,10 @@ AffinePose affinePose(const Matrix3& m) {
     return pose;
 }
 
-bool movesWithin(INode& node, const AnimationClip& clip, int ticksPerFrame) {
-    const AffinePose first = affinePose(localTransform(node, clip.start * ticksPerFrame));
+bool movesWithin(INode& node, INode* relativeTo, const AnimationClip& clip, int ticksPerFrame) {
+    const AffinePose first = affinePose(relativeTransform(node, relativeTo, clip.start * ticksPerFrame));
     for (int f = clip.start + 1; f <= clip.end; ++f) {
-        const AffinePose pose = affinePose(localTransform(node, f * ticksPerFrame));
+        const AffinePose pose = affinePose(relativeTransform(node, relativeTo, f * ticksPerFrame));
         if (differs(pose.t, first.t) || std::abs(pose.angle - first.angle) > kStill ||
             differs(pose.axis, first.axis) || differs(pose.k, first.k)) {
             return true;
@@ -66,7 +67,13 @@ Ogre::Vector3 unitAbove(const Ogre::Vector3& v) {
 // the beam for a light.
 Ogre::Quaternion lookRotation(const Point3& d, bool camera) {
     const Ogre::Vector3 z = unitAbove(camera ? toOgrePosition(d) : Ogre::Vector3(0.00001f - d.x, -d.z, d.y));
-    const Ogre::Vector3 x = unitAbove(Ogre::Vector3::UNIT_Y.crossProduct(z));
+    // Looking straight along the host's Z axis there is no side axis from up: the host's own
+    // aim then takes its Y axis as up (engine -Z), and so does this.
+    Ogre::Vector3 x = Ogre::Vector3::UNIT_Y.crossProduct(z);
+    if (x.length() < 1e-6f) {
+        x = Ogre::Vector3::NEGATIVE_UNIT_Z.crossProduct(z);
+    }
+    x = unitAbove(x);
     const Ogre::Vector3 y = unitAbove(z.crossProduct(x));
     Ogre::Quaternion q;
     q.FromAxes(x, y, z);
@@ -112,7 +119,8 @@ void thinKeys(std::vector<NodeKey>& keys, const KeyTolerances& tolerances) {
 
 } // namespace
 
-void sampleNodeAnimations(INode& node, const AnimationClipList& clips, NodeAnimationList& out) {
+void sampleNodeAnimations(INode& node, INode* relativeTo, const AnimationClipList& clips,
+                          NodeAnimationList& out) {
     const KeyTolerances tolerances = readKeyTolerances(node);
     Interface* core = GetCOREInterface();
     const float fps = static_cast<float>(core->GetFrameRate());
@@ -120,7 +128,7 @@ void sampleNodeAnimations(INode& node, const AnimationClipList& clips, NodeAnima
     const LookKind look = lookKind(node);
 
     for (const AnimationClip& clip : clips) {
-        if (clip.start >= clip.end || !movesWithin(node, clip, ticksPerFrame)) {
+        if (clip.start >= clip.end || !movesWithin(node, relativeTo, clip, ticksPerFrame)) {
             continue;
         }
         NodeAnimation animation;
@@ -133,7 +141,7 @@ void sampleNodeAnimations(INode& node, const AnimationClipList& clips, NodeAnima
         Quat lastQ;
         std::optional<NodeKey> held; // the last frame skipped as equal to the last key
         for (int f = clip.start; f <= clip.end; ++f) {
-            const Matrix3 local = localTransform(node, f * ticksPerFrame);
+            const Matrix3 local = relativeTransform(node, relativeTo, f * ticksPerFrame);
             Point3 t;
             Quat q;
             Point3 s;

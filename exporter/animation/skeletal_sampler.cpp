@@ -126,12 +126,19 @@ void sampleClip(Ogre::Skeleton& skeleton, const std::vector<BoneSampler>& bones,
     if (!animation) {
         return;
     }
-    float maxTime = 0;
     // Every bone at one frame before the next frame: the host keeps the last transform of each
     // node, so a bone's ancestors are worked out once a frame instead of once for every bone
-    // below them, which keeps sampling linear in bones times frames.
-    std::vector<std::vector<BonePose>> posesOf(bones.size());
+    // below them, which keeps sampling linear in bones times frames. A clip that does not loop
+    // is also sampled at its end frame when the step passes over it: its tracks end there.
+    std::vector<int> sampled;
     for (int f = clip.start; f <= clip.end; f += step) {
+        sampled.push_back(f);
+    }
+    if (!clip.loop && sampled.back() != clip.end) {
+        sampled.push_back(clip.end);
+    }
+    std::vector<std::vector<BonePose>> posesOf(bones.size());
+    for (int f : sampled) {
         for (std::size_t k = 0; k < bones.size(); ++k) {
             posesOf[k].push_back(bones[k].at(static_cast<TimeValue>(f) * ticksPerFrame));
         }
@@ -168,19 +175,15 @@ void sampleClip(Ogre::Skeleton& skeleton, const std::vector<BoneSampler>& bones,
             }
             addKey(*track, keyTime(i), poses[i]);
             last = &poses[i];
-            maxTime = std::max(maxTime, keyTime(i));
+        }
+        // A rest that lasts to the end of the clip is held there: after a track's last key the
+        // engine interpolates towards its first, up to the animation's length.
+        if (held != 0) {
+            addKey(*track, keyTime(held), poses[held]);
         }
         if (clip.loop) {
-            // A rest that lasts to the end of the clip is held until the loop wraps.
-            if (held != 0) {
-                addKey(*track, keyTime(held), poses[held]);
-            }
             addKey(*track, length, poses.front());
-            maxTime = std::max(maxTime, length);
         }
-    }
-    if (length > maxTime) {
-        animation->setLength(maxTime);
     }
     std::vector<unsigned short> identityTracks;
     for (const auto& [handle, track] : animation->_getNodeTrackList()) {

@@ -4,8 +4,11 @@
 // Bone k of `boneTable` is the skeleton's bone with handle k and gets track handle k.
 //
 // Sample times are whole frames: frames start, start + step, ... up to end; host time = frame *
-// ticks per frame, key time = (frame - start) / fps seconds. A looped clip gets a closing key one
-// step after the end holding the pose of its first frame. The work is linear in frames times bones.
+// ticks per frame, key time = (frame - start) / fps seconds; a clip that does not loop is also
+// sampled at its end frame. Every track lasts to the clip's end: a bone at rest there keeps a key
+// at the end. A looped clip gets a closing key one step after the end holding the pose of its
+// first frame. The animation keeps the clip's length (end - start frames, plus the step when
+// looped) whatever its tracks do. The work is linear in frames times bones.
 
 #include <vector>
 

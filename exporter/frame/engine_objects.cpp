@@ -18,6 +18,7 @@
 
 #include "common/viewport_interface.h"
 #include "exporter/frame/exporter_state.h"
+#include "exporter/materials/program_declarations.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ template <typename Slot, typename Owned> void destroyPublished(Slot*& slot, std:
 
 } // namespace
 
-EngineObjects::EngineObjects(const std::string& ogreLogPath) : borrowed_(false) {
+EngineObjects::EngineObjects(const std::string& ogreLogPath, const std::string& resourcesCfg)
+    : borrowed_(false) {
     EngineContext& ec = engineContext();
     try {
         logManager_ = std::make_unique<Ogre::LogManager>();
@@ -57,6 +59,7 @@ EngineObjects::EngineObjects(const std::string& ogreLogPath) : borrowed_(false) 
         materialManager_->initialise();
         ec.materialManager = materialManager_.get();
         lodGenerator_ = std::make_unique<Ogre::MeshLodGenerator>();
+        programs_ = std::make_unique<ExportPrograms>(resourcesCfg);
         createSerializers();
     } catch (...) {
         release();
@@ -120,6 +123,7 @@ void EngineObjects::destroyOwnManagers() {
     destroyPublished(ec.defaultHardwareBufferManager, bufferManager_);
     destroyPublished(ec.skeletonManager, skeletonManager_);
     destroyPublished(ec.materialManager, materialManager_);
+    programs_.reset();
     textureManager_.reset();
     lodStrategyManager_.reset();
     destroyPublished(ec.resourceGroupManager, resourceGroupManager_);

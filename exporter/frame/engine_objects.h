@@ -27,12 +27,15 @@ class MeshManager;
 class ResourceGroupManager;
 class SkeletonManager;
 } // namespace Ogre
+class ExportPrograms;
 
 class EngineObjects {
 public:
-    // Own objects; the engine log goes to ogreLogPath. Throws an engine exception when an engine
-    // object of the same kind already exists in the process (the engine allows one of each).
-    explicit EngineObjects(const std::string& ogreLogPath);
+    // Own objects; the engine log goes to ogreLogPath. The GPU programs declared in the resource
+    // locations of `resourcesCfg` (a resources.cfg; empty or missing: none) are known to the run
+    // (materials/program_declarations.h). Throws an engine exception when an engine object of the
+    // same kind already exists in the process (the engine allows one of each).
+    explicit EngineObjects(const std::string& ogreLogPath, const std::string& resourcesCfg = {});
     // The viewport's objects, already written into engineContext(); calls its configure first.
     struct Borrowed {};
     explicit EngineObjects(Borrowed);
@@ -67,4 +70,5 @@ private:
     std::unique_ptr<Ogre::DefaultTextureManager> textureManager_;
     std::unique_ptr<Ogre::MaterialManager> materialManager_;
     std::unique_ptr<Ogre::MeshLodGenerator> lodGenerator_;
+    std::unique_ptr<ExportPrograms> programs_; // GPU programs declared in the host's resources
 };

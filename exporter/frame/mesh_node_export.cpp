@@ -56,9 +56,31 @@ void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* materia
     exportedObjects().add(baseObject, material, node);
 }
 
+std::string meshFileName(const std::string& base) {
+    return sanitizeFileName(base + ".mesh");
+}
+
+// Two nodes whose mesh files would come out the same ("a/b" and "a_b", two nodes named "Dup")
+// would write one file for both: the later one's mesh and files get a suffix.
+ObjectNames withUniqueFileName(INode* node, ObjectNames names, ExportLog* log) {
+    INode* holder = nullptr;
+    const std::string base = exportedObjects().claimFileBase(node, names.entityName, meshFileName, holder);
+    if (!holder)
+        return names;
+    names.meshName = base + "_mesh";
+    names.meshFileName = meshFileName(base);
+    if (log)
+        log->logMessage("Warning: nodes \"" + holder->GetName() + "\" and \"" + node->GetName() +
+                        "\" give the same mesh file name " + meshFileName(names.entityName) + "; \"" +
+                        node->GetName() + "\" is written as " + names.meshFileName + "\r\n");
+    return names;
+}
+
 void exportInstance(INode* node, TimeValue time, INode* firstCopy, const ObjectNames& names,
                     SceneFileWriter* writer, ExportLog* log) {
-    std::string m = (engineContext().liveMode ? LIVE_PREFIX : "") + firstCopy->GetName();
+    std::string m = exportedObjects().fileBaseOf(firstCopy);
+    if (m.empty())
+        m = (engineContext().liveMode ? LIVE_PREFIX : "") + firstCopy->GetName();
     MeshCompiler compiler(libraryRun(), m + "_mesh", names.entityName, names.sceneNodeName, node, time,
                           nullptr, true);
     compiler.placeInstanceEntity();
@@ -75,8 +97,6 @@ void exportMeshNode(INode* node, TimeValue time, SceneFileWriter* writer, Export
         return;
     Mtl* material = node->GetMtl();
     ObjectNames names = makeObjectNames(node->GetName());
-    std::string materialName =
-        makeMaterialName(material ? material->GetName() : names.meshName + "_material");
     if (log)
         log->logMessage("Exporting Object: " + names.entityName + "\r\n");
 
@@ -84,9 +104,13 @@ void exportMeshNode(INode* node, TimeValue time, SceneFileWriter* writer, Export
     if (!baseObject)
         return;
     int match = exportedObjects().find(baseObject, material);
-    if (match < 0)
-        exportNewMesh(node, time, baseObject, material, names, materialName, writer, log);
-    else
+    if (match >= 0) {
         exportInstance(node, time, exportedObjects().nodes[static_cast<std::size_t>(match)], names, writer,
                        log);
+        return;
+    }
+    names = withUniqueFileName(node, names, log);
+    const std::string materialName =
+        makeMaterialName(material ? material->GetName() : names.meshName + "_material");
+    exportNewMesh(node, time, baseObject, material, names, materialName, writer, log);
 }

@@ -15,6 +15,7 @@
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/strings.h"
 #include "exporter/materials/material_script.h"
+#include "exporter/materials/program_declarations.h"
 #include "exporter/materials/sky_material.h"
 #include "exporter/scene/scene_file_writer.h"
 #include "exporter/state/export_log.h"
@@ -60,7 +61,7 @@ void exportToFiles(LibraryState& library, const std::string& name, Interface* ip
     if (library.engine.viewportInterface)
         engine.emplace(EngineObjects::Borrowed{});
     else
-        engine.emplace(exportFilePath(library.exportFolder, "ogre.log"));
+        engine.emplace(exportFilePath(library.exportFolder, "ogre.log"), hostResourcesCfg(*ip));
 
     ip->ProgressStart(GetString(IDS_PROGRESS_TITLE), true, noProgressWork, nullptr);
     log.logMessage("== Exporting Objects ==\r\n");
@@ -103,6 +104,12 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     opts.flags |= ExportFlag::fileExportRunning;
     try {
         exportToFiles(library, name, ip, *log);
+    } catch (const std::exception& e) {
+        // A failure that knows its cause (a file that cannot be written, with the system's
+        // reason) says it; only one without a cause is a fault to report.
+        log->logMessage(std::string("\r\nExport failed: ") + e.what() + "\r\n");
+        MessageBox(nullptr, std::string("Error while exporting scene\n\n") + e.what(), "Exporter Message",
+                   MB_OK);
     } catch (...) {
         MessageBox(nullptr, "Error while exporting scene\n\nPlease report", "Exporter Message", MB_OK);
     }

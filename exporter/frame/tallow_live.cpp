@@ -127,5 +127,7 @@ void ExporterInterface::compileAnimation(INode* node, const AnimationClipList* c
                                          std::vector<NodeAnimation>* result) {
     if (!node || !clips || !result)
         return;
-    sampleNodeAnimations(*node, *clips, *result);
+    // The viewport places every node under its own parent.
+    INode* parent = node->GetParentNode();
+    sampleNodeAnimations(*node, parent && !parent->IsRootNode() ? parent : nullptr, *clips, *result);
 }

@@ -58,6 +58,49 @@ HostDeformer::~HostDeformer() {
     release();
 }
 
+std::optional<bool> HostDeformer::mirrorsAtTimeZero() const {
+    if (!skin_ || !skinData_) {
+        return std::nullopt;
+    }
+    int weighted = 0;
+    int mirrored = 0;
+    for (int v = 0; v < skinData_->GetNumPoints(); ++v) {
+        float blend[3][3] = {};
+        float total = 0;
+        for (int j = 0; j < skinData_->GetNumAssignedBones(v); ++j) {
+            const int b = skinData_->GetAssignedBone(v, j);
+            INode* bone = skin_->GetBone(b);
+            Matrix3 bind;
+            if (!bone) {
+                continue;
+            }
+            if (!skin_->GetBindTransform(b, bind)) {
+                return std::nullopt;
+            }
+            const Matrix3 deform = bind * bone->GetNodeTM(0);
+            const float w = skinData_->GetBoneWeight(v, j);
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 3; ++c) {
+                    blend[r][c] += w * deform[r][c];
+                }
+            }
+            total += w;
+        }
+        if (total <= 0) {
+            continue;
+        }
+        const float det = blend[0][0] * (blend[1][1] * blend[2][2] - blend[1][2] * blend[2][1]) -
+                          blend[0][1] * (blend[1][0] * blend[2][2] - blend[1][2] * blend[2][0]) +
+                          blend[0][2] * (blend[1][0] * blend[2][1] - blend[1][1] * blend[2][0]);
+        ++weighted;
+        mirrored += det < 0 ? 1 : 0;
+    }
+    if (weighted == 0) {
+        return std::nullopt;
+    }
+    return 2 * mirrored > weighted;
+}
+
 bool HostDeformer::physique() const {
     return deformer_ && deformer_->ClassID() == PHYSIQUE_CLASS_ID;
 }

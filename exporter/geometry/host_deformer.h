@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "exporter/geometry/mesh_records.h"
@@ -35,6 +36,11 @@ public:
     // null. Nothing happens once released.
     void appendWeights(int sourceIndex, const BoneHandle& bone, std::vector<BoneWeight>& weights,
                        ExportLog* log) const;
+    // Whether the skin, as it stands at time 0, mirrors most of the mesh's weighted vertices: the
+    // weighted blend of (bind transform times bone transform) has a negative determinant there.
+    // Empty for a physique, before release, and for a skin that keeps no bind transforms (its
+    // binding is the scene at time 0, which leaves the mesh as the object transform places it).
+    std::optional<bool> mirrorsAtTimeZero() const;
     // Gives the physique interfaces back; found() and physique() still answer.
     void release();
 

@@ -134,7 +134,9 @@ bool MeshCompiler::compilemesh(const std::string& fileName) {
     } catch (const std::exception& e) {
         logLine("Caught exception in compilemesh()\r\n");
         logLine("Please report it\r\n");
-        // The export log keeps its fixed lines; what went wrong goes to the engine log.
+        // After the fixed lines, the cause: the engine log may be as unwritable as the mesh file
+        // (a read-only output folder), and the artist needs to know which file and why.
+        logLine("Mesh " + meshName_ + ": " + e.what() + "\r\n");
         if (Ogre::LogManager* engineLog = Ogre::LogManager::getSingletonPtr()) {
             engineLog->logError("compilemesh of " + meshName_ + ": " + e.what());
         }
@@ -158,6 +160,7 @@ void MeshCompiler::compileSteps() {
     applyBounds(*mesh_, weld_.bounds(), weld_.maxSquaredLength());
     if (skinned()) {
         skeleton_->sampleAnimations(*node_, skeletonFileName_);
+        growBoundsOverAnimations(*mesh_, *skeleton_->skeleton());
     }
 
     const bool fileExport = run_.options.has(ExportFlag::fileExportRunning);
@@ -198,7 +201,16 @@ void MeshCompiler::linkSkeleton() {
 }
 
 void MeshCompiler::buildSubmeshes() {
-    const SubmeshFormat format{weld_.colourElement(), weld_.argb(), weld_.textureSetCount()};
+    // The winding follows what is applied to the host's base mesh for the written positions: the
+    // object offset of a static mesh (MeshPlacement); for a skinned one its deformation at time 0
+    // (bind transforms times bones) or, without bind transforms, the whole object transform. A
+    // static node's own mirroring is left to the engine, which flips the culling of a mirroring
+    // node.
+    bool mirrored = transforms_.pivot.Parity();
+    if (buildsSkeleton(deformer_, instance_)) {
+        mirrored = deformer_->mirrorsAtTimeZero().value_or(transforms_.object.Parity());
+    }
+    const SubmeshFormat format{weld_.colourElement(), weld_.argb(), weld_.textureSetCount(), mirrored};
     const bool sceneManagerFolder = run_.options.has(ExportFlag::exportToSceneManager);
     for (auto& entry : weld_.submeshes()) {
         SubmeshBuild& build = entry.second;

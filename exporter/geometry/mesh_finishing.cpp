@@ -1,12 +1,18 @@
 #include "exporter/geometry/mesh_finishing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <stdexcept>
+#include <vector>
 
 #include <MeshLodGenerator/OgreLodConfig.h>
 #include <MeshLodGenerator/OgreMeshLodGenerator.h>
+#include <OgreAnimation.h>
 #include <OgreDistanceLodStrategy.h>
+#include <OgreKeyFrame.h>
+#include <OgreSubMesh.h>
 
 #include "exporter/geometry/lod_request.h"
 #include "exporter/state/export_log.h"
@@ -20,6 +26,41 @@ void logLine(ExportLog* log, const std::string& text) {
     }
 }
 
+// A submesh's own vertex positions, in vertex order.
+std::vector<Ogre::Vector3> positionsOf(const Ogre::SubMesh& sub) {
+    const Ogre::VertexData* data = sub.useSharedVertices ? sub.parent->sharedVertexData : sub.vertexData;
+    std::vector<Ogre::Vector3> out;
+    if (!data) {
+        return out;
+    }
+    const Ogre::VertexElement* element = data->vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
+    if (!element) {
+        return out;
+    }
+    Ogre::HardwareVertexBufferSharedPtr buffer = data->vertexBufferBinding->getBuffer(element->getSource());
+    Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+    const auto* base = static_cast<unsigned char*>(lock.pData);
+    out.reserve(data->vertexCount);
+    for (size_t v = 0; v < data->vertexCount; ++v) {
+        float* p = nullptr;
+        element->baseVertexPointerToElement(
+            const_cast<unsigned char*>(base + (data->vertexStart + v) * buffer->getVertexSize()), &p);
+        out.emplace_back(p[0], p[1], p[2]);
+    }
+    return out;
+}
+
+// The key times of every track of the animation, its start and end included.
+std::set<Ogre::Real> keyTimes(const Ogre::Animation& animation) {
+    std::set<Ogre::Real> times{0.0f, animation.getLength()};
+    for (const auto& [handle, track] : animation._getNodeTrackList()) {
+        for (unsigned short k = 0; k < track->getNumKeyFrames(); ++k) {
+            times.insert(track->getKeyFrame(k)->getTime());
+        }
+    }
+    return times;
+}
+
 } // namespace
 
 void applyBounds(Ogre::Mesh& mesh, const MeshBounds& bounds, float maxSquaredLength) {
@@ -27,6 +68,57 @@ void applyBounds(Ogre::Mesh& mesh, const MeshBounds& bounds, float maxSquaredLen
                                          bounds.max.z),
                     true);
     mesh._setBoundingSphereRadius(std::sqrt(maxSquaredLength));
+}
+
+void growBoundsOverAnimations(Ogre::Mesh& mesh, Ogre::Skeleton& skeleton) {
+    struct Skinned {
+        std::vector<Ogre::Vector3> positions;
+        const Ogre::SubMesh::VertexBoneAssignmentList* assignments;
+    };
+    std::vector<Skinned> submeshes;
+    for (unsigned short s = 0; s < mesh.getNumSubMeshes(); ++s) {
+        const Ogre::SubMesh* sub = mesh.getSubMesh(s);
+        if (!sub->getBoneAssignments().empty()) {
+            submeshes.push_back({positionsOf(*sub), &sub->getBoneAssignments()});
+        }
+    }
+    if (submeshes.empty() || skeleton.getNumAnimations() == 0) {
+        return;
+    }
+    Ogre::AxisAlignedBox box = mesh.getBounds();
+    float radius = mesh.getBoundingSphereRadius();
+    std::vector<Ogre::Affine3> bones(skeleton.getNumBones());
+    std::vector<Ogre::Vector3> sum;
+    std::vector<float> weight;
+    for (unsigned short a = 0; a < skeleton.getNumAnimations(); ++a) {
+        Ogre::Animation* animation = skeleton.getAnimation(a);
+        for (Ogre::Real time : keyTimes(*animation)) {
+            skeleton.reset();
+            animation->apply(&skeleton, time);
+            skeleton._getBoneMatrices(bones.data());
+            for (const Skinned& sub : submeshes) {
+                sum.assign(sub.positions.size(), Ogre::Vector3::ZERO);
+                weight.assign(sub.positions.size(), 0.0f);
+                for (const auto& [vertex, assignment] : *sub.assignments) {
+                    if (vertex < sub.positions.size() && assignment.boneIndex < bones.size()) {
+                        sum[vertex] +=
+                            (bones[assignment.boneIndex] * sub.positions[vertex]) * assignment.weight;
+                        weight[vertex] += assignment.weight;
+                    }
+                }
+                for (size_t v = 0; v < sum.size(); ++v) {
+                    if (weight[v] > 0) {
+                        const Ogre::Vector3 p = sum[v] / weight[v];
+                        box.merge(p);
+                        radius = std::max(radius, p.length());
+                    }
+                }
+            }
+        }
+    }
+    skeleton.reset();
+    mesh._setBounds(box, false);
+    mesh._setBoundingSphereRadius(radius);
 }
 
 void generateLods(Ogre::MeshPtr mesh, INode& node, ExportLog* log) {

@@ -3,6 +3,7 @@
 // and tangent vectors. `log` may be null everywhere; engine exceptions reach the caller.
 
 #include <OgreMesh.h>
+#include <OgreSkeleton.h>
 
 #include "exporter/geometry/mesh_records.h"
 
@@ -12,6 +13,10 @@ class INode;
 // The mesh's box and the radius of its bounding sphere (from the largest squared distance of a
 // vertex from the origin).
 void applyBounds(Ogre::Mesh& mesh, const MeshBounds& bounds, float maxSquaredLength);
+// Grows the bounds to hold every skinned vertex at the key times of the skeleton's animations:
+// the engine culls a skinned entity by its mesh's bounds, and the binding pose alone misses
+// motion that leaves it. The skeleton is back at its binding pose afterwards.
+void growBoundsOverAnimations(Ogre::Mesh& mesh, Ogre::Skeleton& skeleton);
 // Levels of detail as the node's "LOD" user property asks for them (lod_request.h).
 void generateLods(Ogre::MeshPtr mesh, INode& node, ExportLog* log);
 void buildEdgeList(Ogre::Mesh& mesh, ExportLog* log);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreHardwareBufferManager.h>
@@ -43,11 +44,14 @@ Ogre::SubMesh* buildSubmeshBuffers(Ogre::Mesh& mesh, SubmeshBuild& build, const 
     if (!buffers) {
         throw std::runtime_error("mesh " + meshName + ": no hardware buffer manager to build buffers with");
     }
-    const int cornerA = run.options.cornerOrder[0];
-    const int cornerB = run.options.cornerOrder[1];
+    int cornerA = run.options.cornerOrder[0];
+    int cornerB = run.options.cornerOrder[1];
     if (!((cornerA == 1 && cornerB == 2) || (cornerA == 2 && cornerB == 1))) {
         throw std::runtime_error("corner order (" + std::to_string(cornerA) + ", " + std::to_string(cornerB) +
                                  ") is neither (1, 2) nor (2, 1)");
+    }
+    if (format.mirrored) {
+        std::swap(cornerA, cornerB);
     }
 
     const size_t count = static_cast<size_t>(build.vertexCount());

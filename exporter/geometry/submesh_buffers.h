@@ -20,14 +20,17 @@ struct SubmeshFormat {
     bool colourElement = true;
     bool argb = false;
     int textureSetCount = 0;
+    // The written positions are a mirror image of the host mesh (the transform applied to them
+    // has a negative determinant): the winding is reversed, so that faces keep their outside out.
+    bool mirrored = false;
 };
 
 // Creates the submesh of `build` (whose output vertices are written) in `mesh`, under the
 // build's material name, with buffers of run.engine's own buffer manager (which take the build's
 // arrays over) or, live, of the viewport's (which get copies). `boneWeights` holds the weights
 // per source vertex of a skinned mesh, empty otherwise. The winding follows
-// run.options.cornerOrder. Throws std::runtime_error without a buffer manager or on a corner
-// order that is neither (1, 2) nor (2, 1). `log` may be null. The submesh belongs to `mesh`.
+// run.options.cornerOrder, reversed for a mirrored format. Throws std::runtime_error without a buffer manager
+// or on a corner order that is neither (1, 2) nor (2, 1). `log` may be null. The submesh belongs to `mesh`.
 Ogre::SubMesh* buildSubmeshBuffers(Ogre::Mesh& mesh, SubmeshBuild& build, const SubmeshFormat& format,
                                    const std::vector<std::vector<BoneWeight>>& boneWeights,
                                    const ExportRun& run, ExportLog* log);

@@ -8,6 +8,7 @@
 #include <OgreTechnique.h>
 
 #include "common/viewport_interface.h"
+#include "exporter/materials/engine_material_conversion.h"
 #include "exporter/materials/texture_unit_setup.h"
 #include "exporter/state/engine_context.h"
 #include "exporter/state/export_log.h"
@@ -58,7 +59,10 @@ void compileEngineMaterial(const MaterialEntry& entry, const EngineContext& engi
     }
     if (log)
         log->logMessage("Compiling material " + entry.name + "\r\n");
-    setUpPass(*material->getTechnique(0)->getPass(0), entry, log);
+    if (entry.isEngineMaterial)
+        compileEngineMaterial(entry, *material, log);
+    else
+        setUpPass(*material->getTechnique(0)->getPass(0), entry, log);
 
     if (engine.engineMaterialMode)
         return;

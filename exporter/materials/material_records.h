@@ -3,6 +3,7 @@
 // material becomes one MaterialEntry per engine material; each texture it uses becomes one
 // TextureUnitEntry. Nothing here refers to the engine's own objects.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "host/types.h"
 
 class Mtl;
+struct EngineMaterialData;
 
 // Bits of TextureUnitEntry::flags.
 namespace TextureUnitFlag {
@@ -60,4 +62,9 @@ struct MaterialEntry {
     bool twoSided = false;
     std::vector<TextureUnitEntry> textureUnits; // in pass order
     float shininess = 20.0f;                    // engine scale, 0 to 100
+    // An engine material of the Gesso plug-in (engine_material_records.h): compiled from
+    // `engineData` instead of the colours and units above. The data is not changed after
+    // conversion; copies of the entry share it.
+    bool isEngineMaterial = false;
+    std::shared_ptr<const EngineMaterialData> engineData;
 };

@@ -1,7 +1,7 @@
 #include "exporter/materials/material_table.h"
 
 #include "common/plugin_ids.h"
-#include "exporter/materials/engine_material_entry.h"
+#include "exporter/materials/engine_material_conversion.h"
 #include "exporter/materials/material_compile.h"
 #include "exporter/materials/material_names.h"
 #include "exporter/state/export_log.h"
@@ -24,7 +24,8 @@ bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWOR
     // Tested after the shell substitution, so that a baked engine material is entered as one
     // instead of being read through the standard colour accessors it does not have.
     if (material && material->ClassID() == GESSO_MATERIAL_CLASS_ID) {
-        entries_[0] = makeEngineMaterialEntry(material, name, unlitSwitch);
+        convertEngineMaterial(material, startEntry(0, material, name, unlitSwitch), engine_.liveMaterialMode,
+                              log_);
         return false;
     }
     if (!material) {
@@ -50,7 +51,7 @@ void MaterialTable::addMultiMaterial(Mtl* multi, DWORD unlitSwitch) {
         const std::string name = subMaterialName(multi->GetName(), sub->GetName(), engine_.engineMaterialMode,
                                                  engine_.liveMaterialMode);
         if (sub->ClassID() == GESSO_MATERIAL_CLASS_ID)
-            entries_[i] = makeEngineMaterialEntry(sub, name, unlitSwitch);
+            convertEngineMaterial(sub, startEntry(i, sub, name, unlitSwitch), engine_.liveMaterialMode, log_);
         else
             convertStandardMaterial(sub, startEntry(i, sub, name, unlitSwitch));
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/plugin_ids.h"
-#include "exporter/materials/engine_material_entry.h"
+#include "exporter/materials/engine_material_conversion.h"
 #include "exporter/materials/texture_name.h"
 #include "exporter/state/export_log.h"
 #include "host/scene/material.h"
@@ -87,7 +87,7 @@ void addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* textur
     if (!texture)
         return;
     if (texture->ClassID() == GESSO_TEXTURE_UNIT_CLASS_ID) {
-        addEngineTextureUnit(textureUnits, texture);
+        addEngineTextureUnit(textureUnits, texture, liveMaterialMode);
         return;
     }
     auto* bitmap = dynamic_cast<BitmapTex*>(texture);

@@ -23,9 +23,13 @@ float engineScale(float hostTiling) {
 }
 
 void setUpTextureUnit(Ogre::Pass& pass, const TextureUnitEntry& entry, ExportLog* log) {
-    Ogre::TextureUnitState* unit =
-        pass.createTextureUnitState(entry.textureName, static_cast<unsigned short>(entry.coordinateSet));
-    unit->setTextureName(entry.textureName, entry.textureType);
+    // A bitmap without a file keeps its unit, without a texture: this engine version refuses an
+    // empty texture name (an assertion in setTextureName, which the unit's constructor calls
+    // with the name it is given).
+    Ogre::TextureUnitState* unit = pass.createTextureUnitState();
+    unit->setTextureCoordSet(static_cast<unsigned short>(entry.coordinateSet));
+    if (!entry.textureName.empty())
+        unit->setTextureName(entry.textureName, entry.textureType);
     if (log)
         log->logMessage("New texture unit " + entry.textureName + "\r\n");
 

@@ -9,6 +9,7 @@
 
 class INode;
 
-// Samples `node` for every clip of `clips` and appends the results to `out`, in clip order.
-using NodeAnimationSampler =
-    std::function<void(INode& node, const AnimationClipList& clips, NodeAnimationList& out)>;
+// Samples `node` for every clip of `clips` relative to `relativeTo` (the node it is placed under
+// in the file; null: the world) and appends the results to `out`, in clip order.
+using NodeAnimationSampler = std::function<void(INode& node, INode* relativeTo,
+                                                const AnimationClipList& clips, NodeAnimationList& out)>;

@@ -91,11 +91,23 @@ TiXmlElement& SceneFileWriter::container(const char* name) {
     return appendElement(*root_, name);
 }
 
-TiXmlElement& SceneFileWriter::member(const char* containerName, const char* memberName,
+TiXmlElement& SceneFileWriter::member(const char* containerName, const char* memberName, INode& node,
                                       const std::string& name) {
     TiXmlElement& e = appendElement(container(containerName), memberName);
-    e.SetAttribute("name", name);
+    e.SetAttribute("name", nameInFile(node, name));
     return e;
+}
+
+const std::string& SceneFileWriter::nameInFile(INode& node, const std::string& wanted) {
+    if (const auto it = namesInFile_.find(&node); it != namesInFile_.end())
+        return it->second;
+    std::string name = wanted;
+    for (int suffix = 2; !takenNames_.insert(name).second; ++suffix)
+        name = wanted + "_" + std::to_string(suffix);
+    if (name != wanted && log_)
+        log_->logMessage("Warning: another node is already named \"" + wanted + "\"; \"" + node.GetName() +
+                         "\" is written to the scene file as \"" + name + "\"\r\n");
+    return namesInFile_.emplace(&node, std::move(name)).first->second;
 }
 
 void SceneFileWriter::writeSceneSettings(const SceneSettings& s) {
@@ -147,7 +159,7 @@ INode* SceneFileWriter::placedParent(INode& node) const {
 INode* SceneFileWriter::writeParent(TiXmlElement& e, INode& node) {
     INode* parent = placedParent(node);
     if (parent)
-        e.SetAttribute("parent", parent->GetName());
+        e.SetAttribute("parent", nameInFile(*parent, parent->GetName()));
     return parent;
 }
 
@@ -172,11 +184,11 @@ void SceneFileWriter::writeEngineTransform(TiXmlElement& e, const EngineTransfor
     appendVector(e, "scale", local.scale);
 }
 
-void SceneFileWriter::writeAnimations(TiXmlElement& e, INode& node) {
+void SceneFileWriter::writeAnimations(TiXmlElement& e, INode& node, INode* parent) {
     if (!options_.has(ExportFlag::exportAnimations) || !sampler_)
         return;
     NodeAnimationList animations;
-    sampler_(node, clips_, animations);
+    sampler_(node, parent, clips_, animations);
     if (animations.empty())
         return;
     std::string prefix;
@@ -208,9 +220,10 @@ void SceneFileWriter::writeTarget(TiXmlElement& e, INode& node, TimeValue t) {
     if (!target)
         return;
     TiXmlElement& te = appendElement(e, "target");
-    te.SetAttribute("name", target->GetName());
-    writeTransform(te, *target, writeParent(te, *target), t);
-    writeAnimations(te, *target);
+    te.SetAttribute("name", nameInFile(*target, target->GetName()));
+    INode* parent = writeParent(te, *target);
+    writeTransform(te, *target, parent, t);
+    writeAnimations(te, *target, parent);
 }
 
 void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& entityName,
@@ -224,7 +237,7 @@ void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& e
     if (!object || object->ClassID() == TARGET_CLASS_ID)
         return;
 
-    TiXmlElement& e = member("entities", "entity", entityName);
+    TiXmlElement& e = member("entities", "entity", *node, entityName);
     setTrueFalse(e, "hidden", node->IsHidden());
     // The mesh file was written under its sanitised name; the link must name that file.
     e.SetAttribute("filename", sanitizeFileName(meshFileName));
@@ -237,13 +250,13 @@ void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& e
         return;
     }
     writeTransform(e, *node, parent, t);
-    writeAnimations(e, *node);
+    writeAnimations(e, *node, parent);
 }
 
 void SceneFileWriter::writeCamera(INode* node, TimeValue t) {
     if (!node)
         return;
-    TiXmlElement& e = member("cameras", "camera", node->GetName());
+    TiXmlElement& e = member("cameras", "camera", *node, node->GetName());
     INode* parent = writeParent(e, *node);
     auto* camera = dynamic_cast<GenCamera*>(node->EvalWorldState(t).obj);
     CameraState state;
@@ -258,13 +271,13 @@ void SceneFileWriter::writeCamera(INode* node, TimeValue t) {
         setReal(clip, "FAR", state.yon);
     }
     writeTarget(e, *node, t);
-    writeAnimations(e, *node);
+    writeAnimations(e, *node, parent);
 }
 
 void SceneFileWriter::writeLight(INode* node, TimeValue t) {
     if (!node)
         return;
-    TiXmlElement& e = member("lights", "light", node->GetName());
+    TiXmlElement& e = member("lights", "light", *node, node->GetName());
     INode* parent = writeParent(e, *node);
     auto* light = dynamic_cast<GenLight*>(node->EvalWorldState(t).obj);
     LightState state;
@@ -287,5 +300,5 @@ void SceneFileWriter::writeLight(INode* node, TimeValue t) {
         appendColour(e, "specular", state.color, m);
     }
     writeTarget(e, *node, t);
-    writeAnimations(e, *node);
+    writeAnimations(e, *node, parent);
 }

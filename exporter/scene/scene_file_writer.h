@@ -6,8 +6,12 @@
 // parent node, in engine axes. A parent that the file does not hold (a helper, a hidden node
 // left out, an unselected node) is skipped: the file names the nearest ancestor it holds, and
 // the transform is relative to that one (or to the world), so a loader places the node right.
-// Used by a file export only; live compiles have no writer.
+// Every node has one name in the file, unique in it, since a loader makes one engine scene node
+// of each name: a later node named like an earlier one gets "_2", "_3"... (the same on every
+// run of the same scene), with a warning in the log. Used by a file export only; live compiles
+// have no writer.
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,7 +64,12 @@ public:
 
 private:
     TiXmlElement& container(const char* name);
-    TiXmlElement& member(const char* containerName, const char* memberName, const std::string& name);
+    // A new member element of the container, named with the node's name in the file.
+    TiXmlElement& member(const char* containerName, const char* memberName, INode& node,
+                         const std::string& name);
+    // The node's name in the file: `wanted` when no other node has it, else the first free
+    // wanted + "_2", "_3"...; the same for the node every time it is asked.
+    const std::string& nameInFile(INode& node, const std::string& wanted);
     // The nearest ancestor of node already in the file; null for none (the scene root).
     INode* placedParent(INode& node) const;
     // Names node's placed parent on `e`, if it has one, and returns it.
@@ -69,7 +78,9 @@ private:
     // node are placed relative to it.
     void writeTransform(TiXmlElement& e, INode& node, INode* parent, TimeValue t);
     void writeEngineTransform(TiXmlElement& e, const EngineTransform& transform);
-    void writeAnimations(TiXmlElement& e, INode& node);
+    // The node animations of node, keyed relative to `parent` (its placed parent; null: the
+    // world), as its transform is.
+    void writeAnimations(TiXmlElement& e, INode& node, INode* parent);
     void writeTarget(TiXmlElement& e, INode& node, TimeValue t);
 
     std::string fileName_;
@@ -81,4 +92,6 @@ private:
     TiXmlElement* root_;
     // Every node written so far as an entity, camera, light or target.
     std::set<INode*> written_;
+    std::map<INode*, std::string> namesInFile_;
+    std::set<std::string> takenNames_;
 };

@@ -12,7 +12,30 @@ int ExportedObjects::find(const Object* baseObject, const Mtl* material) const {
     return it == firstEntry_.end() ? -1 : it->second;
 }
 
+std::string ExportedObjects::claimFileBase(INode* node, const std::string& name,
+                                           std::string (*fileNameOf)(const std::string&), INode*& holder) {
+    holder = nullptr;
+    std::string base = name;
+    for (int suffix = 2;; ++suffix) {
+        const auto [it, fresh] = fileNameHolders_.emplace(fileNameOf(base), node);
+        if (fresh)
+            break;
+        if (!holder)
+            holder = it->second;
+        base = name + "_" + std::to_string(suffix);
+    }
+    fileBases_[node] = base;
+    return base;
+}
+
+std::string ExportedObjects::fileBaseOf(INode* node) const {
+    const auto it = fileBases_.find(node);
+    return it == fileBases_.end() ? std::string() : it->second;
+}
+
 void ExportedObjects::clear() {
+    fileNameHolders_.clear();
+    fileBases_.clear();
     baseObjects.clear();
     materials.clear();
     nodes.clear();

@@ -5,6 +5,7 @@
 // outlives the run. One instance per loaded library (LibraryState, library_state.h).
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,8 +23,19 @@ struct ExportedObjects {
     // The first entry with this very object and this very material, or -1; a lookup, not a
     // search, so that a scene of many objects is not quadratic in them.
     int find(const Object* baseObject, const Mtl* material) const;
+
+    // The base of the names of the node's mesh file and engine mesh in this run. `name` itself
+    // when no node before gave the same file name (`fileNameOf(name)`); else name + "_2",
+    // "_3"..., the first free one, so that the same scene gets the same names on every run.
+    // `holder` is set to the node that has the name already then, else to null.
+    std::string claimFileBase(INode* node, const std::string& name,
+                              std::string (*fileNameOf)(const std::string&), INode*& holder);
+    // The base claimed for the node, or empty.
+    std::string fileBaseOf(INode* node) const;
     void clear();
 
 private:
     std::map<std::pair<const Object*, const Mtl*>, int> firstEntry_;
+    std::map<std::string, INode*> fileNameHolders_;
+    std::map<INode*, std::string> fileBases_;
 };

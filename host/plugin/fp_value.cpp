@@ -1,10 +1,8 @@
 #include "host/plugin/fp_value.h"
 
 void* ScriptValue::AsPointer() const {
-    if (auto* p = std::get_if<void*>(&data))
-        return *p;
-    if (auto* i = std::get_if<std::int64_t>(&data))
-        return reinterpret_cast<void*>(static_cast<std::intptr_t>(*i));
+    if (auto* p = std::get_if<ScriptPointer>(&data))
+        return p->address;
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -24,28 +25,55 @@ class Mtl;
 class Texmap;
 class FPInterface;
 
-// A generic script value: nothing, an integer, a real, a bool, a string or a raw pointer. Plug-ins
-// pass engine objects and caller-owned lists as pointers; scripts see pointers as integers, so an
-// integer value is also accepted wherever a pointer is expected.
+// A pointer in a generic value and the C++ type it points to: `type` is typeid(P*) for a
+// pointee type P without const (a pointer type, so that P may be incomplete where the value is
+// made); null for an untyped pointer, made from void*. Borrowed: the value never owns what it
+// points to.
+struct ScriptPointer {
+    void* address = nullptr;
+    const std::type_info* type = nullptr;
+
+    bool operator==(const ScriptPointer& o) const {
+        return address == o.address && (type == o.type || (type && o.type && *type == *o.type));
+    }
+};
+
+// A generic script value: nothing, an integer, a real, a bool, a string or a typed pointer.
+// Plug-ins pass engine objects and caller-owned lists as pointers; a pointer is read back only
+// as the type it was made from, so an integer, an untyped pointer or a pointer of another type
+// never turns into an object of the type an operation wants.
 class HOST_API ScriptValue {
 public:
-    using Data = std::variant<std::monostate, std::int64_t, double, bool, std::string, void*>;
+    using Data = std::variant<std::monostate, std::int64_t, double, bool, std::string, ScriptPointer>;
 
     ScriptValue() = default;
     static ScriptValue Integer(std::int64_t v) { return ScriptValue(Data(v)); }
     static ScriptValue Real(double v) { return ScriptValue(Data(v)); }
     static ScriptValue Boolean(bool v) { return ScriptValue(Data(v)); }
     static ScriptValue String(std::string v) { return ScriptValue(Data(std::move(v))); }
-    static ScriptValue Pointer(void* p) { return ScriptValue(Data(p)); }
-    // A pointer handed out as an integer value (how the engine objects reach scripts).
-    static ScriptValue Address(const void* p) {
-        return Integer(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(p)));
+    // A pointer recorded as T (without const); untyped when T is void.
+    template <class T> static ScriptValue Pointer(T* p) {
+        using P = std::remove_cv_t<T>;
+        void* address = const_cast<void*>(static_cast<const void*>(p));
+        if constexpr (std::is_void_v<P>)
+            return ScriptValue(Data(ScriptPointer{address, nullptr}));
+        else
+            return ScriptValue(Data(ScriptPointer{address, &typeid(P*)}));
     }
+    static ScriptValue Pointer(const ScriptPointer& p) { return ScriptValue(Data(p)); }
 
     bool IsNil() const { return std::holds_alternative<std::monostate>(data); }
-    // The pointer the value carries: a pointer, or an integer holding an address; null otherwise.
+    // The address of the pointer the value carries, whatever its type; null for any other value
+    // (an integer is not an address).
     void* AsPointer() const;
-    template <class T> T* AsPointerTo() const { return static_cast<T*>(AsPointer()); }
+    // The pointer the value carries when it was recorded as exactly T (const aside); null
+    // otherwise: another type, an untyped pointer, any value that is not a pointer.
+    template <class T> T* AsPointerTo() const {
+        const auto* p = std::get_if<ScriptPointer>(&data);
+        if (!p || !p->type || *p->type != typeid(std::remove_cv_t<T>*))
+            return nullptr;
+        return static_cast<T*>(p->address);
+    }
     // Integer, real and bool values as an integer; 0 otherwise.
     std::int64_t AsInteger() const;
 
@@ -76,8 +104,8 @@ public:
     FPValue() = default;
     // A value of type t from v. Arithmetic values are converted to the type's payload; strings,
     // colours, points, host pointers and lists must match the type. For TYPE_VALUE, numbers,
-    // bools and strings become that script value and any other pointer a pointer value. Throws
-    // FPTypeError otherwise.
+    // bools and strings become that script value and any other pointer a pointer value that
+    // records its pointee type (ScriptValue::Pointer). Throws FPTypeError otherwise.
     template <class T> FPValue(ParamType2 t, T&& v) { Load(t, std::forward<T>(v)); }
 
     template <class T> void Load(ParamType2 t, T&& v);
@@ -103,9 +131,11 @@ public:
     const ScriptValue& v() const;
     template <class E> const std::vector<E>& tab() const;
 
-    // The C++ type T read from this value (used by the generated dispatchers). Pointers of other
-    // types are read from a generic value, or cross-cast from an interface (null when the
-    // interface is not one).
+    // The C++ type T read from this value (used by the generated dispatchers). A pointer of
+    // another type P is read from a generic value holding a pointer recorded as P, or
+    // cross-cast from an interface (an interface value, or a generic value holding an
+    // FPInterface pointer); null otherwise (an integer, a pointer of another type, an interface
+    // that is not a P).
     template <class T> T get() const;
 
     // Whether this value can be read as a parameter of type `want` (the dispatcher's check).
@@ -122,14 +152,16 @@ private:
             return *q;
         throw FPTypeError(mismatch(want));
     }
-    // A pointer to a type FPValue has no slot for: the object a generic value carries, or an
-    // interface viewed as another of its bases (a cross-cast, null when it is not one; needs
-    // host/plugin/fp_interface.h where it is used).
+    // A pointer to a type FPValue has no slot for (needs host/plugin/fp_interface.h where it is
+    // used, for the cross-cast).
     template <class P> P* otherPointer() const {
-        if constexpr (std::is_polymorphic_v<P>)
+        if constexpr (std::is_polymorphic_v<P>) {
             if (auto* q = std::get_if<FPInterface*>(&data))
                 return dynamic_cast<P*>(*q);
-        return static_cast<P*>(v().AsPointer());
+            if (FPInterface* fpi = v().AsPointerTo<FPInterface>())
+                return dynamic_cast<P*>(fpi);
+        }
+        return v().AsPointerTo<P>();
     }
     std::string mismatch(ParamType2 want) const;
     static std::string fromCString(const char* c) { return c ? std::string(c) : std::string(); }
@@ -228,9 +260,10 @@ template <class T> void FPValue::Load(ParamType2 t, T&& v) {
         }
     } else if constexpr (std::is_pointer_v<V>) {
         using P = std::remove_cv_t<std::remove_pointer_t<V>>;
-        // Any other object travels as a pointer in a generic value (engine objects, caller lists).
+        // Any other object travels as a typed pointer in a generic value (engine objects, caller
+        // lists).
         if (t == TYPE_VALUE) {
-            data = ScriptValue::Pointer(const_cast<void*>(static_cast<const void*>(v)));
+            data = ScriptValue::Pointer(v);
             return;
         }
         if constexpr (std::is_base_of_v<FPInterface, P> || std::is_same_v<FPInterface, P>) {

@@ -7,17 +7,44 @@
 #include "host/math/color.h"
 
 class Texmap;
+class RemapDir;
 
 class HOST_API MtlBase : public ReferenceTarget {
 public:
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& n) { name_ = n; }
 
+    // Brings cached state up to time `t` and intersects `valid` with the interval over which the
+    // material stays as it is now. Host values never animate, so the default changes nothing.
+    virtual void Update(TimeValue t, Interval& valid) {
+        (void)t;
+        (void)valid;
+    }
+    // The interval around `t` over which the material stays as it is; FOREVER by default.
+    virtual Interval Validity(TimeValue t) {
+        (void)t;
+        return FOREVER;
+    }
+    // Back to the state of a new object (the material editor's reset).
+    virtual void Reset() {}
+    // A copy of the material made through `remap` (host/core/remap_dir.h), so that sub-objects
+    // shared within one clone stay shared; the caller (the scene) owns it. Null for materials
+    // that cannot be copied.
+    virtual MtlBase* Clone(RemapDir& remap) {
+        (void)remap;
+        return nullptr;
+    }
+
     // Texture slots; a slot may be empty (null).
     virtual int NumSubTexmaps() { return 0; }
     virtual Texmap* GetSubTexmap(int i) {
         (void)i;
         return nullptr;
+    }
+    // Puts `map` (may be null) into texture slot i; out-of-range slots are ignored.
+    virtual void SetSubTexmap(int i, Texmap* map) {
+        (void)i;
+        (void)map;
     }
 
 private:
@@ -33,6 +60,11 @@ public:
     virtual Mtl* GetSubMtl(int i) {
         (void)i;
         return nullptr;
+    }
+    // Puts `m` (may be null) into sub-material place i; out-of-range places are ignored.
+    virtual void SetSubMtl(int i, Mtl* m) {
+        (void)i;
+        (void)m;
     }
 
     virtual Color GetAmbient(TimeValue t = 0) {

@@ -2,6 +2,7 @@
 // The skin modifier's export interfaces (interface id I_SKIN on the modifier).
 
 #include "host/api.h"
+#include "host/math/matrix3.h"
 
 class INode;
 
@@ -24,4 +25,12 @@ public:
     virtual INode* GetBone(int index) = 0;
     // Weights for a node that carries this modifier; null when the node has none.
     virtual ISkinContextData* GetContextInterface(INode* node) = 0;
+    // Into `bind`, the transform of bone-list entry `index` from the mesh's object space into the
+    // bone's space at binding. False when the skin keeps none for it: the binding is then the
+    // scene at time 0.
+    virtual bool GetBindTransform(int index, Matrix3& bind) {
+        static_cast<void>(index);
+        static_cast<void>(bind);
+        return false;
+    }
 };

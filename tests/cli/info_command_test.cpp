@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,6 +38,30 @@ TEST(InfoCommand, SummarisesAnImportedModel) {
     EXPECT_EQ(runWorkbench("info /nonexistent/model.fbx").code, 2);
 }
 
+// A link planted under the name of a scratch folder guessed from the process id must receive
+// nothing: the shell execs the workbench, which keeps the shell's id.
+TEST(InfoCommand, EmbeddedTexturesGoNowhereSomeoneElseChose) {
+    namespace fs = std::filesystem;
+    const std::string model = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+    if (!fs::exists(model))
+        GTEST_SKIP() << "assimp-testmodels not installed";
+    const fs::path tmp = fs::path(::testing::TempDir()) / "info_planted_link";
+    const fs::path victim = tmp / "victim";
+    fs::remove_all(tmp);
+    fs::create_directories(victim);
+    const Outcome r =
+        runShell("TMPDIR=" + tmp.string() + " sh -c 'ln -s " + victim.string() + " " + tmp.string() +
+                 "/workbench-info-$$ && exec " WORKBENCH_EXE " info " + model + "'");
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("Texture"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::is_empty(victim)) << fs::directory_iterator(victim)->path();
+    int left = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(tmp))
+        left += e.path() != victim && !e.is_symlink();
+    EXPECT_EQ(left, 0) << "the scratch folder was left behind";
+    fs::remove_all(tmp);
+}
+
 TEST(InfoCommand, HelpOnTheToolAndTheCommand) {
     const Outcome tool = runWorkbench("--help");
     EXPECT_EQ(tool.code, 0);
@@ -44,6 +69,22 @@ TEST(InfoCommand, HelpOnTheToolAndTheCommand) {
     const Outcome cmd = runWorkbench("info --help");
     EXPECT_EQ(cmd.code, 0);
     EXPECT_NE(cmd.output.find("SCENE"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InfoCommand, ListsEngineMaterialTechniquesAndPasses) {
+    const Outcome r = runWorkbench("info " SAMPLES_DIR "/engine_material.json");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_THAT(r.output,
+                ::testing::HasSubstr("  Glow (Ogre Material)\n"
+                                     "    technique 1 \"Near Technique\"\n"
+                                     "      pass 1 \"Tint Pass\": 0 texture units, vertex program "
+                                     "Sample/TintVP, fragment program Sample/TintFP\n"
+                                     "      pass 2 \"Grain Pass\": 2 texture units, modulate, fog 3\n"
+                                     "    technique 2 \"Far Technique\", LOD distance 500\n"));
 }
 
 } // namespace

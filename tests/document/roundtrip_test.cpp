@@ -301,3 +301,27 @@ TEST(DocumentFiles, SaveReplacesAtomicallyAndLoadReportsBadFiles) {
 }
 
 } // namespace
+
+namespace {
+
+// A plug-in material whose plug-in is not loaded keeps the materials and maps it holds: the
+// placeholder takes the slots the document names and writes them back.
+TEST(DocumentRoundTrip, PlaceholdersKeepTheirReferences) {
+    const nlohmann::json doc = nlohmann::json::parse(R"({
+      "format": "workbench-scene", "version": 1,
+      "textures": [{"id": "rock", "kind": "bitmap", "file": "rock.png"}],
+      "materials": [
+        {"id": "Inner", "kind": "standard"},
+        {"id": "Outer", "kind": "plugin", "name": "Outer",
+         "plugin": {"class_id": [1234, 5678], "super_class": 3072},
+         "references": [{"slot": 2, "material": "Inner"}, {"slot": 0, "texture": "rock"}]}]})");
+    auto scene = readScene(doc, "scene.json");
+    const nlohmann::json saved = writeScene(*scene);
+    const nlohmann::json& outer = saved["materials"][1];
+    ASSERT_EQ(outer["name"], "Outer");
+    EXPECT_EQ(outer["references"], nlohmann::json::parse(R"([{"slot": 0, "texture": "rock"},
+                                                              {"slot": 2, "material": "Inner"}])"));
+    EXPECT_EQ(writeScene(*readScene(saved, "scene.json")), saved);
+}
+
+} // namespace

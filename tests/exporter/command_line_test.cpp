@@ -88,11 +88,33 @@ TEST_F(CommandLine, FailedExportExitsNonZeroAndKeepsTheEarlierFile) {
     std::filesystem::create_directories(dir_ / "out" / "courtyard.material");
     ProcessRun r = workbench("export " + sample() + " " + quoted(dir_ / "out" / "courtyard.osm"));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("Exporter Message: Error while exporting scene\n\nPlease report"), std::string::npos)
+    const std::string reason =
+        "Cannot replace '" + (dir_ / "out" / "courtyard.material").string() + "': Is a directory";
+    EXPECT_NE(r.err.find("Exporter Message: Error while exporting scene\n\n" + reason), std::string::npos)
         << r.err;
+    EXPECT_EQ(r.err.find("Please report"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Export failed: " + reason), std::string::npos) << r.out;
     // The log window still showed the run.
     EXPECT_NE(r.out.find("Exporting Object: Ground"), std::string::npos);
     EXPECT_EQ(readFile(dir_ / "out" / "courtyard.osm"), "earlier export");
+}
+
+// The kernel's sysfs takes no new files, even from root (whom file modes do not stop): an output
+// folder nothing can be written to, as a read-only folder is for anyone else.
+TEST_F(CommandLine, AnUnwritableOutputFolderSaysWhichFileAndWhy) {
+    const std::filesystem::path folder = "/sys/kernel";
+    if (!std::filesystem::is_directory(folder) || std::ofstream(folder / "probe"))
+        GTEST_SKIP() << folder << " takes files here";
+    ProcessRun r = workbench("export " + sample() + " " + quoted(folder / "courtyard.osm"));
+    EXPECT_EQ(r.exitCode, 1);
+    const std::string material =
+        "Cannot create a temporary file for '" + (folder / "courtyard.material").string() + "': ";
+    EXPECT_NE(r.err.find("Exporter Message: Error while exporting scene\n\n" + material), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("Mesh Ground_mesh: Cannot create a temporary file for '" +
+                         (folder / "Ground.mesh").string() + "': "),
+              std::string::npos)
+        << r.out;
 }
 
 } // namespace

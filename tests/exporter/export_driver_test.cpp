@@ -258,7 +258,9 @@ TEST_F(DriverTest, EscapingFailureIsReportedAndKeepsTheEarlierSceneFile) {
 
     ASSERT_EQ(ui_->MessageBoxes().size(), 1u);
     const auto& box = ui_->MessageBoxes()[0];
-    EXPECT_EQ(box.text, "Error while exporting scene\n\nPlease report");
+    // The box names the file and the system's reason.
+    EXPECT_EQ(box.text, "Error while exporting scene\n\nCannot replace '" +
+                            (dir() / "scene.material").string() + "': Is a directory");
     EXPECT_EQ(box.caption, "Exporter Message");
     EXPECT_EQ(box.type & MB_TYPEMASK, MB_OK);
     // The log window still opens, and what the run reached stays.

@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "common/engine_axes.h"
@@ -81,33 +84,41 @@ TEST(FileNames, BareNamesLandInTheExportFolder) {
     EXPECT_EQ(exportFilePath("Tallow.log"), "Tallow.log");
 }
 
-TEST(ExporterState, ValuesAtLibraryLoad) {
+// The records as the library holds them before any use: what a test of the same process did
+// before is not seen, because the check runs in a fresh process (the threadsafe death-test style
+// runs the binary anew for this test alone). Each mismatch is printed and fails the exit code.
+void checkValuesAtLibraryLoad() {
+    int mismatches = 0;
+    auto expect = [&](bool ok, const char* what) {
+        if (!ok) {
+            std::fprintf(stderr, "not as at library load: %s\n", what);
+            ++mismatches;
+        }
+    };
     const ExportOptions& o = exportOptions();
-    EXPECT_EQ(o.flags, 0u);
-    EXPECT_EQ(o.flipX, 1);
-    EXPECT_EQ(o.flipY, 1);
-    EXPECT_EQ(o.flipZ, 1);
-    EXPECT_EQ(o.cornerOrder[0], 1);
-    EXPECT_EQ(o.cornerOrder[1], 2);
-    EXPECT_EQ(o.sampleStep, 1);
-    EXPECT_FALSE(o.exportSelected);
+    expect(o.flags == 0u, "export flags");
+    expect(o.flipX == 1 && o.flipY == 1 && o.flipZ == 1, "axis flips");
+    expect(o.cornerOrder[0] == 1 && o.cornerOrder[1] == 2, "corner order");
+    expect(o.sampleStep == 1, "sample step");
+    expect(!o.exportSelected, "export selected");
 
     const SceneSettings& s = sceneSettings();
-    EXPECT_EQ(s.shadowColour, Ogre::ColourValue(0, 0, 0, 1));
-    EXPECT_EQ(s.shadowTextureSize, 512);
-    EXPECT_EQ(s.shadowTextureCount, 1);
-    EXPECT_EQ(s.skyMaterial, nullptr);
-    EXPECT_FLOAT_EQ(s.skyDist, 5000.0f);
-    EXPECT_FLOAT_EQ(s.skyScale, 0.0f);
-    EXPECT_FLOAT_EQ(s.skyTiling, 10.0f);
-    EXPECT_EQ(s.skyDrawFirst, 1);
-    EXPECT_EQ(s.skyXSegments, 16);
-    EXPECT_EQ(s.skyYSegments, 16);
+    expect(s.shadowColour == Ogre::ColourValue(0, 0, 0, 1), "shadow colour");
+    expect(s.shadowTextureSize == 512 && s.shadowTextureCount == 1, "shadow textures");
+    expect(s.skyMaterial == nullptr, "sky material");
+    expect(s.skyDist == 5000.0f && s.skyScale == 0.0f && s.skyTiling == 10.0f, "sky distance, scale, tiling");
+    expect(s.skyDrawFirst == 1 && s.skyXSegments == 16 && s.skyYSegments == 16, "sky order and segments");
 
-    EXPECT_EQ(materialConverterFlags(), ConverterFlag::rebuildExistingMaterials);
-    EXPECT_TRUE(animationClips().empty());
-    EXPECT_TRUE(exportedMaterials().empty());
-    EXPECT_EQ(engineContext().viewportInterface, nullptr);
+    expect(materialConverterFlags() == ConverterFlag::rebuildExistingMaterials, "material converter flags");
+    expect(animationClips().empty(), "animation clips");
+    expect(exportedMaterials().empty(), "exported materials");
+    expect(engineContext().viewportInterface == nullptr, "viewport interface");
+    std::exit(mismatches == 0 ? 0 : 1);
+}
+
+TEST(ExporterState, ValuesAtLibraryLoad) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(checkValuesAtLibraryLoad(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(EngineAxes, PositionsAndScalesRoundTrip) {

@@ -39,7 +39,7 @@ public:
         return f * 2;
     }
     virtual void setName(const std::string& n) { name = n; }
-    virtual ScriptValue pick(ScriptValue v) { return ScriptValue::Address(v.AsPointer()); }
+    virtual ScriptValue pick(ScriptValue v) { return v; }
     virtual Color colour() { return {1, 0.5f, 0}; }
 
     std::string name;
@@ -64,9 +64,10 @@ TEST(FunctionPublishing, InvokeDispatchesThroughTheTable) {
     EXPECT_EQ(result.type, TYPE_VOID);
 
     int target = 0;
-    FPParams s{FPValue(TYPE_VALUE, ScriptValue::Pointer(&target))};
+    FPParams s{FPValue(TYPE_VALUE, &target)};
     ASSERT_EQ(c.Invoke(Counter::fnPick, result, &s), FPS_OK);
-    EXPECT_EQ(result.v().AsPointer(), &target) << "a pointer survives the trip through an integer value";
+    EXPECT_EQ(result.v().AsPointerTo<int>(), &target) << "a typed pointer survives the trip through a value";
+    EXPECT_EQ(result.v().AsPointerTo<float>(), nullptr) << "and is read back only as its own type";
 
     ASSERT_EQ(c.Invoke(Counter::fnColour, result), FPS_OK);
     EXPECT_EQ(result.clr(), Color(1, 0.5f, 0));
@@ -158,10 +159,16 @@ public:
               Interface_ID(7, 7), "Binder", "", nullptr, 0,
               {{0, "peerAnswer", "", TYPE_INT, {{"peer", "", TYPE_INTERFACE}}, FPMethod(&Binder::peerAnswer)},
                {1, "frames", "", TYPE_INT, {{"engine", "", TYPE_VALUE}}, FPMethod(&Binder::frames)},
-               {2, "engine", "", TYPE_VALUE, {}, FPMethod(&Binder::engine)}}) {}
+               {2, "engine", "", TYPE_VALUE, {}, FPMethod(&Binder::engine)},
+               {3,
+                "valuePeerAnswer",
+                "",
+                TYPE_INT,
+                {{"peer", "", TYPE_VALUE}},
+                FPMethod(&Binder::peerAnswer)}}) {}
     int answer() override { return 42; }
     virtual int peerAnswer(Peer* p) { return p ? p->answer() : -1; }
-    virtual int frames(Engine* e) { return e->frames; }
+    virtual int frames(Engine* e) { return e ? e->frames : -1; }
     virtual Engine* engine() { return &own; }
     Engine own{9};
 };
@@ -179,10 +186,38 @@ TEST(FunctionPublishing, PointerParametersReachTheirOwnTypes) {
 
     ASSERT_EQ(b.Invoke(2, result), FPS_OK);
     EXPECT_EQ(result.v().AsPointerTo<Engine>(), &b.own);
+
+    // A value parameter gets the object only from a pointer recorded as its own type: an
+    // address in an integer (what a script could make up) or a pointer of another type is no
+    // object of it, and the operation sees null.
     Engine e{3};
-    FPParams engine{FPValue(TYPE_VALUE, ScriptValue::Address(&e))};
-    ASSERT_EQ(b.Invoke(1, result, &engine), FPS_OK);
-    EXPECT_EQ(result.i(), 3) << "an engine object arrives from a script as an integer address";
+    const Engine constant{4};
+    float notEngine = 0;
+    struct Case {
+        FunctionID fid;
+        FPValue arg;
+        int answer;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, FPValue(TYPE_VALUE, &e), 3, "an engine object arrives as a typed pointer"},
+        {1, FPValue(TYPE_VALUE, &constant), 4, "const aside"},
+        {1, FPValue(TYPE_VALUE, ScriptValue::Integer(reinterpret_cast<std::intptr_t>(&e))), -1,
+         "an integer is not an address"},
+        {1, FPValue(TYPE_VALUE, static_cast<void*>(&e)), -1, "an untyped pointer is not an engine object"},
+        {1, FPValue(TYPE_VALUE, &notEngine), -1, "a pointer of another type"},
+        {1, FPValue(TYPE_VALUE, static_cast<FPInterface*>(&b)), -1, "an interface"},
+        {1, FPValue(TYPE_VALUE, ScriptValue::String("engine")), -1, "a string"},
+        {1, FPValue(TYPE_VALUE, ScriptValue()), -1, "nothing"},
+        {3, FPValue(TYPE_VALUE, static_cast<FPInterface*>(&b)), 42, "an interface in a value is cross-cast"},
+        {3, FPValue(TYPE_VALUE, static_cast<FPInterface*>(&other)), -1, "to null when it is not one"},
+        {3, FPValue(TYPE_VALUE, &e), -1, "an engine object is no peer"},
+    };
+    for (const Case& k : cases) {
+        FPParams args{k.arg};
+        ASSERT_EQ(b.Invoke(k.fid, result, &args), FPS_OK) << k.what;
+        EXPECT_EQ(result.i(), k.answer) << k.what;
+    }
 }
 
 TEST(FunctionPublishing, ValuesConvertOnlyWhereTheMeaningHolds) {
@@ -200,6 +235,12 @@ TEST(FunctionPublishing, ValuesConvertOnlyWhereTheMeaningHolds) {
     EXPECT_EQ(FPValue(TYPE_VALUE, 5).v(), ScriptValue::Integer(5));
     EXPECT_EQ(FPValue(TYPE_VALUE, "s").v(), ScriptValue::String("s"));
     EXPECT_EQ(ScriptValue::String("x").AsPointer(), nullptr);
+    int x = 0;
+    EXPECT_EQ(ScriptValue::Integer(reinterpret_cast<std::intptr_t>(&x)).AsPointer(), nullptr);
+    EXPECT_EQ(ScriptValue::Pointer(static_cast<void*>(&x)).AsPointer(), &x);
+    EXPECT_EQ(ScriptValue::Pointer(static_cast<void*>(&x)).AsPointerTo<int>(), nullptr);
+    EXPECT_EQ(ScriptValue::Pointer(&x), ScriptValue::Pointer(static_cast<const int*>(&x)));
+    EXPECT_FALSE(ScriptValue::Pointer(&x) == ScriptValue::Pointer(static_cast<void*>(&x)));
 }
 
 } // namespace

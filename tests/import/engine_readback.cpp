@@ -72,3 +72,43 @@ std::vector<Ogre::Vector3> entityWorldPositions(Ogre::Entity& entity, bool weigh
     }
     return out;
 }
+
+namespace {
+
+std::vector<Ogre::Vector3> elementValues(const Ogre::VertexData& data, Ogre::VertexElementSemantic semantic) {
+    std::vector<Ogre::Vector3> out(data.vertexCount, Ogre::Vector3::ZERO);
+    const Ogre::VertexElement* element = data.vertexDeclaration->findElementBySemantic(semantic);
+    if (!element)
+        return out;
+    Ogre::HardwareVertexBufferSharedPtr buf = data.vertexBufferBinding->getBuffer(element->getSource());
+    const auto* base = static_cast<const unsigned char*>(buf->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
+    for (size_t v = 0; v < data.vertexCount; ++v) {
+        const float* p = nullptr;
+        element->baseVertexPointerToElement(
+            const_cast<unsigned char*>(base + (data.vertexStart + v) * buf->getVertexSize()), &p);
+        out[v] = Ogre::Vector3(p[0], p[1], p[2]);
+    }
+    buf->unlock();
+    return out;
+}
+
+} // namespace
+
+SubmeshTriangles submeshTriangles(const Ogre::SubMesh& sub) {
+    SubmeshTriangles t;
+    const Ogre::VertexData* data = sub.useSharedVertices ? sub.parent->sharedVertexData : sub.vertexData;
+    if (!data || !sub.indexData || !sub.indexData->indexBuffer)
+        return t;
+    t.positions = elementValues(*data, Ogre::VES_POSITION);
+    t.normals = elementValues(*data, Ogre::VES_NORMAL);
+    const Ogre::HardwareIndexBufferSharedPtr& ib = sub.indexData->indexBuffer;
+    const bool wide = ib->getType() == Ogre::HardwareIndexBuffer::IT_32BIT;
+    const auto* base = static_cast<const unsigned char*>(ib->lock(Ogre::HardwareBuffer::HBL_READ_ONLY));
+    for (size_t i = 0; i < sub.indexData->indexCount; ++i) {
+        const size_t at = sub.indexData->indexStart + i;
+        t.indices.push_back(wide ? reinterpret_cast<const Ogre::uint32*>(base)[at]
+                                 : reinterpret_cast<const Ogre::uint16*>(base)[at]);
+    }
+    ib->unlock();
+    return t;
+}

@@ -18,3 +18,11 @@ std::vector<Ogre::Vector3> entityWorldPositions(Ogre::Entity& entity, bool weigh
 
 // Poses the entity's skeleton by one animation at `seconds` (or at binding with an empty name).
 void poseSkeleton(Ogre::Entity& entity, const std::string& animation, float seconds);
+
+// One submesh's own vertices (positions, normals; a normal is zero where the mesh has none) and
+// its triangle list.
+struct SubmeshTriangles {
+    std::vector<Ogre::Vector3> positions, normals;
+    std::vector<unsigned> indices;
+};
+SubmeshTriangles submeshTriangles(const Ogre::SubMesh& sub);

@@ -52,6 +52,8 @@ const ModelCase kCases[] = {
     {"SMD/WusonSMD.smd", true, false},
     {"X/Testwuson.X", true, true},
     {"Collada/teapot_instancenodes.DAE"},
+    // A target camera with a child: the host aims the camera itself.
+    {"ASE/CameraRollAnimWithChildObject.ase", false, true},
 };
 
 std::string caseName(const ::testing::TestParamInfo<ModelCase>& info) {

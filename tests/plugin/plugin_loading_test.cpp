@@ -89,8 +89,19 @@ TEST_F(PluginLoading, InterfaceAnswersByIdAndByVirtualCall) {
     EXPECT_EQ(result.type, TYPE_TSTR);
     EXPECT_EQ(result.s(), "hello host");
 
-    EXPECT_EQ(widget->Invoke(7, result), FPS_NO_SUCH_FUNCTION);
+    EXPECT_EQ(widget->Invoke(widget_lastTally + 1, result), FPS_NO_SUCH_FUNCTION);
     EXPECT_EQ(widget->Invoke(-1, result), FPS_NO_SUCH_FUNCTION);
+
+    // An object of the plug-in handed out in a value is read back as its own type here, and a
+    // pointer recorded here is the plug-in's type there.
+    FPParams start{FPValue(TYPE_INT, 3)};
+    ASSERT_EQ(widget->Invoke(widget_newTally, result, &start), FPS_OK);
+    WidgetTally* tally = result.get<WidgetTally*>();
+    ASSERT_NE(tally, nullptr);
+    EXPECT_EQ(tally->count, 3);
+    FPParams back{FPValue(TYPE_VALUE, tally)};
+    ASSERT_EQ(widget->Invoke(widget_tallyNext, result, &back), FPS_OK);
+    EXPECT_EQ(result.i(), 4);
 
     // The core interface of the library is found by id alone.
     FPInterface* core = GetCOREInterface(WIDGET_CORE_INTERFACE_ID);

@@ -91,6 +91,30 @@ TEST(SceneTransforms, AddingAKeyAtAnExistingTimeReplacesIt) {
     expectNear(c.positionAt(5), {2, 0, 0});
 }
 
+// Each level would take a stack frame if ancestors were asked for their transforms in turn.
+TEST(SceneTransforms, AHierarchyOfAnyDepthEvaluates) {
+    Scene scene;
+    SceneNode* node = nullptr;
+    constexpr int kDepth = 300000;
+    for (int i = 0; i < kDepth; ++i) {
+        node = scene.createNode("n" + std::to_string(i), node);
+        Scene::keyframes(node)->setConstant({1, 0, 0}, Quat(), {1, 1, 1});
+    }
+    expectNear(node->GetNodeTM(0).GetTrans(), Point3(float(kDepth), 0.0f, 0.0f));
+    expectNear(node->GetNodeTM(10).GetTrans(), Point3(float(kDepth), 0.0f, 0.0f));
+}
+
+// The span of these keys, 2^31 ticks, does not fit an int.
+TEST(SceneTransforms, KeysAtTheEndsOfTheTimeRangeInterpolate) {
+    KeyframeController c;
+    c.addPositionKey(-(1 << 30), {0, 0, 0});
+    c.addPositionKey(1 << 30, {10, 0, 0});
+    expectNear(c.positionAt(0), {5, 0, 0});
+    c.addRotationKey(-(1 << 30), Quat());
+    c.addRotationKey(1 << 30, QFromAngAxis(kPi / 2, Point3(0, 0, 1)));
+    EXPECT_TRUE(c.rotationAt(0).Equals(QFromAngAxis(kPi / 4, Point3(0, 0, 1)), 1e-4f));
+}
+
 TEST(SceneTransforms, TargetedNodeLooksAtItsTarget) {
     Scene scene;
     SceneNode* cam = scene.createNode("cam");

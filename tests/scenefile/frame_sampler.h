@@ -1,7 +1,7 @@
 #pragma once
 // A plain node sampler for the round-trip tests: one key per frame of each clip in which the
-// node moves relative to its parent, no thinning, the key forms the scene file promises (look
-// rotations for cameras and lights without target).
+// node moves relative to the node it is placed under, no thinning, the key forms the scene file promises
+// (look rotations for cameras and lights without target).
 
 #include <OGRE/OgreQuaternion.h>
 
@@ -23,12 +23,13 @@ inline Ogre::Quaternion lookRotation(const Point3& d, bool isLight) {
 }
 
 inline NodeAnimationSampler frameSampler(int ticksPerFrame, int fps) {
-    return [=](INode& node, const AnimationClipList& clips, NodeAnimationList& out) {
+    return [=](INode& node, INode* relativeTo, const AnimationClipList& clips, NodeAnimationList& out) {
         for (const AnimationClip& clip : clips) {
             NodeAnimation animation{clip.name, float(clip.end - clip.start) / fps, clip.loop, {}};
             for (int f = clip.start; f <= clip.end; ++f) {
                 TimeValue t = f * ticksPerFrame;
-                Matrix3 local = node.GetNodeTM(t) * Inverse(node.GetParentTM(t));
+                Matrix3 local =
+                    relativeTo ? node.GetNodeTM(t) * Inverse(relativeTo->GetNodeTM(t)) : node.GetNodeTM(t);
                 Point3 position, scale;
                 Quat q;
                 DecomposeMatrix(local, position, q, scale);

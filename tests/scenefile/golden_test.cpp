@@ -36,7 +36,7 @@ void PrintTo(const GoldenCase& c, std::ostream* os) {
 }
 
 // Two clips for every node, whatever its motion: what the writer makes of the sampler's records.
-void twoClips(INode&, const AnimationClipList&, NodeAnimationList& out) {
+void twoClips(INode&, INode*, const AnimationClipList&, NodeAnimationList& out) {
     NodeAnimation walk{"walk", 1.0f, true, {}};
     walk.keys.push_back({0.0f, {1, 3, -2}, Ogre::Quaternion::IDENTITY, {1, 1, 1}});
     walk.keys.push_back({1.0f, {1, 3, 0.5f}, Ogre::Quaternion(0.707107f, 0, 0.707107f, 0), {2, 1, 1}});

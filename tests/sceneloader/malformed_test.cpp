@@ -1,6 +1,7 @@
 // Files the loader must refuse with a precise message, and a seeded run of random damage to a
 // good file: every outcome is either a loaded scene or a SceneFileError, never a crash.
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -114,6 +115,13 @@ const MalformedCase kCases[] = {
     // TinyXML would recurse once per level, until the stack runs out.
     {"nested too deep", "<tl_scene>" + repeated("<a>", 100000) + "</tl_scene>", 0, "",
      "nested deeper than 256 levels"},
+    // TinyXML skips a closing tag outside any element: it must not buy depth for the nest after it.
+    {"stray closing tags before a deep nest",
+     repeated("</a>", 50000) + "<tl_scene>" + repeated("<a>", 50000) + "</tl_scene>", 0, "",
+     "nested deeper than 256 levels"},
+    // TinyXML ends an unknown tag at its first '>', quote or not.
+    {"deep nest after a quote in an unknown tag",
+     "<tl_scene><1 \">" + repeated("<a>", 50000) + "\"></tl_scene>", 0, "", "nested deeper than 256 levels"},
 };
 
 void PrintTo(const MalformedCase& c, std::ostream* os) {
@@ -141,6 +149,18 @@ TEST_P(MalformedFile, IsRefusedWithItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedFile, ::testing::ValuesIn(kCases), caseName);
+
+// Squaring components near the float limit overflows a float: the direction must survive.
+TEST(MalformedFile, HugeRotationComponentsKeepTheirDirection) {
+    sceneloader::SceneDescription scene = sceneloader::parseSceneDescription(
+        entity(kBox, "<rotation w=\"1e20\" x=\"1e20\" y=\"0\" z=\"0\" />\n"), "big.osm");
+    ASSERT_EQ(scene.entities.size(), 1u);
+    const Ogre::Quaternion& q = scene.entities[0].node.transform.rotation;
+    EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-6f) << q;
+    EXPECT_NEAR(q.x, std::sqrt(0.5f), 1e-6f) << q;
+    EXPECT_EQ(q.y, 0.0f);
+    EXPECT_EQ(q.z, 0.0f);
+}
 
 TEST(MalformedFile, MissingFileNamesIt) {
     try {

@@ -91,21 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
                  frames(0, 30, 2),
                  true,
                  1.0f + 2.0f / 30.0f},
-        ClipCase{"StepThreeEndsAtTheLastSample",
+        ClipCase{"StepThreeEndsAtTheEndFrame",
                  {"short", 0, 10, false, 0, false, 0},
                  3,
-                 {0, 3, 6, 9},
+                 {0, 3, 6, 9, 10},
                  false,
-                 0.3f},
+                 10.0f / 30.0f},
         ClipCase{
             "LaterStart", {"late", 10, 20, false, 0, false, 0}, 2, frames(10, 20, 2), false, 1.0f / 3.0f}),
     [](const ::testing::TestParamInfo<ClipCase>& param) { return std::string(param.param.name); });
 
-// A looped clip whose bone comes to rest before the clip ends holds that rest until the loop
-// wraps, rather than drifting back towards the first pose over the hold.
-class SkeletalHolds : public SkinExportTest {};
+// A bone that comes to rest before its clip ends holds that rest to the end, looped or not,
+// rather than drifting back towards the first pose over the hold (after a track's last key the
+// engine interpolates towards its first). The animation keeps the clip's own length.
+class SkeletalHolds : public SkinExportTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(SkeletalHolds, LoopedClipHoldsTheRestUntilItWraps) {
+TEST_P(SkeletalHolds, RestBeforeTheEndIsHeldToTheEnd) {
+    const bool loop = GetParam();
     SceneNode* arm = node("Arm", nullptr, {0, 0, 1});
     Scene::keyframes(arm)->addRotationKey(0, Quat());
     Scene::keyframes(arm)->addRotationKey(10 * tpf(), hostRotation(90, {0, 0, 1}));
@@ -113,11 +115,12 @@ TEST_F(SkeletalHolds, LoopedClipHoldsTheRestUntilItWraps) {
     skin->setBones({arm});
     skin->setWeights({{{0, 1.0f}}, {{0, 1.0f}}, {{0, 1.0f}}});
     SceneNode* body = skinnedNode("Body", strip(3, 1.0f), {skin});
-    animationClips() = {{"wave", 0, 30, true, 0, false, 0}};
+    animationClips() = {{"wave", 0, 30, loop, 0, false, 0}};
     const Compiled compiled = compile(body);
     Ogre::SkeletonPtr skeleton = readSkeleton(compiled.skeletonPath);
+    EXPECT_NEAR(skeleton->getAnimation("wave")->getLength(), (loop ? 31.0f : 30.0f) / 30.0f, 1e-5f);
     const std::vector<SkinnedVertex> vertices = meshVertices(readMesh(compiled.meshPath));
-    for (int f : {5, 10, 20, 30}) {
+    for (int f : {5, 10, 20, 29, 30}) {
         pose(*skeleton, "wave", static_cast<float>(f) / 30.0f);
         const std::vector<Ogre::Vector3> engine = skeleton_test::skin(*skeleton, vertices);
         const std::vector<Ogre::Vector3> host = hostSkinned(*body, f * tpf(), vertices, compiled.anchor);
@@ -126,6 +129,11 @@ TEST_F(SkeletalHolds, LoopedClipHoldsTheRestUntilItWraps) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LoopedOrNot, SkeletalHolds, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "Looped" : "NotLooped");
+                         });
 
 TEST(KeyTolerances, ReadFromTheNodeText) {
     struct Case {
@@ -153,7 +161,7 @@ TEST_F(NodeClips, SkipRulesOffsetsAndHolds) {
 
     NodeAnimationList out;
     sampleNodeAnimations(
-        *box, {{"backwards", 20, 10, false, 0, false, 0}, {"late", 0, 30, true, 15, false, 0}}, out);
+        *box, nullptr, {{"backwards", 20, 10, false, 0, false, 0}, {"late", 0, 30, true, 15, false, 0}}, out);
     ASSERT_EQ(out.size(), 1u);
     const NodeAnimation& late = out[0];
     EXPECT_EQ(late.name, "late");
@@ -187,7 +195,7 @@ TEST_F(NodeClips, LateClipStartsAtItsFirstFrame) {
 
     const AnimationClipList clips = {{"late", 12, 30, false, 0, false, 0}};
     NodeAnimationList out;
-    sampleNodeAnimations(*box, clips, out);
+    sampleNodeAnimations(*box, nullptr, clips, out);
     ASSERT_EQ(out.size(), 1u);
     const NodeAnimation& late = out[0];
     EXPECT_NEAR(late.length, 18.0f / 30.0f, 1e-5f);
@@ -202,7 +210,7 @@ TEST_F(NodeClips, LateClipStartsAtItsFirstFrame) {
     EXPECT_TRUE(late.keys.front().translation.positionEquals({12, 12.0f / 5.0f, 0}, 1e-4f));
 
     NodeAnimationList none;
-    sampleNodeAnimations(*early, clips, none);
+    sampleNodeAnimations(*early, nullptr, clips, none);
     EXPECT_TRUE(none.empty());
 }
 
@@ -212,12 +220,12 @@ TEST_F(NodeClips, ScaleAloneKeepsOnlyTheFirstKeyAndStillNodesNone) {
     Scene::keyframes(grower)->addScaleKey(30 * tpf(), {2, 2, 2});
     SceneNode* still = node("Still", nullptr, {1, 2, 3});
     NodeAnimationList out;
-    sampleNodeAnimations(*grower, {{"grow", 0, 30, false, 0, false, 0}}, out);
+    sampleNodeAnimations(*grower, nullptr, {{"grow", 0, 30, false, 0, false, 0}}, out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].keys.size(), 1u);
     EXPECT_TRUE(out[0].keys[0].translation.positionEquals({1, 3, -2}, 1e-5f));
     NodeAnimationList none;
-    sampleNodeAnimations(*still, {{"grow", 0, 30, false, 0, false, 0}}, none);
+    sampleNodeAnimations(*still, nullptr, {{"grow", 0, 30, false, 0, false, 0}}, none);
     EXPECT_TRUE(none.empty());
 }
 
@@ -227,7 +235,7 @@ TEST_F(NodeClips, FreeCameraKeysTurnLocalZOntoItsBackwardAxis) {
     Scene::keyframes(cam)->addRotationKey(0, hostRotation(30, {1, 0, 0}));
     Scene::keyframes(cam)->addRotationKey(10 * tpf(), hostRotation(80, Point3(0, 1, 1).Normalize()));
     NodeAnimationList out;
-    sampleNodeAnimations(*cam, {{"pan", 0, 10, false, 0, false, 0}}, out);
+    sampleNodeAnimations(*cam, nullptr, {{"pan", 0, 10, false, 0, false, 0}}, out);
     ASSERT_EQ(out.size(), 1u);
     for (const NodeKey& k : out[0].keys) {
         const TimeValue t = static_cast<TimeValue>(k.time * 30.0f + 0.5f) * tpf();

@@ -10,8 +10,9 @@ struct Outcome {
     std::string output; // stdout and stderr together
 };
 
-inline Outcome runWorkbench(const std::string& args) {
-    const std::string cmd = std::string(WORKBENCH_EXE) + " " + args + " 2>&1";
+// Runs a shell command line; its stderr joins its stdout.
+inline Outcome runShell(const std::string& commandLine) {
+    const std::string cmd = commandLine + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return {-1, "cannot run " + cmd};
@@ -22,4 +23,9 @@ inline Outcome runWorkbench(const std::string& args) {
         out.append(buf, n);
     const int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// `environment` (may be empty) is put before the command: "NAME=value ...".
+inline Outcome runWorkbench(const std::string& args, const std::string& environment = {}) {
+    return runShell((environment.empty() ? "" : environment + " ") + std::string(WORKBENCH_EXE) + " " + args);
 }

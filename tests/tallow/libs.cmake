@@ -1,1 +1,2 @@
-set(AREA_LIBS tallow_core workbench_core)
+# Lua: the script tests hand C++ values to a session as globals.
+set(AREA_LIBS tallow_core workbench_core PkgConfig::LUA)

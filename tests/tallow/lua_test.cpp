@@ -6,21 +6,31 @@
 #include <OGRE/OgreMeshManager.h>
 
 #include <sstream>
+#include <utility>
+#include <vector>
+
+#include <lua.hpp>
 
 #include "exporter/animation/node_animation.h"
 #include "exporter/frame/settings_store.h"
 #include "live_fixture.h"
 #include "workbench/scene/standard_material.h"
+#include "workbench/scripting/lua_values.h"
 #include "workbench/scripting/script_session.h"
 
 namespace {
 
 template <class Base> class WithLua : public Base {
 protected:
-    // Runs `code` as "test.lua" in a session of its own; true when it ran to its end.
-    bool run(const std::string& code) {
+    // Runs `code` as "test.lua" in a session of its own, with `globals` set as scripts see
+    // them (what a C++ caller hands a script); true when it ran to its end.
+    bool run(const std::string& code, const std::vector<std::pair<const char*, FPValue>>& globals = {}) {
         errors.str("");
         workbench::scripting::ScriptSession session(*this->host, "", errors);
+        for (const auto& [name, value] : globals) {
+            workbench::scripting::pushFPValue(session.state(), value);
+            lua_setglobal(session.state(), name);
+        }
         return session.runString(code, "test.lua");
     }
     std::string address(const void* p) { return std::to_string(reinterpret_cast<std::intptr_t>(p)); }
@@ -90,13 +100,15 @@ TEST_F(TallowLuaLive, LiveFunctionsCompileIntoTheViewportsEngine) {
     cube("Single", Point3(0, 0, 5));
     scene().add<workbench::StandardMaterial>("Glass Pane");
     lendEngine();
-    ASSERT_TRUE(run(R"(
-        assert(Tallow.getExporterPtr() == )" +
-                    address(tallow->getExporterPtr()) + R"(, "the list's address")
+    ASSERT_TRUE((run(R"(
+        assert(Tallow.getExporterPtr() == pointers, "the exporter's pointers, as a handle")
+        assert(tostring(pointers):find('(ExporterPointers*)', 1, true), tostring(pointers))
         Tallow.updateScene(workbench.findNode("Group"))
         Tallow.updateMaterial(workbench.findMaterial("Glass Pane"), "Glass Pane", nil)
         Tallow.addNode(workbench.findNode("Single"), 0, OgreViewPort)
-    )")) << errors.str();
+    )",
+                     {{"pointers", FPValue(TYPE_VALUE, tallow->getExporterPtr())}})))
+        << errors.str();
     for (const char* name : {"__HALYARD_Left", "__HALYARD_Right", "__HALYARD_Single"})
         EXPECT_TRUE(engine().hasEntity(name)) << name;
     // updateMaterial converts under the caller's name.
@@ -112,7 +124,30 @@ TEST_F(TallowLuaLive, LiveFunctionsCompileIntoTheViewportsEngine) {
     EXPECT_EQ(engineContext().viewportInterface, nullptr); // addNode took it back
 }
 
-// Lists of the caller travel as addresses; scripts see them as integers.
+// updateMaterial converts the material whatever its third argument; only the caller's name
+// list, handed over as a handle, gets the slot names.
+TEST_F(TallowLuaLive, UpdateMaterialFillsOnlyANameList) {
+    auto* glass = scene().add<workbench::StandardMaterial>("Glass Pane");
+    lendEngine();
+    MaterialNameList names;
+    AnimationClipList clips(1);
+    ASSERT_TRUE((run(R"(
+        local glass = workbench.findMaterial("Glass Pane")
+        Tallow.updateMaterial(glass, "x", 7)
+        Tallow.updateMaterial(glass, "y", clips)
+        Tallow.updateMaterial(glass, "z", glass)
+        Tallow.updateMaterial(glass, "w", names)
+    )",
+                     {{"names", FPValue(TYPE_VALUE, &names)}, {"clips", FPValue(TYPE_VALUE, &clips)}})))
+        << errors.str();
+    EXPECT_EQ(names, (MaterialNameList{{"w", glass}}));
+    EXPECT_EQ(clips.size(), 1u);
+    EXPECT_EQ(viewport->calls,
+              (std::vector<std::string>{"addMaterial x Glass Pane", "addMaterial y Glass Pane",
+                                        "addMaterial z Glass Pane", "addMaterial w Glass Pane"}));
+}
+
+// The caller's lists reach a script as handles and come back to the exporter as those lists.
 TEST_F(TallowLua, CompileAnimationAndExportMeshFromAScript) {
     workbench::SceneNode* node = cube("Mover", Point3(0, 0, 0));
     workbench::Scene::keyframes(node)->addPositionKey(0, Point3(0, 0, 0));
@@ -121,17 +156,50 @@ TEST_F(TallowLua, CompileAnimationAndExportMeshFromAScript) {
     clips[0].name = "rise";
     clips[0].end = 10;
     NodeAnimationList result;
-    ASSERT_TRUE(run(R"(
+    ASSERT_TRUE((run(R"(
         local mover = workbench.findNode("Mover")
-        Tallow.compileAnimation(mover, )" +
-                    address(&clips) + ", " + address(&result) + R"()
+        Tallow.compileAnimation(mover, clips, result)
         Tallow.exportMesh(mover, 0, "mover.mesh")
-    )")) << errors.str();
+    )",
+                     {{"clips", FPValue(TYPE_VALUE, &clips)}, {"result", FPValue(TYPE_VALUE, &result)}})))
+        << errors.str();
     ASSERT_EQ(result.size(), 1u);
     EXPECT_EQ(result[0].name, "rise");
     EXPECT_NEAR(result[0].keys.back().translation.z, -4.0f, 1e-4f);
     EXPECT_TRUE(std::filesystem::exists("mover.mesh"));
     EXPECT_TRUE(std::filesystem::exists("mover.material"));
+}
+
+// A value argument that is not the list the operation wants (the list's address as an integer,
+// a scene object, an interface, a handle of another type) reaches it as no list: the call does
+// nothing and the lists are untouched.
+TEST_F(TallowLua, CompileAnimationTakesOnlyItsOwnLists) {
+    workbench::SceneNode* node = cube("Mover", Point3(0, 0, 0));
+    workbench::Scene::keyframes(node)->addPositionKey(0, Point3(0, 0, 0));
+    workbench::Scene::keyframes(node)->addPositionKey(10 * scene().ticksPerFrame(), Point3(0, 4, 0));
+    scene().add<workbench::StandardMaterial>("Paint");
+    AnimationClipList clips(1);
+    clips[0].name = "rise";
+    clips[0].end = 10;
+    NodeAnimationList result;
+    const std::string calls[] = {
+        "Tallow.compileAnimation(node, 1, 2)",
+        "Tallow.compileAnimation(node, " + address(&clips) + ", " + address(&result) + ")",
+        "Tallow.compileAnimation(node, node, Tallow)",
+        "Tallow.compileAnimation(node, result, clips)",
+        "Tallow.compileAnimation(node, clips, Tallow.getExporterPtr())",
+        "Tallow.compileAnimation(node, workbench.findMaterial('Paint'), 'result')",
+        "Tallow.compileAnimation(node, clips, 2.5)",
+        "Tallow.compileAnimation(node, nil, result)",
+    };
+    for (const std::string& call : calls) {
+        EXPECT_TRUE((run("local node = workbench.findNode('Mover')\n" + call,
+                         {{"clips", FPValue(TYPE_VALUE, &clips)}, {"result", FPValue(TYPE_VALUE, &result)}})))
+            << call << ": " << errors.str();
+        EXPECT_TRUE(result.empty()) << call;
+        ASSERT_EQ(clips.size(), 1u) << call;
+        EXPECT_EQ(clips[0].name, "rise") << call;
+    }
 }
 
 struct ErrorCase {

@@ -12,6 +12,7 @@
 namespace workbench {
 
 class Scene;
+struct ImportOptions;
 
 void registerInfoCommand(CLI::App& app, int& exitCode);
 // `workbench export SCENE OUTPUT.osm [--selected]` (export_cli.h).
@@ -29,6 +30,10 @@ void describeScene(Scene& scene, std::ostream& out);
 // openScene (scene_source.h) for `command`: a document or model that cannot be read is reported
 // on standard error as "workbench COMMAND: why" and gives null.
 std::unique_ptr<Scene> openSceneFor(const char* command, const std::string& path,
-                                    const std::string& textureFolder);
+                                    const ImportOptions& options);
+
+// The `--time-limit SECONDS` option of a command that imports models, stored in `seconds`: how
+// long Assimp may take to read the model before the import gives up on it.
+void addImportTimeLimitOption(CLI::App& cmd, int& seconds);
 
 } // namespace workbench

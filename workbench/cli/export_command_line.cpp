@@ -7,8 +7,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/exporter_interface.h"
+#include "common/plugin_ids.h"
+#include "host/scene/interface.h"
 #include "host/ui/headless/headless_backend.h"
 #include "host/ui/messages.h"
+#include "workbench/app/paths.h"
 #include "workbench/cli/commands.h"
 #include "workbench/cli/export_command.h"
 #include "workbench/cli/export_summary.h"
@@ -63,6 +67,17 @@ bool reportMessageBoxes(const ui::headless::HeadlessBackend& backend) {
     return exportFailed;
 }
 
+// The exporter takes the scene settings (scene manager, shadows, sky) from what it loaded, and
+// only the viewport loads them when a scene opens. Without a viewport the command loads the
+// settings stored in the scene itself, as a host script calling the exporter's loadSettings
+// would, so that a batch export writes them.
+void loadStoredSceneSettings() {
+    if (GetCOREInterface(OGREVIEWPORT_INTERFACE_ID))
+        return;
+    if (FPInterface* tallow = GetCOREInterface(TALLOW_INTERFACE_ID))
+        static_cast<ITallow*>(tallow)->loadSettings(false);
+}
+
 bool saveSceneDocument(Scene& scene, const std::string& path) {
     try {
         saveSceneWithPlugins(scene, path);
@@ -97,11 +112,15 @@ int runExportCli(const ExportArguments& args) {
 
     // Embedded textures of an imported model go beside the exported files.
     const std::filesystem::path outputFolder = std::filesystem::absolute(args.output).parent_path();
-    std::unique_ptr<Scene> scene = openSceneFor("export", args.scene, outputFolder.string());
+    std::unique_ptr<Scene> scene =
+        openSceneFor("export", args.scene,
+                     ImportOptions{outputFolder.string(), std::chrono::seconds(args.importTimeLimit)});
     if (!scene)
         return EXIT_BAD_ARGUMENTS;
-    Core core(std::move(scene));
+    Core core(std::move(scene), resolveRootDir({}));
     core.install();
+
+    loadStoredSceneSettings();
 
     const auto fileClockStart = std::filesystem::file_time_type::clock::now();
     const auto start = std::chrono::steady_clock::now();
@@ -137,6 +156,7 @@ void registerExportCommand(CLI::App& app, int& exitCode) {
         ->required();
     cmd->add_flag("--selected", args->selected, "Export only the selected nodes");
     addExportDialogOptions(*cmd, args->dialog);
+    addImportTimeLimitOption(*cmd, args->importTimeLimit);
     cmd->add_flag("--save-scene", args->saveScene,
                   "Write the scene document back with the export settings the options dialog stored");
     cmd->callback([args, &exitCode] { exitCode = runExportCli(*args); });

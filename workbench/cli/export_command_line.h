@@ -15,6 +15,7 @@ struct ExportArguments {
     bool selected = false;      // export the selection only
     ExportDialogChoices dialog; // what to set in the export options dialog before Export
     bool saveScene = false;     // write the scene document back, with the settings Export stored
+    int importTimeLimit = 0;    // seconds Assimp may take to read a model
 };
 
 // Exit codes: 0 after a successful export; 1 when the export failed (the exporter raised its

@@ -1,5 +1,6 @@
 #include "workbench/cli/export_summary.h"
 
+#include <cstdint>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
@@ -12,6 +13,38 @@ namespace workbench {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The triangles of an engine mesh file as written (binary, native byte order): the index count
+// of each submesh of the base level over 3. Chunks are an unsigned short id and an unsigned
+// 32-bit size that includes this 6-byte header; the file header chunk has a version string and
+// no size. 0 for what does not read as a mesh file.
+long long meshFileTriangles(const fs::path& file) {
+    constexpr std::uint16_t headerChunk = 0x1000, meshChunk = 0x3000, submeshChunk = 0x4000;
+    std::ifstream in(file, std::ios::binary);
+    auto read = [&in](auto& value) {
+        return static_cast<bool>(in.read(reinterpret_cast<char*>(&value), sizeof value));
+    };
+    std::uint16_t id = 0;
+    std::string version;
+    if (!read(id) || id != headerChunk || !std::getline(in, version))
+        return 0;
+    std::uint32_t size = 0;
+    bool skeletal = false;
+    if (!read(id) || id != meshChunk || !read(size) || !read(skeletal))
+        return 0;
+    long long triangles = 0;
+    for (std::streamoff at = in.tellg(); read(id) && read(size) && size >= 6; at += size, in.seekg(at)) {
+        if (id != submeshChunk)
+            continue;
+        std::string material;
+        bool shared = false;
+        std::uint32_t indexCount = 0;
+        if (!std::getline(in, material) || !read(shared) || !read(indexCount))
+            return triangles;
+        triangles += indexCount / 3;
+    }
+    return triangles;
+}
 
 int materialDefinitions(const fs::path& file) {
     std::ifstream in(file);
@@ -38,8 +71,6 @@ ExportSummary summarizeExport(Scene& scene, bool selectedOnly, const fs::path& f
         if (kind != GEOMOBJECT_CLASS_ID && kind != CAMERA_CLASS_ID && kind != LIGHT_CLASS_ID)
             continue;
         ++s.objects;
-        if (auto* tri = dynamic_cast<TriObject*>(object))
-            s.triangles += tri->GetMesh().getNumFaces();
     }
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
@@ -47,9 +78,10 @@ ExportSummary summarizeExport(Scene& scene, bool selectedOnly, const fs::path& f
             continue;
         ++s.files;
         const std::string ext = e.path().extension().string();
-        if (ext == ".mesh")
+        if (ext == ".mesh") {
             ++s.meshes;
-        else if (ext == ".material")
+            s.triangles += meshFileTriangles(e.path());
+        } else if (ext == ".material")
             s.materials += materialDefinitions(e.path());
     }
     return s;

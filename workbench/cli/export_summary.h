@@ -1,7 +1,7 @@
 #pragma once
 // The one-line summary `workbench export` prints at the end of a run: what the scene handed to
-// the exporter (objects, triangles) and what the run wrote into the output folder (files,
-// meshes, material definitions), with the seconds the export call took.
+// the exporter (objects) and what the run wrote into the output folder (files, meshes and their
+// triangles, material definitions), with the seconds the export call took.
 
 #include <filesystem>
 #include <string>
@@ -12,7 +12,7 @@ namespace workbench {
 
 struct ExportSummary {
     int objects = 0;         // geometry, camera and light nodes offered to the export
-    long long triangles = 0; // faces of their triangle meshes, instances counted each time
+    long long triangles = 0; // of the mesh files written (a mesh shared by instances once)
     int files = 0;           // files of the output folder written since the run started
     int meshes = 0;          // of them, .mesh files
     int materials = 0;       // material definitions in the .material files written

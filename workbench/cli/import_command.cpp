@@ -14,6 +14,7 @@ namespace {
 struct ImportArguments {
     std::string model;
     std::string output;
+    int timeLimit = 0; // seconds
 };
 
 // Exit codes: 0 imported (warnings or not), 1 the scene document could not be written,
@@ -23,7 +24,7 @@ int runImport(const ImportArguments& args) {
     const std::string textureFolder = std::filesystem::absolute(args.output).parent_path().string();
     std::unique_ptr<Scene> scene;
     try {
-        scene = importScene(args.model, textureFolder, std::cerr);
+        scene = importScene(args.model, {textureFolder, std::chrono::seconds(args.timeLimit)}, std::cerr);
     } catch (const ImportError& e) {
         std::cerr << "workbench import: " << e.what() << "\n";
         return 2;
@@ -41,6 +42,14 @@ int runImport(const ImportArguments& args) {
 
 } // namespace
 
+void addImportTimeLimitOption(CLI::App& cmd, int& seconds) {
+    seconds = static_cast<int>(kDefaultImportTimeLimit.count());
+    cmd.add_option("--time-limit", seconds,
+                   "Seconds Assimp may take to read a model before the import gives up on it")
+        ->check(CLI::Range(1, 86400))
+        ->capture_default_str();
+}
+
 void registerImportCommand(CLI::App& app, int& exitCode) {
     auto args = std::make_shared<ImportArguments>();
     CLI::App* cmd =
@@ -48,6 +57,7 @@ void registerImportCommand(CLI::App& app, int& exitCode) {
                                      "into a scene document");
     cmd->add_option("MODEL", args->model, "The model file, any format Assimp reads")->required();
     cmd->add_option("-o,--output", args->output, "The scene document to write (.json)")->required();
+    addImportTimeLimitOption(*cmd, args->timeLimit);
     cmd->callback([args, &exitCode] { exitCode = runImport(*args); });
 }
 

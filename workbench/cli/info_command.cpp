@@ -1,14 +1,17 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
 #include <system_error>
-#include <unistd.h>
 
 #include "host/plugin/class_desc.h"
 #include "host/plugin/class_directory.h"
 #include "workbench/cli/commands.h"
+#include "workbench/cli/engine_material_summary.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
 #include "workbench/import/scene_source.h"
@@ -102,8 +105,10 @@ void describeScene(Scene& scene, std::ostream& out) {
             ++modifiers[className(mod)];
     }
     out << "Materials: " << materials.size() << "\n";
-    for (Mtl* m : materials)
+    for (Mtl* m : materials) {
         out << "  " << m->GetName() << " (" << materialKind(m) << ")\n";
+        describeEngineMaterial(*m, out, 4);
+    }
     out << "Modifiers: ";
     if (modifiers.empty())
         out << "none";
@@ -116,9 +121,9 @@ void describeScene(Scene& scene, std::ostream& out) {
 }
 
 std::unique_ptr<Scene> openSceneFor(const char* command, const std::string& path,
-                                    const std::string& textureFolder) {
+                                    const ImportOptions& options) {
     try {
-        return openScene(path, textureFolder, std::cerr);
+        return openScene(path, options, std::cerr);
     } catch (const DocumentError& e) {
         std::cerr << "workbench " << command << ": " << e.what() << "\n";
     } catch (const ImportError& e) {
@@ -135,11 +140,22 @@ void registerInfoCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("SCENE", *path,
                     "the scene document (.json) or a model to import (any format Assimp reads)")
         ->required();
-    cmd->callback([path, &exitCode] {
-        // Embedded textures of a model go to a scratch folder: a summary writes nothing.
+    auto timeLimit = std::make_shared<int>();
+    addImportTimeLimitOption(*cmd, *timeLimit);
+    cmd->callback([path, timeLimit, &exitCode] {
+        // Embedded textures of a model go to a scratch folder: a summary writes nothing. The folder
+        // is made fresh and private, so nothing planted under a name we could be guessed to use
+        // receives the files.
         namespace fs = std::filesystem;
-        const fs::path scratch = fs::temp_directory_path() / ("workbench-info-" + std::to_string(getpid()));
-        if (std::unique_ptr<Scene> scene = openSceneFor("info", *path, scratch.string())) {
+        std::string scratch = (fs::temp_directory_path() / "workbench-info-XXXXXX").string();
+        if (!mkdtemp(scratch.data())) {
+            std::cerr << "workbench info: cannot make a temporary folder from " << scratch << ": "
+                      << std::strerror(errno) << "\n";
+            exitCode = 2;
+            return;
+        }
+        if (std::unique_ptr<Scene> scene =
+                openSceneFor("info", *path, ImportOptions{scratch, std::chrono::seconds(*timeLimit)})) {
             std::cout << "Scene: " << *path << "\n";
             describeScene(*scene, std::cout);
             exitCode = 0;

@@ -23,6 +23,7 @@ struct RunArguments {
     std::string scene;
     std::vector<std::string> args;
     std::string textures;
+    int timeLimit = 0; // seconds Assimp may take to read a model
     bool save = false;
     bool listInterfaces = false;
 };
@@ -83,7 +84,8 @@ int runScript(const RunArguments& args) {
     if (!args.scene.empty()) {
         const std::string textures =
             args.textures.empty() ? std::filesystem::temp_directory_path().string() : args.textures;
-        scene = openSceneFor("run", args.scene, textures);
+        scene =
+            openSceneFor("run", args.scene, ImportOptions{textures, std::chrono::seconds(args.timeLimit)});
         if (!scene)
             return 2;
     }
@@ -119,6 +121,7 @@ void registerRunCommand(CLI::App& app, int& exitCode) {
     cmd->add_option("--textures", args->textures,
                     "Where embedded textures of imported models are written (default: the temporary folder)")
         ->type_name("DIR");
+    addImportTimeLimitOption(*cmd, args->timeLimit);
     cmd->add_flag("--save", args->save, "Write the scene document back when the script has run to its end");
     cmd->add_flag("--list-interfaces", args->listInterfaces,
                   "Print the published function interfaces of the loaded plug-ins and exit");

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+
+#include "workbench/document/document_error.h"
 
 namespace workbench {
 
@@ -114,9 +117,30 @@ void layout(const nlohmann::json& v, size_t indent, std::string& out) {
     out += std::string(indent, ' ') + "}";
 }
 
+// A key as a JSON pointer token: "~" becomes "~0", "/" becomes "~1".
+std::string pointerToken(const std::string& key) {
+    std::string out;
+    for (char c : key)
+        out += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+    return out;
+}
+
+// JSON has no text for infinities and NaN: a document holding one could not be read back.
+void requireFinite(const nlohmann::json& v, const std::string& pointer) {
+    if (v.is_number_float() && !std::isfinite(v.get<double>()))
+        throw DocumentError({}, pointer, "not a finite number; the document is not written");
+    if (v.is_array())
+        for (size_t i = 0; i < v.size(); ++i)
+            requireFinite(v[i], pointer + "/" + std::to_string(i));
+    else if (v.is_object())
+        for (auto it = v.begin(); it != v.end(); ++it)
+            requireFinite(it.value(), pointer + "/" + pointerToken(it.key()));
+}
+
 } // namespace
 
 std::string layoutJson(const nlohmann::json& value) {
+    requireFinite(value, "");
     std::string out;
     layout(value, 0, out);
     return out + "\n";

@@ -8,6 +8,7 @@
 
 namespace workbench {
 
+// Throws DocumentError (no file; the JSON pointer of the value) for a number that is not finite.
 std::string layoutJson(const nlohmann::json& value);
 
 } // namespace workbench

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "workbench/document/document_error.h"
+
 namespace workbench {
 
 namespace {
@@ -62,6 +64,10 @@ void readBinaryFaces(const Cursor& c, Mesh& mesh) {
 nlohmann::json binaryPoints(const std::vector<Point3>& points, SidecarWriter& sidecar) {
     std::vector<std::uint32_t> words(points.size() * 3);
     for (size_t i = 0; i < points.size(); ++i) {
+        // The reader refuses such a point: a document is never written that cannot be read back.
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z))
+            throw DocumentError({}, {},
+                                itemName("point", i) + "not a finite number; the document is not written");
         const float xyz[3] = {points[i].x, points[i].y, points[i].z};
         std::memcpy(&words[i * 3], xyz, sizeof xyz);
     }

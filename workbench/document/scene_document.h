@@ -45,7 +45,9 @@ std::unique_ptr<Scene> readScene(const nlohmann::json& doc, const std::string& f
                                  const PluginHooks* hooks = nullptr);
 nlohmann::json writeScene(Scene& scene, const PluginHooks* hooks = nullptr, SidecarWriter* sidecar = nullptr);
 
-// File forms. loadScene also fails (DocumentError) for a missing, unreadable or malformed file.
+// File forms. loadScene also fails (DocumentError) for a missing, unreadable or malformed file, a
+// folder, a number beyond the range of a double and nesting past kMaxJsonNesting (json_parse.h);
+// readScene takes a value already parsed, of any nesting, and is for documents made in memory.
 // saveScene writes a temporary file beside the target and renames it over the target, so a
 // failed save leaves any earlier file in place; it throws DocumentError on failure. The arrays of
 // big meshes go to binaryFileFor(path), which is put in place just before the document.

@@ -18,6 +18,15 @@ constexpr long long kMaxTick = 1LL << 30;
 // Weights are fractions; anything past this is a typing slip, not a weight.
 constexpr double kMaxWeight = 1000.0;
 
+// Depths a document may reach. Exporting, saving and evaluating a scene walk these chains
+// recursively, so a deeper document is refused rather than allowed to exhaust the stack.
+constexpr int kMaxNodeDepth = 10000;   // levels of nodes below the scene root
+constexpr int kMaxTargetChain = 1000;  // nodes in a row that each aim at the next
+constexpr int kMaxMaterialDepth = 100; // levels of materials holding sub-materials
+// Modified objects stacked on each other. The saver writes an object with one user in place, one
+// JSON level a stack level, and a saved document must stay within kMaxJsonNesting.
+constexpr int kMaxModifierLevels = 200;
+
 struct EnumName {
     const char* name;
     int value;

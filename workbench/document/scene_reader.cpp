@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "workbench/document/json_parse.h"
 #include "workbench/document/reader/reader_context.h"
 #include "workbench/document/scene_document.h"
 
@@ -27,6 +28,7 @@ std::unique_ptr<Scene> readScene(const json& doc, const std::string& file, const
     if (root.has("bitmap_paths"))
         readBitmapPaths(ctx, root["bitmap_paths"]);
     ctx.forEach("textures", [&](const Cursor& c) { createTexture(ctx, c); });
+    ctx.forEach("textures", [&](const Cursor& c) { linkPluginTexture(ctx, c); });
     ctx.forEach("materials", [&](const Cursor& c) { createMaterial(ctx, c); });
     ctx.forEach("materials", [&](const Cursor& c) { linkMaterial(ctx, c); });
     checkMaterialCycles(ctx);
@@ -38,6 +40,7 @@ std::unique_ptr<Scene> readScene(const json& doc, const std::string& file, const
     ctx.forEach("objects", [&](const Cursor& c) { linkObject(ctx, c, ctx.objects.at(c["id"].string())); });
     checkObjectCycles(ctx);
     ctx.forEachIndexed("nodes", [&](const Cursor& c, size_t i) { fillNode(ctx, c, ctx.nodes[i]); });
+    checkTargetChains(ctx);
     if (root.has("root"))
         readRoot(ctx, root["root"]);
     ctx.forEach("plugins", [&](const Cursor& c) { scene->pluginRecords().push_back(ctx.pluginData(c)); });
@@ -45,18 +48,18 @@ std::unique_ptr<Scene> readScene(const json& doc, const std::string& file, const
 }
 
 std::unique_ptr<Scene> loadScene(const std::string& path, const PluginHooks* hooks) {
+    // A folder opens as a stream that reads nothing, which would pass for a file that is not JSON.
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        throw DocumentError(path, "", "is a folder, not a scene document");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw DocumentError(path, "", "cannot open the file");
     std::stringstream text;
     text << in.rdbuf();
-    json doc;
-    try {
-        doc = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        throw DocumentError(path, "", std::string("not valid JSON: ") + e.what());
-    }
-    return readScene(doc, path, hooks);
+    if (in.bad())
+        throw DocumentError(path, "", "cannot read the file");
+    return readScene(parseDocumentJson(text.str(), path), path, hooks);
 }
 
 } // namespace workbench

@@ -82,19 +82,39 @@ public:
             }
         for (const auto& [node, bind] : bindLocal_)
             keyed.insert(node);
-        std::vector<const aiNode*> moved;
+        // The host aims a targeted node itself, replacing the rotation the file gives it: its
+        // children are placed under the aimed node, so they are keyed from their world motion
+        // too, after the targets that the aim follows.
+        std::vector<const aiNode*> moved, underAimed;
         for (const aiNode* node : keyed) {
             SceneNode* host = ctx_.hostNode(node);
             if (node->mParent && host->parent() != parentOf(node))
                 moved.push_back(node);
-            else
+            else if (!aimedParent(*node))
                 keyNode(*node);
         }
+        collectUnderAimed(*ctx_.ai.mRootNode, underAimed);
         for (const aiNode* node : moved)
+            bakeNode(*node);
+        for (const aiNode* node : underAimed)
             bakeNode(*node);
     }
 
 private:
+    // True when the node hangs, in the host too, below a node that looks at a target.
+    bool aimedParent(const aiNode& node) const {
+        SceneNode* host = ctx_.hostNode(&node);
+        SceneNode* parent = node.mParent ? ctx_.hostNode(node.mParent) : nullptr;
+        return host && parent && host->parent() == parent && parent->GetTarget();
+    }
+
+    void collectUnderAimed(const aiNode& node, std::vector<const aiNode*>& out) const {
+        if (aimedParent(node))
+            out.push_back(&node);
+        for (unsigned i = 0; i < node.mNumChildren; ++i)
+            collectUnderAimed(*node.mChildren[i], out);
+    }
+
     SceneNode* parentOf(const aiNode* node) {
         SceneNode* p = node->mParent ? ctx_.hostNode(node->mParent) : nullptr;
         return p ? p : ctx_.scene.root();
@@ -149,28 +169,30 @@ private:
     Matrix3 hostLocal(const aiNode& node, const aiMatrix4x4& local) const {
         Matrix3 m = ctx_.axes.transform(local);
         if (auto it = ctx_.objectFrames.find(&node); it != ctx_.objectFrames.end())
-            m = it->second.ToMatrix() * m;
+            m = it->second * m;
         if (node.mParent)
             if (auto it = ctx_.objectFrames.find(node.mParent); it != ctx_.objectFrames.end())
-                m = m * it->second.Inverse().ToMatrix();
+                m = m * Inverse(it->second);
         return m;
     }
 
     Quat hostRotation(const aiNode& node, const aiQuaternion& q) const {
         Quat r = ctx_.axes.rotation(q);
         if (auto it = ctx_.objectFrames.find(&node); it != ctx_.objectFrames.end())
-            r = it->second * r;
+            r = Quat(it->second) * r;
         if (node.mParent)
             if (auto it = ctx_.objectFrames.find(node.mParent); it != ctx_.objectFrames.end())
-                r = r * it->second.Inverse();
+                r = r * Quat(it->second).Inverse();
         return r;
     }
 
+    // An object offset is only kept on nodes that no animation moves: the node's own frame adds
+    // no translation here.
     Point3 hostPosition(const aiNode& node, const aiVector3D& p) const {
         Point3 t = ctx_.axes.point(p);
         if (node.mParent)
             if (auto it = ctx_.objectFrames.find(node.mParent); it != ctx_.objectFrames.end())
-                t = RotateVector(t, it->second.Inverse());
+                t = t * Inverse(it->second);
         return t;
     }
 
@@ -301,6 +323,9 @@ void importAnimations(ImportContext& ctx) {
         const aiAnimation& anim = *ctx.ai.mAnimations[a];
         ClipLayout clip;
         clip.name = clipName(anim, a, used);
+        if (const unsigned morphs = anim.mNumMorphMeshChannels + anim.mNumMeshChannels; morphs > 0)
+            ctx.warn("animation \"" + clip.name + "\": its " + std::to_string(morphs) +
+                     " morph-target channels are skipped");
         // Without a rate of its own an animation counts in frames.
         clip.ticksPerSecond = anim.mTicksPerSecond > 0 ? anim.mTicksPerSecond : fps;
         const double frames = std::isfinite(anim.mDuration) && anim.mDuration > 0

@@ -31,7 +31,7 @@ bool frameOf(Point3 look, Point3 up, Quat& out) {
     x = x.Normalize();
     const Point3 y = CrossProd(z, x);
     out = Quat(Matrix3(x, y, z, Point3()));
-    return !out.IsIdentity(1e-6f);
+    return true;
 }
 
 bool directional(const aiLight& l) {
@@ -52,7 +52,17 @@ bool below(const aiNode* node, const aiNode* ancestor) {
     return false;
 }
 
-// Targets aim their object themselves: the object frame of a targeted node does not matter.
+// Sets the node's constant transform so that it lies at `world` at time 0.
+void placeAt(SceneNode* node, const Matrix3& world) {
+    Point3 pos, scale;
+    Quat rot;
+    DecomposeMatrix(world * Inverse(node->GetParentTM(0)), pos, rot, scale);
+    Scene::keyframes(node)->setConstant(pos, rot, scale);
+}
+
+// Targets aim their object themselves: the object frame of a targeted node does not matter. The
+// aim replaces the node's own rotation, so its children are placed anew to stay where they were
+// (their motion is keyed with the animations).
 void aim(ImportContext& ctx, const aiNode* node, const aiNode* target) {
     SceneNode* host = ctx.hostNode(node);
     SceneNode* aimAt = ctx.hostNode(target);
@@ -61,14 +71,17 @@ void aim(ImportContext& ctx, const aiNode* node, const aiNode* target) {
     if (below(target, node)) {
         const Matrix3 world = aimAt->GetNodeTM(0);
         aimAt->setParent(host->parent());
-        Point3 pos, scale;
-        Quat rot;
-        DecomposeMatrix(world * Inverse(aimAt->GetParentTM(0)), pos, rot, scale);
-        Scene::keyframes(aimAt)->setConstant(pos, rot, scale);
+        placeAt(aimAt, world);
     }
+    std::vector<std::pair<SceneNode*, Matrix3>> children;
+    for (unsigned i = 0; i < node->mNumChildren; ++i)
+        if (SceneNode* child = ctx.hostNode(node->mChildren[i]); child && child->parent() == host)
+            children.emplace_back(child, child->GetNodeTM(0));
     if (!aimAt->GetObjectRef())
         aimAt->setObject(ctx.scene.add<TargetObject>());
     host->setTarget(aimAt);
+    for (const auto& [child, world] : children)
+        placeAt(child, world);
 }
 
 // The host node a camera or light sits on; without one it is skipped with a warning.
@@ -76,28 +89,40 @@ SceneNode* hostOf(ImportContext& ctx, const aiNode* node, const aiString& name, 
                   unsigned i) {
     SceneNode* host = ctx.hostNode(node);
     if (!host)
-        ctx.warn(std::string(kind) + " " + displayName(name, kind, i) + " names no node; it is skipped");
+        ctx.warn(displayName(name, kind, i) + " names no node; it is skipped");
     return host;
 }
 
 } // namespace
 
+// The object frame of the camera or light on `node`. Targets aim their object themselves: a
+// targeted one is not turned. Assimp's glTF and 3DS importers repeat the node's own position in
+// the object's; others (NFF, SIB) keep the position only there, on a node at the origin that no
+// animation moves, and only then is it added.
+void addObjectFrame(ImportContext& ctx, const aiNode* node, const aiString& name, bool turned,
+                    const aiVector3D& look, const aiVector3D& up, const aiVector3D& position) {
+    if (!node)
+        return;
+    Quat q;
+    if (!turned || targetOf(ctx, name) || !frameOf(ctx.axes.direction(look), ctx.axes.direction(up), q))
+        q = Quat();
+    Matrix3 frame = q.ToMatrix();
+    const aiMatrix4x4 local = ctx.restLocal(*node);
+    const bool atOrigin = local.a4 == 0 && local.b4 == 0 && local.c4 == 0;
+    if (position.Length() > 0 && atOrigin && !animatedOrBone(ctx.ai, *node))
+        frame.SetTrans(ctx.axes.point(position));
+    if (!q.IsIdentity(1e-6f) || !(frame.GetTrans() == Point3()))
+        ctx.objectFrames[node] = frame;
+}
+
 void prepareObjectFrames(ImportContext& ctx) {
     for (unsigned i = 0; i < ctx.ai.mNumCameras; ++i) {
         const aiCamera& c = *ctx.ai.mCameras[i];
-        const aiNode* node = ctx.findNode(c.mName);
-        Quat q;
-        if (node && !targetOf(ctx, c.mName) &&
-            frameOf(ctx.axes.direction(c.mLookAt), ctx.axes.direction(c.mUp), q))
-            ctx.objectFrames[node] = q;
+        addObjectFrame(ctx, ctx.findNode(c.mName), c.mName, true, c.mLookAt, c.mUp, c.mPosition);
     }
     for (unsigned i = 0; i < ctx.ai.mNumLights; ++i) {
         const aiLight& l = *ctx.ai.mLights[i];
-        const aiNode* node = ctx.findNode(l.mName);
-        Quat q;
-        if (node && directional(l) && !targetOf(ctx, l.mName) &&
-            frameOf(ctx.axes.direction(l.mDirection), ctx.axes.direction(l.mUp), q))
-            ctx.objectFrames[node] = q;
+        addObjectFrame(ctx, ctx.findNode(l.mName), l.mName, directional(l), l.mDirection, l.mUp, l.mPosition);
     }
 }
 
@@ -111,9 +136,9 @@ void importCamerasAndLights(ImportContext& ctx) {
             continue;
         CameraState s;
         s.isOrtho = c.mOrthographicWidth > 0;
-        // Assimp keeps half the horizontal angle.
-        if (c.mHorizontalFOV > 0 && c.mHorizontalFOV < kPi / 2)
-            s.fov = 2.0f * c.mHorizontalFOV;
+        // Assimp's importers give the full horizontal angle, as the host keeps it.
+        if (c.mHorizontalFOV > 0 && c.mHorizontalFOV < kPi)
+            s.fov = c.mHorizontalFOV;
         s.manualClip = true;
         s.hither = c.mClipPlaneNear * unit;
         s.yon = c.mClipPlaneFar * unit;
@@ -140,7 +165,7 @@ void importCamerasAndLights(ImportContext& ctx) {
             break;
         case aiLightSource_AREA:
             s.type = DIRECT_LGT;
-            ctx.warn("area light " + displayName(l.mName, "light", i) + " imported as a directional light");
+            ctx.warn("area " + displayName(l.mName, "light", i) + " imported as a directional light");
             break;
         default:
             s.type = OMNI_LGT;

@@ -36,8 +36,10 @@ struct ImportContext {
     bool rootFolded = false;
     std::vector<std::string>& warnings;
     std::map<const aiNode*, SceneNode*> nodes;
-    // Host rotation that turns the host camera or light frame into the node's object frame.
-    std::map<const aiNode*, Quat> objectFrames;
+    // The host camera or light frame in the node's space: the rotation that turns the host's
+    // look direction into the object's, then the object's own position where Assimp keeps one
+    // apart from a node that stays at the origin. Children are turned back by its inverse.
+    std::map<const aiNode*, Matrix3> objectFrames;
     std::vector<ClipLayout> clips;
     std::map<unsigned, Mtl*> materials;                      // by Assimp material index
     std::map<const aiTexture*, std::string> writtenTextures; // embedded texture -> file name
@@ -57,9 +59,13 @@ void importMeshes(ImportContext& ctx);
 void importCamerasAndLights(ImportContext& ctx);
 void importAnimations(ImportContext& ctx);
 
+// True when some animation moves the node or some mesh uses it as a bone.
+bool animatedOrBone(const aiScene& ai, const aiNode& node);
+
 // The standard material of an Assimp material, made once per material index.
 Mtl* importMaterial(ImportContext& ctx, unsigned index);
 
+// How warnings name a thing of the file: kind "name", or kind and index when it has no name.
 std::string displayName(const aiString& name, const char* kind, unsigned index);
 
 } // namespace workbench::import

@@ -86,8 +86,11 @@ private:
         auto* m = ctx_.scene.add<StandardMaterial>(name.length ? std::string(name.C_Str())
                                                                : "Material" + std::to_string(index));
         m->diffuse = color(am, AI_MATKEY_COLOR_DIFFUSE, m->diffuse);
-        m->ambient = color(am, AI_MATKEY_COLOR_AMBIENT, m->ambient);
-        m->specular = color(am, AI_MATKEY_COLOR_SPECULAR, m->specular);
+        // What the model does not state is not invented: no highlight without a specular
+        // colour (the engine applies a specular colour with shininess 0 to the whole surface),
+        // and an ambient locked to the diffuse, as the host's standard material keeps it.
+        m->ambient = color(am, AI_MATKEY_COLOR_AMBIENT, m->diffuse);
+        m->specular = color(am, AI_MATKEY_COLOR_SPECULAR, Color(0, 0, 0));
         // The engine's shininess is the host's times 100: the file's Phong exponent up to 100.
         m->shininess = std::clamp(real(am, AI_MATKEY_SHININESS, m->shininess * 100.0f) / 100.0f, 0.0f, 1.0f);
         m->shininessStrength = std::clamp(real(am, AI_MATKEY_SHININESS_STRENGTH, 1.0f), 0.0f, 9.99f);

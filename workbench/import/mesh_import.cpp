@@ -3,6 +3,8 @@
 // alpha in channel -2, bones as a skin modifier.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "workbench/import/import_context.h"
@@ -23,6 +25,31 @@ const char* primitiveKind(unsigned types) {
     return "polygons that could not be triangulated";
 }
 
+bool finite(const aiVector3D& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool finite(const aiColor4D& c) {
+    return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+}
+
+std::string coordinates(const aiVector3D& v) {
+    auto text = [](float f) {
+        char out[32];
+        std::snprintf(out, sizeof out, "%g", static_cast<double>(f));
+        return std::string(out);
+    };
+    return "(" + text(v.x) + ", " + text(v.y) + ", " + text(v.z) + ")";
+}
+
+// The first vertex of the mesh whose position is not finite; mNumVertices when there is none.
+unsigned firstNonFinitePosition(const aiMesh& mesh) {
+    for (unsigned i = 0; i < mesh.mNumVertices; ++i)
+        if (!finite(mesh.mVertices[i]))
+            return i;
+    return mesh.mNumVertices;
+}
+
 // The triangle meshes of a node, in the node's order; the others are reported and left out.
 std::vector<unsigned> triangleMeshes(ImportContext& ctx, const aiNode& node) {
     std::vector<unsigned> out;
@@ -32,14 +59,22 @@ std::vector<unsigned> triangleMeshes(ImportContext& ctx, const aiNode& node) {
         // Triangulated polygons still carry the n-gon encoding flag.
         const unsigned kinds =
             mesh->mPrimitiveTypes & ~static_cast<unsigned>(aiPrimitiveType_NGONEncodingFlag);
+        const SceneNode* host = ctx.hostNode(&node);
+        const std::string what =
+            displayName(mesh->mName, "mesh", index) + " of node \"" + (host ? host->GetName() : "") + "\"";
+        // A position that is not finite has no place anywhere: bounds, documents and the engine
+        // all need numbers.
+        if (const unsigned bad = firstNonFinitePosition(*mesh); bad < mesh->mNumVertices) {
+            ctx.warn(what + " skipped: vertex " + std::to_string(bad) + " is at " +
+                     coordinates(mesh->mVertices[bad]) + ", which is not a finite position");
+            continue;
+        }
         if (kinds == aiPrimitiveType_TRIANGLE && mesh->mNumFaces > 0) {
             out.push_back(index);
             continue;
         }
-        ctx.warn("mesh " + displayName(mesh->mName, "mesh", index) + " of node " +
-                 displayName(node.mName, "node", 0) + " skipped: its " + std::to_string(mesh->mNumFaces) +
-                 " faces are " + primitiveKind(mesh->mPrimitiveTypes) +
-                 ", which have no place in a triangle mesh");
+        ctx.warn(what + " skipped: its " + std::to_string(mesh->mNumFaces) + " faces are " +
+                 primitiveKind(mesh->mPrimitiveTypes) + ", which have no place in a triangle mesh");
     }
     return out;
 }
@@ -65,10 +100,79 @@ public:
             b.object = stack;
         }
         b.material = material();
+        warnMorphTargets();
         return b;
     }
 
 private:
+    // The scene model has no morph targets: the mesh keeps its base shape.
+    void warnMorphTargets() {
+        for (unsigned index : meshes_)
+            if (const aiMesh* m = ctx_.ai.mMeshes[index]; m->mNumAnimMeshes > 0)
+                ctx_.warn(displayName(m->mName, "mesh", index) + " of node \"" +
+                          ctx_.hostNode(&node_)->GetName() + "\": its " + std::to_string(m->mNumAnimMeshes) +
+                          " morph targets are skipped; it keeps its base shape");
+    }
+
+    // Normals, texture coordinates and colours that are not finite (Assimp's generated normals
+    // of degenerate faces, for one) are replaced, with a warning naming the mesh and the first
+    // such vertex: a normal by its face's, else up; a texture coordinate by 0; a colour by white.
+    void repairNonFinite() {
+        for (size_t id = 0; id < meshes_.size(); ++id) {
+            const aiMesh* m = ctx_.ai.mMeshes[meshes_[id]];
+            const std::string what = displayName(m->mName, "mesh", meshes_[id]) + " of node \"" +
+                                     ctx_.hostNode(&node_)->GetName() + "\"";
+            const int v0 = vertexBase_[id];
+            auto report = [&](const char* kind, unsigned count, unsigned first, const char* by) {
+                if (count > 0)
+                    ctx_.warn(what + ": " + std::to_string(count) + " " + kind +
+                              " are not finite (the first at vertex " + std::to_string(first) +
+                              "); they are replaced by " + by);
+            };
+            unsigned count = 0, first = 0;
+            for (unsigned i = 0; m->HasNormals() && i < m->mNumVertices; ++i)
+                if (!finite(m->mNormals[i])) {
+                    first = count++ ? first : i;
+                    mesh_.specifiedNormals.normals[static_cast<size_t>(v0) + i] =
+                        faceNormalAt(v0 + static_cast<int>(i));
+                }
+            report("normals", count, first, "their faces' normals");
+            count = 0;
+            for (unsigned ch = 0; ch < m->GetNumUVChannels() && static_cast<int>(ch) + 1 < MAX_MESHMAPS; ++ch)
+                for (unsigned i = 0; i < m->mNumVertices; ++i)
+                    if (!finite(m->mTextureCoords[ch][i])) {
+                        first = count++ ? first : i;
+                        mesh_.mapVerts(static_cast<int>(ch) + 1)[v0 + static_cast<int>(i)] = UVVert(0, 0, 0);
+                    }
+            report("texture coordinates", count, first, "0");
+            count = 0;
+            for (unsigned i = 0; m->HasVertexColors(0) && i < m->mNumVertices; ++i)
+                if (!finite(m->mColors[0][i])) {
+                    first = count++ ? first : i;
+                    mesh_.mapVerts(MAP_VERTEX_COLOR)[v0 + static_cast<int>(i)] = UVVert(1, 1, 1);
+                    mesh_.mapVerts(MAP_ALPHA)[v0 + static_cast<int>(i)] = UVVert(1, 1, 1);
+                }
+            report("vertex colours", count, first, "opaque white");
+        }
+    }
+
+    // The normal of the first face with a finite normal that uses vertex v; up when there is none.
+    Point3 faceNormalAt(int v) {
+        for (int f = 0; f < mesh_.getNumFaces(); ++f) {
+            const Face& face = mesh_.getFace(f);
+            if (face.v[0] != static_cast<DWORD>(v) && face.v[1] != static_cast<DWORD>(v) &&
+                face.v[2] != static_cast<DWORD>(v))
+                continue;
+            const Point3 n = CrossProd(
+                mesh_.getVert(static_cast<int>(face.v[1])) - mesh_.getVert(static_cast<int>(face.v[0])),
+                mesh_.getVert(static_cast<int>(face.v[2])) - mesh_.getVert(static_cast<int>(face.v[0])));
+            const float length = n.Length();
+            if (length > 0 && std::isfinite(length))
+                return n / length;
+        }
+        return Point3(0, 0, 1);
+    }
+
     void fillMesh() {
         int verts = 0, faces = 0, uvSets = 0;
         bool colours = false;
@@ -137,6 +241,7 @@ private:
             v0 += static_cast<int>(m->mNumVertices);
             f0 += static_cast<int>(m->mNumFaces);
         }
+        repairNonFinite();
         mesh_.buildBoundingBox();
     }
 
@@ -155,12 +260,17 @@ private:
                 const aiBone* bone = m->mBones[b];
                 SceneNode* host = ctx_.hostNode(ctx_.findNode(bone->mName));
                 if (!host) {
-                    ctx_.warn("bone " + displayName(bone->mName, "bone", b) + " of mesh " +
+                    ctx_.warn(displayName(bone->mName, "bone", b) + " of " +
                               displayName(m->mName, "mesh", meshes_[id]) + " names no node; its " +
                               std::to_string(bone->mNumWeights) + " weights are skipped");
                     continue;
                 }
-                const Matrix3 bind = ctx_.axes.transform(bone->mOffsetMatrix);
+                Matrix3 bind = ctx_.axes.transform(bone->mOffsetMatrix);
+                // A camera or light that is also a bone is turned by its object frame: the bind
+                // transform into its space is turned back by the same frame.
+                if (auto frame = ctx_.objectFrames.find(ctx_.findNode(bone->mName));
+                    frame != ctx_.objectFrames.end())
+                    bind = bind * Inverse(frame->second);
                 int entry = -1;
                 for (size_t e = 0; e < bones.size() && entry < 0; ++e)
                     if (bones[e] == host && binds[e].Equals(bind, 1e-6f))

@@ -1,13 +1,17 @@
 #include "workbench/import/model_import.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 
 #include "workbench/import/import_context.h"
+#include "workbench/import/isolated_read.h"
+#include "workbench/import/utf8_names.h"
 #include "workbench/scene/keyframe_controller.h"
 
 namespace workbench {
@@ -19,7 +23,7 @@ namespace import {
 
 std::string displayName(const aiString& name, const char* kind, unsigned index) {
     if (name.length > 0)
-        return "\"" + std::string(name.C_Str()) + "\"";
+        return std::string(kind) + " \"" + std::string(name.C_Str()) + "\"";
     return std::string(kind) + " " + std::to_string(index);
 }
 
@@ -41,8 +45,6 @@ SceneNode* ImportContext::hostNode(const aiNode* node) const {
     return it == nodes.end() ? nullptr : it->second;
 }
 
-namespace {
-
 // True when some animation moves the node or some mesh uses it as a bone.
 bool animatedOrBone(const aiScene& ai, const aiNode& node) {
     for (unsigned a = 0; a < ai.mNumAnimations; ++a)
@@ -55,6 +57,8 @@ bool animatedOrBone(const aiScene& ai, const aiNode& node) {
                 return true;
     return false;
 }
+
+namespace {
 
 bool namesObject(const aiScene& ai, const aiNode& node) {
     for (unsigned i = 0; i < ai.mNumCameras; ++i)
@@ -84,10 +88,10 @@ private:
 void setRest(ImportContext& ctx, SceneNode* host, const aiNode& node) {
     Matrix3 local = ctx.axes.transform(ctx.restLocal(node));
     if (auto it = ctx.objectFrames.find(&node); it != ctx.objectFrames.end())
-        local = it->second.ToMatrix() * local;
+        local = it->second * local;
     if (node.mParent)
         if (auto it = ctx.objectFrames.find(node.mParent); it != ctx.objectFrames.end())
-            local = local * it->second.Inverse().ToMatrix();
+            local = local * Inverse(it->second);
     Point3 pos, scale;
     Quat rot;
     DecomposeMatrix(local, pos, rot, scale);
@@ -100,6 +104,24 @@ void addNode(ImportContext& ctx, NodeNames& names, const aiNode& node, SceneNode
     setRest(ctx, host, node);
     for (unsigned i = 0; i < node.mNumChildren; ++i)
         addNode(ctx, names, *node.mChildren[i], host);
+}
+
+} // namespace
+
+namespace {
+
+// Levels of the node tree, the root being the first; walked with a list of its own.
+int nodeDepth(const aiNode& root) {
+    int deepest = 0;
+    std::vector<std::pair<const aiNode*, int>> pending{{&root, 1}};
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (unsigned i = 0; i < node->mNumChildren; ++i)
+            pending.emplace_back(node->mChildren[i], depth + 1);
+    }
+    return deepest;
 }
 
 } // namespace
@@ -133,12 +155,16 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         throw ImportError(path, fs::exists(path, ec) ? "not a file" : "no such file");
-    Assimp::Importer importer;
-    // Pivots collapse into the node transforms instead of becoming helper nodes.
-    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-    const aiScene* ai = importer.ReadFile(path, import::kPostProcess);
-    if (!ai || !ai->mRootNode)
-        throw ImportError(path, std::string("cannot be read: ") + importer.GetErrorString());
+    const std::unique_ptr<aiScene> ai = import::readInChild(
+        path, import::kPostProcess,
+        [](Assimp::Importer& importer) {
+            // Pivots collapse into the node transforms instead of becoming helper nodes.
+            importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+        },
+        options.timeLimit);
+    if (import::nodeDepth(*ai->mRootNode) > kMaxImportNodeDepth)
+        throw ImportError(path, "cannot be read: its nodes nest deeper than " +
+                                    std::to_string(kMaxImportNodeDepth) + " levels");
 
     ImportResult result;
     result.scene = std::make_unique<Scene>();
@@ -147,6 +173,11 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     ctx.file = path;
     ctx.modelFolder = folder;
     ctx.textureFolder = options.textureFolder.empty() ? folder : options.textureFolder;
+    // Scene documents and the exporter's files hold UTF-8 text only.
+    auto converted = [&ctx](const std::string& name, const std::string& how) {
+        ctx.warn("the name \"" + name + "\" is converted to UTF-8 text: " + how);
+    };
+    import::makeNamesUtf8(*ai, converted);
     if (ai->mFlags & AI_SCENE_FLAGS_INCOMPLETE)
         ctx.warn("the file is incomplete (Assimp marked it so); what it holds is imported");
     std::vector<std::string> axisWarnings;

@@ -7,10 +7,12 @@
 // multi/sub-object materials with bitmaps, skin modifiers with their bind transforms, transform
 // keys and the exporter's clip list, cameras and lights. What cannot be carried over (points and
 // lines, missing textures, bones without a node...) is skipped and reported in the warnings, each
-// naming the file and what was left out; the import goes on. A file Assimp cannot read throws
-// ImportError. Embedded textures are written as image files into `textureFolder` (created when
+// naming the file and what was left out; the import goes on. Assimp reads the file in a child
+// process (isolated_read.h): a file it cannot read, crashes on or takes longer than the time limit
+// over throws ImportError. Embedded textures are written as image files into `textureFolder` (created when
 // missing; an error there is a warning).
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,9 +31,19 @@ private:
     std::string file_;
 };
 
+// The deepest node tree a model may have: the import's stages walk the tree recursively, and a
+// deeper one is refused as unreadable rather than allowed to exhaust the stack.
+constexpr int kMaxImportNodeDepth = 1000;
+
+// The time limit of an import unless the caller sets another.
+constexpr std::chrono::seconds kDefaultImportTimeLimit{120};
+
 struct ImportOptions {
     // Where embedded textures are written; empty: the model's own folder.
     std::string textureFolder;
+    // How long Assimp may take to read the file (in a child process) before it is stopped and the
+    // file reported as unreadable.
+    std::chrono::seconds timeLimit{kDefaultImportTimeLimit};
 };
 
 struct ImportResult {

@@ -15,17 +15,15 @@ bool isSceneDocument(const std::string& path) {
     return ext == ".json";
 }
 
-std::unique_ptr<Scene> openScene(const std::string& path, const std::string& textureFolder,
+std::unique_ptr<Scene> openScene(const std::string& path, const ImportOptions& options,
                                  std::ostream& warnings) {
     if (isSceneDocument(path))
         return loadSceneWithPlugins(path, warnings);
-    return importScene(path, textureFolder, warnings);
+    return importScene(path, options, warnings);
 }
 
-std::unique_ptr<Scene> importScene(const std::string& path, const std::string& textureFolder,
+std::unique_ptr<Scene> importScene(const std::string& path, const ImportOptions& options,
                                    std::ostream& warnings) {
-    ImportOptions options;
-    options.textureFolder = textureFolder;
     ImportResult result = importModel(path, options);
     for (const std::string& w : result.warnings)
         warnings << "warning: " << w << "\n";

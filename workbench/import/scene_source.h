@@ -7,19 +7,20 @@
 #include <ostream>
 #include <string>
 
+#include "workbench/import/model_import.h"
 #include "workbench/scene/scene.h"
 
 namespace workbench {
 
 bool isSceneDocument(const std::string& path);
 
-// Loads or imports `path`. Import and plug-in warnings go to `warnings`, one a line; embedded textures of an
-// imported model are written into `textureFolder`. Throws DocumentError for a bad document and
-// ImportError for a model Assimp cannot read.
-std::unique_ptr<Scene> openScene(const std::string& path, const std::string& textureFolder,
+// Loads or imports `path`. Import and plug-in warnings go to `warnings`, one a line; a model is
+// imported with `options` (where its embedded textures go, how long Assimp may take). Throws
+// DocumentError for a bad document and ImportError for a model Assimp cannot read.
+std::unique_ptr<Scene> openScene(const std::string& path, const ImportOptions& options,
                                  std::ostream& warnings);
 // The import half of openScene, for commands that take only models: throws ImportError.
-std::unique_ptr<Scene> importScene(const std::string& path, const std::string& textureFolder,
+std::unique_ptr<Scene> importScene(const std::string& path, const ImportOptions& options,
                                    std::ostream& warnings);
 
 } // namespace workbench

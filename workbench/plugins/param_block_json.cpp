@@ -67,6 +67,15 @@ Point3 triple(const json& j, const std::string& where, const std::string& named)
             number(j[2], where + "/2", named)};
 }
 
+// A stored value outside its parameter's range would be clamped silently by the block: the
+// document is refused instead, so that a typing slip does not change the material.
+void checkRange(const ParamDef& def, double v, const json& j, const std::string& where,
+                const std::string& named) {
+    if (def.HasRange() && (v < def.range_low || v > def.range_high))
+        fail(where, named + j.dump() + " is out of range (" + json(def.range_low).dump() + " to " +
+                        json(def.range_high).dump() + ")");
+}
+
 // One entry of a parameter's values, appended to `out` (which holds the parameter's kind).
 void appendEntry(IParamBlock2::Values& out, const ParamDef& def, const json& j, const std::string& where,
                  const std::string& named) {
@@ -78,13 +87,15 @@ void appendEntry(IParamBlock2::Values& out, const ParamDef& def, const json& j, 
             } else if constexpr (std::is_same_v<typename V::value_type, int>) {
                 if (BaseType(def.type) == TYPE_BOOL && j.is_boolean())
                     v.push_back(j.get<bool>() ? 1 : 0);
-                else if (j.is_number_integer() && fitsInt(j))
+                else if (j.is_number_integer() && fitsInt(j)) {
+                    checkRange(def, j.get<double>(), j, where, named);
                     v.push_back(j.get<int>());
-                else
+                } else
                     fail(where,
                          named + "expected " + ParamTypeName(BaseType(def.type)) + ", got " + j.dump());
             } else if constexpr (std::is_same_v<typename V::value_type, float>) {
                 v.push_back(number(j, where, named));
+                checkRange(def, v.back(), j, where, named);
             } else if constexpr (std::is_same_v<typename V::value_type, Color>) {
                 const Point3 p = triple(j, where, named);
                 v.push_back(Color(p.x, p.y, p.z));

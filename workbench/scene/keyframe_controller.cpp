@@ -25,8 +25,9 @@ template <typename V> std::pair<size_t, float> bracket(const std::vector<Key<V>>
     auto it = std::upper_bound(keys.begin(), keys.end(), t,
                                [](TimeValue x, const Key<V>& k) { return x < k.time; });
     size_t i = static_cast<size_t>(it - keys.begin()) - 1;
-    const float span = static_cast<float>(keys[i + 1].time - keys[i].time);
-    return {i, static_cast<float>(t - keys[i].time) / span};
+    // Differences of two tick counts need more than an int: keys may lie 2^31 ticks apart.
+    const double span = static_cast<double>(keys[i + 1].time) - keys[i].time;
+    return {i, static_cast<float>((static_cast<double>(t) - keys[i].time) / span)};
 }
 
 Point3 lerpTrack(const std::vector<Key<Point3>>& keys, const Point3& constant, TimeValue t) {

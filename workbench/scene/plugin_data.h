@@ -35,16 +35,43 @@ public:
     virtual const PluginData& pluginData() const = 0;
 };
 
-template <typename Base> class PluginPlaceholder : public Base, public HasPluginData {
+// The reference slots of a placeholder: it cannot know how many its plug-in has, so it holds as
+// many as the document gives and takes any target in them.
+class PlaceholderSlots {
+public:
+    virtual ~PlaceholderSlots() = default;
+    // Grows the slots to at least n (new slots empty).
+    virtual void ensureSlots(int n) = 0;
+};
+
+template <typename Base>
+class PluginPlaceholder : public Base, public HasPluginData, public PlaceholderSlots {
 public:
     explicit PluginPlaceholder(PluginData data) : data_(std::move(data)) {}
+    ~PluginPlaceholder() override { this->DeleteAllRefs(); }
     Class_ID ClassID() const override { return data_.classId; }
     SClass_ID SuperClassID() const override { return data_.superClass; }
     std::string GetClassName() const override { return "Missing plug-in"; }
     const PluginData& pluginData() const override { return data_; }
 
+    int NumRefs() override { return static_cast<int>(refs_.size()); }
+    ReferenceTarget* GetReference(int i) override {
+        return i >= 0 && i < NumRefs() ? refs_[static_cast<size_t>(i)] : nullptr;
+    }
+    void ensureSlots(int n) override {
+        if (n > NumRefs())
+            refs_.resize(static_cast<size_t>(n), nullptr);
+    }
+
+protected:
+    void SetReference(int i, ReferenceTarget* target) override {
+        if (i >= 0 && i < NumRefs())
+            refs_[static_cast<size_t>(i)] = target;
+    }
+
 private:
     PluginData data_;
+    std::vector<ReferenceTarget*> refs_;
 };
 
 using PluginMaterial = PluginPlaceholder<Mtl>;

@@ -49,10 +49,31 @@ Matrix3 SceneNode::GetNodeTM(TimeValue t, Interval* valid) {
     // until anything in the scene changes.
     const bool cacheable = aimsInProgress == 0;
     const std::uint64_t changes = ReferenceChangeCount();
-    if (cacheable && tmCacheChanges_ == changes && tmCacheTime_ == t)
+    auto cached = [&](const SceneNode& n) {
+        return cacheable && n.tmCacheChanges_ == changes && n.tmCacheTime_ == t;
+    };
+    if (cached(*this))
         return tmCache_;
+    // The ancestors are walked in a loop, not by recursion, so that a hierarchy of any depth fits
+    // the stack: first up to the nearest one whose transform is known, then down from there.
+    std::vector<SceneNode*> unknown;
+    Matrix3 world; // the scene root's
+    for (SceneNode* n = this; n->parent_; n = n->parent_) {
+        if (n != this && cached(*n)) {
+            world = n->tmCache_;
+            break;
+        }
+        unknown.push_back(n);
+    }
+    for (auto it = unknown.rbegin(); it != unknown.rend(); ++it)
+        world = (*it)->placed(world, t, cacheable);
+    return world;
+}
+
+Matrix3 SceneNode::placed(const Matrix3& parentWorld, TimeValue t, bool cacheable) {
+    const std::uint64_t changes = ReferenceChangeCount();
     Matrix3 local = controller_ ? controller_->GetLocalTM(t) : Matrix3();
-    Matrix3 world = local * parent_->GetNodeTM(t);
+    Matrix3 world = local * parentWorld;
     Matrix3 result = target_ ? lookAt(world, t) : world;
     if (cacheable && ReferenceChangeCount() == changes) {
         tmCache_ = result;

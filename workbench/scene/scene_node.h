@@ -104,6 +104,8 @@ private:
     friend class Scene;
     void changed(PartID part);
     Matrix3 lookAt(const Matrix3& ownWorld, TimeValue t);
+    // The node transform from the parent's, kept in the cache when `cacheable`.
+    Matrix3 placed(const Matrix3& parentWorld, TimeValue t, bool cacheable);
 
     Scene& scene_;
     std::string name_;

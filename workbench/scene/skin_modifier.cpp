@@ -44,6 +44,13 @@ void SkinModifier::setBindTransform(int index, const Matrix3& bind) {
     binds_[static_cast<size_t>(index)] = bind;
 }
 
+bool SkinModifier::GetBindTransform(int index, Matrix3& bind) {
+    const Matrix3* stored = bindTransform(index);
+    if (stored)
+        bind = *stored;
+    return stored != nullptr;
+}
+
 const Matrix3* SkinModifier::bindTransform(int index) const {
     if (index < 0 || index >= static_cast<int>(binds_.size()) || !binds_[static_cast<size_t>(index)])
         return nullptr;

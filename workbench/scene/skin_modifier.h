@@ -36,6 +36,7 @@ public:
     int GetNumBones() override { return static_cast<int>(bones_.size()); }
     INode* GetBone(int index) override;
     ISkinContextData* GetContextInterface(INode* node) override;
+    bool GetBindTransform(int index, Matrix3& bind) override;
 
     // Building. Bones may repeat or be null (an empty bone-list entry).
     void setBones(std::vector<INode*> bones) { bones_ = std::move(bones); }

@@ -489,7 +489,7 @@ int hostLoad(lua_State* L) {
     std::ostringstream warnings;
     std::unique_ptr<Scene> scene;
     try {
-        scene = openScene(path, textures, warnings);
+        scene = openScene(path, ImportOptions{textures}, warnings);
     } catch (const std::exception& e) {
         throw ScriptError(std::string("workbench.load: ") + e.what());
     }

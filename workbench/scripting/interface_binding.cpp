@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <sstream>
+#include <typeinfo>
 
 #include <lua.hpp>
 
@@ -182,7 +183,7 @@ void pushInterfaceTable(lua_State* L, FPInterface* fpi) {
         return;
     }
     lua_pop(L, lua_istable(L, -1) ? 2 : 1);
-    lua_pushinteger(L, static_cast<lua_Integer>(reinterpret_cast<std::intptr_t>(fpi)));
+    pushHandle(L, ScriptPointer{fpi, &typeid(FPInterface*)});
 }
 
 std::string interfaceReference() {

@@ -37,8 +37,8 @@ void bindInterfaces(lua_State* L);
 
 // The interface a global table of bindInterfaces stands for, or null for any other value.
 FPInterface* interfaceOfTable(lua_State* L, int idx);
-// Pushes the global table of `fpi` (nil for null, the address as an integer for an interface
-// without one).
+// Pushes the global table of `fpi` (nil for null, a handle of the FPInterface pointer for an
+// interface without one).
 void pushInterfaceTable(lua_State* L, FPInterface* fpi);
 
 // The reference of every published interface, generated from the same tables (Markdown):

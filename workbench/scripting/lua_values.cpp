@@ -1,6 +1,11 @@
 #include "workbench/scripting/lua_values.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include <cxxabi.h>
 
 #include <lua.hpp>
 
@@ -101,8 +106,39 @@ std::string expected(lua_State* L, int idx, ParamType2 type) {
     return std::string("must be ") + ParamTypeName(type) + ", got " + scriptTypeName(L, idx);
 }
 
-// The generic value a script passes: nothing, a number, a bool, a string or an object, whose
-// pointer travels as it is.
+// Writes what scripts see of a handle, "handle 0x... (Type*)", to `text`.
+void describeHandle(const ScriptPointer& handle, char* text, std::size_t size) {
+    if (!handle.type) {
+        std::snprintf(text, size, "handle %p (untyped)", handle.address);
+        return;
+    }
+    int status = 0;
+    char* name = abi::__cxa_demangle(handle.type->name(), nullptr, nullptr, &status);
+    std::snprintf(text, size, "handle %p (%s)", handle.address,
+                  status == 0 && name ? name : handle.type->name());
+    std::free(name);
+}
+
+int handleToString(lua_State* L) {
+    const auto* handle = static_cast<const ScriptPointer*>(luaL_testudata(L, 1, HANDLE_TYPE));
+    if (!handle)
+        return luaL_argerror(L, 1, "handle expected");
+    char text[512];
+    describeHandle(*handle, text, sizeof text);
+    lua_pushstring(L, text);
+    return 1;
+}
+
+int handlesEqual(lua_State* L) {
+    const auto* a = static_cast<const ScriptPointer*>(luaL_testudata(L, 1, HANDLE_TYPE));
+    const auto* b = static_cast<const ScriptPointer*>(luaL_testudata(L, 2, HANDLE_TYPE));
+    lua_pushboolean(L, a && b && *a == *b);
+    return 1;
+}
+
+// The generic value a script passes: nothing, a number, a bool or a string as that value; a
+// scene object or an interface table as a pointer of its own host type; a handle as the typed
+// pointer it keeps.
 std::string toScriptValue(lua_State* L, int idx, ScriptValue& out) {
     switch (lua_type(L, idx)) {
     case LUA_TNONE:
@@ -127,17 +163,28 @@ std::string toScriptValue(lua_State* L, int idx, ScriptValue& out) {
         break;
     }
     std::string error;
-    for (const char* type : {NODE_TYPE, MATERIAL_TYPE, TEXMAP_TYPE})
-        if (luaL_testudata(L, idx, type)) {
-            void* object = toObject(L, idx, type, "object", false, error);
-            out = ScriptValue::Pointer(object);
-            return error;
-        }
+    if (const auto* handle = static_cast<const ScriptPointer*>(luaL_testudata(L, idx, HANDLE_TYPE))) {
+        out = ScriptValue::Pointer(*handle);
+        return {};
+    }
+    if (luaL_testudata(L, idx, NODE_TYPE)) {
+        out = ScriptValue::Pointer(toNode(L, idx, false, error));
+        return error;
+    }
+    if (luaL_testudata(L, idx, MATERIAL_TYPE)) {
+        out = ScriptValue::Pointer(toMaterial(L, idx, false, error));
+        return error;
+    }
+    if (luaL_testudata(L, idx, TEXMAP_TYPE)) {
+        out = ScriptValue::Pointer(toTexmap(L, idx, false, error));
+        return error;
+    }
     if (FPInterface* fpi = interfaceOfTable(L, idx)) {
         out = ScriptValue::Pointer(fpi);
         return {};
     }
-    return "must be a value (nil, number, boolean, string or object), got " + scriptTypeName(L, idx);
+    return "must be a value (nil, number, boolean, string, object, interface or handle), got " +
+           scriptTypeName(L, idx);
 }
 
 template <class E> std::string toList(lua_State* L, int idx, ParamType2 type, FPValue& out) {
@@ -200,6 +247,24 @@ void pushTexmap(lua_State* L, Texmap* map) {
     pushObject(L, map, TEXMAP_TYPE);
 }
 
+void pushHandle(lua_State* L, const ScriptPointer& pointer) {
+    if (!pointer.address) {
+        lua_pushnil(L);
+        return;
+    }
+    new (lua_newuserdatauv(L, sizeof(ScriptPointer), 0)) ScriptPointer(pointer);
+    if (luaL_newmetatable(L, HANDLE_TYPE)) {
+        lua_pushcfunction(L, handleToString);
+        lua_setfield(L, -2, "__tostring");
+        lua_pushcfunction(L, handlesEqual);
+        lua_setfield(L, -2, "__eq");
+        // Scripts cannot reach the metatable to change what a handle is.
+        lua_pushstring(L, "handle");
+        lua_setfield(L, -2, "__metatable");
+    }
+    lua_setmetatable(L, -2);
+}
+
 void forgetObject(lua_State* L, void* object) {
     if (lua_getfield(L, LUA_REGISTRYINDEX, OBJECT_CACHE) == LUA_TTABLE) {
         lua_rawgetp(L, -1, object);
@@ -237,6 +302,8 @@ std::string scriptTypeName(lua_State* L, int idx) {
             return "material";
         if (luaL_testudata(L, idx, TEXMAP_TYPE))
             return "texture map";
+        if (luaL_testudata(L, idx, HANDLE_TYPE))
+            return "handle";
         return "userdata";
     case LUA_TTABLE:
         return interfaceOfTable(L, idx) ? "interface" : "table";
@@ -400,8 +467,8 @@ void pushFPValue(lua_State* L, const FPValue& value) {
             lua_pushboolean(L, *b);
         else if (const auto* s = std::get_if<std::string>(&v.data))
             lua_pushstring(L, s->c_str());
-        else if (const auto* p = std::get_if<void*>(&v.data))
-            lua_pushinteger(L, static_cast<lua_Integer>(reinterpret_cast<std::intptr_t>(*p)));
+        else if (const auto* p = std::get_if<ScriptPointer>(&v.data))
+            pushHandle(L, *p);
         else
             lua_pushnil(L);
         return;

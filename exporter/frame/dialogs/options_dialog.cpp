@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "exporter/frame/dialogs/animation_properties.h"
 #include "exporter/frame/dialogs/clip_rows.h"
@@ -13,6 +14,7 @@
 #include "host/ui/custom_controls.h"
 #include "host/ui/dialogs.h"
 #include "host/ui/list_view.h"
+#include "host/ui/message_box.h"
 #include "host/ui/messages.h"
 
 namespace {
@@ -217,10 +219,22 @@ private:
 
     void storeAndExport(HWND dialog) {
         HWND list = GetDlgItem(dialog, IDC_CLIP_LIST);
-        AnimationClipList& clips = animationClips();
-        clips.clear();
+        AnimationClipList rows;
         for (int row = 0; row < ListView_GetItemCount(list); ++row)
-            clips.push_back(readClipRow(list, row));
+            rows.push_back(readClipRow(list, row));
+        // A clip that ends before it starts would be an animation of negative length: the
+        // dialog stays open for the artist to correct it.
+        for (const AnimationClip& clip : rows)
+            if (clip.end < clip.start) {
+                MessageBox(dialog,
+                           ("Animation \"" + clip.name + "\" ends at frame " + std::to_string(clip.end) +
+                            ", before its start at frame " + std::to_string(clip.start) +
+                            ". Correct its frames in the clip list."),
+                           "Exporter Message", MB_OK | MB_ICONERROR);
+                return;
+            }
+        AnimationClipList& clips = animationClips();
+        clips = rows;
         saveExportSettings(*ip_.GetRootNode(), exportOptions(), clips);
         close(dialog, 1);
     }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "workbench/document/reader/reader_context.h"
 #include "workbench/scene/blend_material.h"
 #include "workbench/scene/multi_material.h"
@@ -20,7 +23,7 @@ void createMaterial(ReaderContext& ctx, const Cursor& c) {
     else if (kind == "shell")
         m = ctx.scene.add<ShellMaterial>(name);
     else if (kind == "plugin") {
-        c.allowOnly({"id", "kind", "name", "plugin"});
+        c.allowOnly({"id", "kind", "name", "plugin", "references"});
         m = ctx.pluginObject<Mtl, PluginMaterial>(c);
         if (c.has("name"))
             m->SetName(name);
@@ -85,6 +88,8 @@ void linkStandard(const ReaderContext& ctx, const Cursor& c, StandardMaterial* s
 void linkMaterial(ReaderContext& ctx, const Cursor& c) {
     Mtl* m = ctx.materials.at(c["id"].string());
     const std::string kind = c["kind"].string();
+    if (kind == "plugin" && c.has("references"))
+        linkPluginReferences(c["references"], *m, referenceTargets(ctx));
     if (kind == "standard") {
         linkStandard(ctx, c, static_cast<StandardMaterial*>(m));
     } else if (kind == "multi") {
@@ -117,23 +122,46 @@ void linkMaterial(ReaderContext& ctx, const Cursor& c) {
 
 // A material that holds itself through its sub-materials would send every reader round forever.
 void checkMaterialCycles(ReaderContext& ctx) {
-    std::map<Mtl*, int> state; // 1 visiting, 2 done
-    std::function<bool(Mtl*)> cyclic = [&](Mtl* m) {
-        int& s = state[m];
-        if (s == 1)
-            return true;
-        if (s == 2)
-            return false;
-        s = 1;
-        for (int i = 0; i < m->NumSubMtls(); ++i)
-            if (Mtl* sub = m->GetSubMtl(i); sub && cyclic(sub))
-                return true;
-        state[m] = 2;
-        return false;
+    // Levels of each material and its sub-materials, worked out once each, depth first with a list
+    // of our own: a chain of materials may be as long as the document.
+    constexpr int kVisiting = -1;
+    std::map<Mtl*, int> levels;
+    struct Step {
+        Mtl* material;
+        int next = 0;    // the sub-material to look at next
+        int deepest = 0; // levels below, so far
     };
     ctx.forEach("materials", [&](const Cursor& c) {
-        if (cyclic(ctx.materials.at(c["id"].string())))
-            c.fail("material contains itself through its sub-materials");
+        Mtl* start = ctx.materials.at(c["id"].string());
+        if (levels.count(start))
+            return;
+        std::vector<Step> path{{start}};
+        levels[start] = kVisiting;
+        while (!path.empty()) {
+            Step& step = path.back();
+            if (step.next < step.material->NumSubMtls()) {
+                Mtl* sub = step.material->GetSubMtl(step.next++);
+                if (!sub)
+                    continue;
+                auto it = levels.find(sub);
+                if (it == levels.end()) {
+                    levels[sub] = kVisiting;
+                    path.push_back({sub});
+                } else if (it->second == kVisiting) {
+                    c.fail("material contains itself through its sub-materials");
+                } else {
+                    step.deepest = std::max(step.deepest, it->second);
+                }
+                continue;
+            }
+            const int own = step.deepest + 1;
+            if (own > kMaxMaterialDepth)
+                c.fail("sub-materials nested deeper than " + std::to_string(kMaxMaterialDepth) + " levels");
+            levels[step.material] = own;
+            path.pop_back();
+            if (!path.empty())
+                path.back().deepest = std::max(path.back().deepest, own);
+        }
     });
 }
 

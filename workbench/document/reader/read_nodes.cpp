@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "workbench/document/reader/reader_context.h"
 #include "workbench/scene/biped_controller.h"
 
@@ -6,11 +8,17 @@ namespace workbench::reader {
 void createNode(ReaderContext& ctx, const Cursor& c) {
     const std::string name = c["name"].string();
     SceneNode* parent = nullptr;
+    int depth = 1;
     if (c.has("parent") && !c["parent"].isNull()) {
         const Cursor p = c["parent"];
-        parent = ctx.nodes.at(static_cast<size_t>(p.index(ctx.nodes.size())));
+        const auto index = static_cast<size_t>(p.index(ctx.nodes.size()));
+        parent = ctx.nodes.at(index);
+        depth = ctx.nodeDepths.at(index) + 1;
+        if (depth > kMaxNodeDepth)
+            p.fail("nodes nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
     }
     ctx.nodes.push_back(ctx.scene.createNode(name, parent));
+    ctx.nodeDepths.push_back(depth);
     ctx.byName.emplace(name, ctx.nodes.back());
 }
 
@@ -102,7 +110,11 @@ void fillNode(ReaderContext& ctx, const Cursor& c, SceneNode* node) {
     readTransform(ctx, c, node);
     if (c.has("object") && !c["object"].isNull()) {
         const Cursor obj = c["object"];
-        node->setObject(obj.json().is_object() ? inlineObject(ctx, obj) : lookup(obj, ctx.objects, "object"));
+        Object* o = obj.json().is_object() ? inlineObject(ctx, obj) : lookup(obj, ctx.objects, "object");
+        // Objects in place stack on any object with an id.
+        if (modifierLevels(o) > kMaxModifierLevels)
+            obj.fail("modified objects stacked more than " + std::to_string(kMaxModifierLevels) + " levels");
+        node->setObject(o);
     }
     if (c.has("material") && !c["material"].isNull())
         node->SetMtl(lookup(c["material"], ctx.materials, "material"));
@@ -120,6 +132,53 @@ void fillNode(ReaderContext& ctx, const Cursor& c, SceneNode* node) {
     }
     if (c.has("user_properties"))
         readUserProperties(c["user_properties"], node->userProperties());
+}
+
+void checkTargetChains(ReaderContext& ctx) {
+    // For each node, how many nodes its aim visits: itself and the chain of targets after it,
+    // until a node without a target or a node already on the chain (a target cycle, which the
+    // aim breaks). Each node is worked out once.
+    std::map<SceneNode*, size_t> index;
+    for (size_t i = 0; i < ctx.nodes.size(); ++i)
+        index.emplace(ctx.nodes[i], i);
+    constexpr int kUnknown = 0, kOnChain = -1;
+    std::vector<int> visits(ctx.nodes.size(), kUnknown);
+    for (size_t start = 0; start < ctx.nodes.size(); ++start) {
+        std::vector<size_t> chain;
+        size_t i = start;
+        int after = 0; // visits of the node the chain ends on
+        for (;;) {
+            if (visits[i] == kOnChain) {
+                // A cycle: every node on it visits the whole cycle.
+                const auto from = std::find(chain.begin(), chain.end(), i);
+                const int cycle = static_cast<int>(chain.end() - from);
+                if (cycle > kMaxTargetChain)
+                    ctx.root["nodes"][i]["target"].fail("more than " + std::to_string(kMaxTargetChain) +
+                                                        " nodes in a row aim each at the next");
+                for (auto it = from; it != chain.end(); ++it)
+                    visits[*it] = cycle;
+                chain.erase(from, chain.end());
+                after = cycle;
+                break;
+            }
+            if (visits[i] != kUnknown) {
+                after = visits[i];
+                break;
+            }
+            visits[i] = kOnChain;
+            chain.push_back(i);
+            auto* target = static_cast<SceneNode*>(ctx.nodes[i]->GetTarget());
+            if (!target)
+                break;
+            i = index.at(target);
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            visits[*it] = ++after;
+            if (after > kMaxTargetChain)
+                ctx.root["nodes"][*it]["target"].fail("more than " + std::to_string(kMaxTargetChain) +
+                                                      " nodes in a row aim each at the next");
+        }
+    }
 }
 
 void readRoot(ReaderContext& ctx, const Cursor& c) {

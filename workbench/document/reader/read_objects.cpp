@@ -1,4 +1,6 @@
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "workbench/document/mesh_json.h"
 #include "workbench/document/reader/reader_context.h"
@@ -209,14 +211,47 @@ Object* inlineObject(ReaderContext& ctx, const Cursor& c) {
     return o;
 }
 
+namespace {
+
+Object* baseOf(Object* o) {
+    return o && o->SuperClassID() == GEN_DERIVOB_CLASS_ID ? static_cast<IDerivedObject*>(o)->GetObjRef()
+                                                          : nullptr;
+}
+
+} // namespace
+
+int modifierLevels(Object* o) {
+    int levels = 0;
+    for (; o && o->SuperClassID() == GEN_DERIVOB_CLASS_ID && levels <= kMaxModifierLevels; o = baseOf(o))
+        ++levels;
+    return levels;
+}
+
 void checkObjectCycles(ReaderContext& ctx) {
+    // The levels of every modified object are worked out once: a walk down a stack stops at the
+    // first object already known, so that many objects over one long stack cost no more than it.
+    constexpr int kOnStack = -1;
+    std::unordered_map<Object*, int> levels;
     ctx.forEach("objects", [&](const Cursor& c) {
-        std::set<Object*> seen;
-        Object* o = ctx.objects.at(c["id"].string());
-        while (o && o->SuperClassID() == GEN_DERIVOB_CLASS_ID) {
-            if (!seen.insert(o).second)
-                c.fail("modified object is its own base through other objects");
-            o = static_cast<IDerivedObject*>(o)->GetObjRef();
+        std::vector<Object*> stack;
+        int below = 0;
+        for (Object* o = ctx.objects.at(c["id"].string()); o && o->SuperClassID() == GEN_DERIVOB_CLASS_ID;
+             o = baseOf(o)) {
+            auto it = levels.find(o);
+            if (it != levels.end()) {
+                if (it->second == kOnStack)
+                    c.fail("modified object is its own base through other objects");
+                below = it->second;
+                break;
+            }
+            levels.emplace(o, kOnStack);
+            stack.push_back(o);
+        }
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            levels[*it] = ++below;
+            if (below > kMaxModifierLevels)
+                c.fail("modified objects stacked more than " + std::to_string(kMaxModifierLevels) +
+                       " levels");
         }
     });
 }

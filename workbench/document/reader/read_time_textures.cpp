@@ -59,7 +59,7 @@ void createTexture(ReaderContext& ctx, const Cursor& c) {
     const std::string id = uniqueId(c, ctx.textures);
     const std::string kind = c["kind"].string();
     if (kind == "plugin") {
-        c.allowOnly({"id", "kind", "name", "plugin"});
+        c.allowOnly({"id", "kind", "name", "plugin", "references"});
         Texmap* t = ctx.pluginObject<Texmap, PluginTexmap>(c);
         t->SetName(c.string("name", t->GetName()));
         ctx.textures[id] = t;
@@ -74,6 +74,18 @@ void createTexture(ReaderContext& ctx, const Cursor& c) {
     if (c.has("uv"))
         readUvGenerator(c["uv"], bm->uvGen());
     ctx.textures[id] = bm;
+}
+
+PluginReferenceTargets referenceTargets(ReaderContext& ctx) {
+    return {[&ctx](const Cursor& id) { return lookup(id, ctx.materials, "material"); },
+            [&ctx](const Cursor& id) { return lookup(id, ctx.textures, "texture"); }};
+}
+
+void linkPluginTexture(ReaderContext& ctx, const Cursor& c) {
+    Texmap* t = ctx.textures.at(c["id"].string());
+    if (c["kind"].string() == "plugin" && c.has("references"))
+        linkPluginReferences(c["references"], *t, referenceTargets(ctx));
+    checkTextureCycle(c, t);
 }
 
 } // namespace workbench::reader

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "workbench/document/json_cursor.h"
+#include "workbench/document/plugin_references.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/document/scene_format.h"
 
@@ -33,6 +34,7 @@ struct ReaderContext {
     std::map<std::string, Modifier*> modifiers;
     std::map<std::string, Object*> objects;
     std::vector<SceneNode*> nodes; // by index in "nodes"
+    std::vector<int> nodeDepths;   // levels below the scene root, by index in "nodes"
     std::multimap<std::string, SceneNode*> byName;
 
     // Calls fn for each element of the root's list `key`, if the document has one.
@@ -107,15 +109,22 @@ template <typename T, typename Placeholder> T* ReaderContext::pluginObject(const
 void readTime(ReaderContext& ctx, const Cursor& c);
 void readBitmapPaths(ReaderContext& ctx, const Cursor& c);
 void createTexture(ReaderContext& ctx, const Cursor& c);
+// A plug-in texture map's sub-maps (its "references"), once every texture is made; a map that
+// holds itself through its sub-maps fails.
+void linkPluginTexture(ReaderContext& ctx, const Cursor& c);
+// The materials and textures read so far, as plug-in references name them (plugin_references.h).
+PluginReferenceTargets referenceTargets(ReaderContext& ctx);
 
 // Materials (read_materials.cpp): made in a first pass so that they may refer to each other in
 // any order, then linked; a material that holds itself through its sub-materials fails.
 void createMaterial(ReaderContext& ctx, const Cursor& c);
 void linkMaterial(ReaderContext& ctx, const Cursor& c);
+// Fails for a material that holds itself, or sub-materials nested deeper than kMaxMaterialDepth.
 void checkMaterialCycles(ReaderContext& ctx);
 
 // Nodes (read_nodes.cpp): made in a first pass (names, parents) so that anything may refer to
 // any node, filled once objects and materials are read.
+// A node deeper than kMaxNodeDepth fails.
 void createNode(ReaderContext& ctx, const Cursor& c);
 // The node at c, by index or by a name only one node has.
 SceneNode* nodeRef(const ReaderContext& ctx, const Cursor& c);
@@ -125,12 +134,18 @@ SceneNode* nodeRef(const ReaderContext& ctx, const Cursor& c);
 void createModifier(ReaderContext& ctx, const Cursor& c);
 Object* createObject(ReaderContext& ctx, const Cursor& c);
 void linkObject(ReaderContext& ctx, const Cursor& c, Object* obj);
+// Fails for a modified object that is its own base through others, or a stack of more than
+// kMaxModifierLevels modified objects; each object's chain is walked once.
 void checkObjectCycles(ReaderContext& ctx);
+// The modified objects stacked from `o` down to its first other object (0 for that one).
+int modifierLevels(Object* o);
 // An object written in place of its id (its only user holds it), made and linked at once.
 Object* inlineObject(ReaderContext& ctx, const Cursor& c);
 
 // Nodes and the root (read_nodes.cpp).
 void fillNode(ReaderContext& ctx, const Cursor& c, SceneNode* node);
+// Fails for more than kMaxTargetChain nodes in a row each aiming at the next (once all are filled).
+void checkTargetChains(ReaderContext& ctx);
 void readRoot(ReaderContext& ctx, const Cursor& c);
 
 } // namespace workbench::reader

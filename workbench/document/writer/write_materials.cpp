@@ -57,6 +57,8 @@ std::string materialId(WriterContext& ctx, Mtl* m) {
     if (auto d = ctx.pluginDataOf(m)) {
         j["kind"] = "plugin";
         j["plugin"] = pluginJson(*d);
+        if (json refs = pluginReferences(ctx, *m); !refs.empty())
+            j["references"] = std::move(refs);
     } else if (auto* s = dynamic_cast<StandardMaterial*>(m)) {
         writeStandard(ctx, s, j);
     } else if (m->ClassID() == MULTI_CLASS_ID) {

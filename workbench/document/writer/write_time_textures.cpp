@@ -49,6 +49,8 @@ std::string textureId(WriterContext& ctx, Texmap* t) {
         j["kind"] = "plugin";
         j["name"] = t->GetName();
         j["plugin"] = pluginJson(*d);
+        if (json refs = pluginReferences(ctx, *t); !refs.empty())
+            j["references"] = std::move(refs);
     } else if (auto* bm = dynamic_cast<BitmapTexture*>(t)) {
         j["kind"] = "bitmap";
         j["name"] = bm->GetName();

@@ -2,6 +2,7 @@
 
 #include "workbench/document/base64.h"
 #include "workbench/document/mesh_json.h"
+#include "workbench/document/plugin_references.h"
 
 namespace workbench::writer {
 
@@ -52,6 +53,11 @@ json pluginJson(const PluginData& d) {
     if (!d.paramBlocks.is_null())
         j["param_blocks"] = d.paramBlocks;
     return j;
+}
+
+json pluginReferences(WriterContext& ctx, ReferenceMaker& object) {
+    return pluginReferencesToJson(object, {[&ctx](Mtl* m) { return json(materialId(ctx, m)); },
+                                           [&ctx](Texmap* t) { return textureRef(ctx, t); }});
 }
 
 } // namespace workbench::writer

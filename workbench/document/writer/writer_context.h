@@ -83,6 +83,8 @@ nlohmann::json color(const Color& c);
 nlohmann::json quat(const Quat& q);
 nlohmann::json classId(const Class_ID& id);
 nlohmann::json pluginJson(const PluginData& d);
+// The "references" member of a plug-in's material or map (plugin_references.h); empty for none.
+nlohmann::json pluginReferences(WriterContext& ctx, ReferenceMaker& object);
 
 // Time and textures (write_time_textures.cpp).
 void writeTime(WriterContext& ctx);
