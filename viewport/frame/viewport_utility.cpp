@@ -112,6 +112,8 @@ HWND ViewportUtility::CreateViewWindow(HWND hParent, int x, int y, int w, int h)
 void ViewportUtility::DestroyViewWindow(HWND hWnd) {
     if (!hWnd || hWnd != window_.handle())
         return;
+    // Editors hold engine parameter sets of the view's engine: they go first, unstored.
+    shaderEditors_.discardAll();
     window_.destroy();
     mirrorClear();
     if (ITallow* exporter = findExporter())
