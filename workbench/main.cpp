@@ -28,6 +28,12 @@ int main(int argc, char** argv) {
     workbench::registerImportCommand(app, exitCode);
     workbench::registerRunCommand(app, exitCode);
     workbench::registerRenderCommand(app, exitCode);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version requests are answered with status 0; every argument the parser
+        // refuses is an unusable argument like those the commands refuse themselves.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
     return exitCode;
 }

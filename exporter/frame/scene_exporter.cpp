@@ -7,6 +7,7 @@
 
 #include <OGRE/OgrePass.h>
 
+#include "common/export_request.h"
 #include "exporter/animation/node_sampler.h"
 #include "exporter/frame/dialogs/log_window.h"
 #include "exporter/frame/dialogs/options_dialog.h"
@@ -21,6 +22,8 @@
 #include "exporter/state/export_log.h"
 #include "exporter/state/exported_objects.h"
 #include "exporter/state/file_names.h"
+#include "exporter/state/texture_shipment.h"
+#include "host/scene/interface.h"
 #include "host/scene/node.h"
 #include "host/ui/message_box.h"
 
@@ -28,6 +31,14 @@ namespace {
 
 unsigned long noProgressWork(void*) {
     return 0;
+}
+
+// What the host asks of this export beyond the options dialog; the defaults when it asks
+// nothing.
+ExportRequest hostRequest() {
+    if (auto* request = static_cast<IExportRequest*>(GetCOREInterface(EXPORT_REQUEST_INTERFACE_ID)))
+        return request->request();
+    return {};
 }
 
 // The single material script: the export path without its last four characters (its ".osm").
@@ -56,12 +67,19 @@ void walkScene(Interface* ip, SceneFileWriter& writer, ExportLog& log) {
 // Everything between the log's creation and the clean-up; throws on failures of the export as
 // a whole. The scene file is saved last, and replaces an existing one only once it is complete:
 // a run that fails before leaves the earlier file.
-void exportToFiles(LibraryState& library, const std::string& name, Interface* ip, ExportLog& log) {
+void exportToFiles(LibraryState& library, const ExportRequest& request, const std::string& name,
+                   Interface* ip, ExportLog& log) {
     std::optional<EngineObjects> engine;
     if (library.engine.viewportInterface)
         engine.emplace(EngineObjects::Borrowed{});
     else
         engine.emplace(exportFilePath(library.exportFolder, "ogre.log"), hostResourcesCfg(*ip));
+    TextureShipment textures(library.exportFolder, request.textures, &log, engine->resourceLocations());
+    library.textures = &textures;
+    struct Unset {
+        LibraryState& library;
+        ~Unset() { library.textures = nullptr; }
+    } unset{library};
 
     ip->ProgressStart(GetString(IDS_PROGRESS_TITLE), true, noProgressWork, nullptr);
     log.logMessage("== Exporting Objects ==\r\n");
@@ -103,7 +121,9 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     library.materials.converterFlags &= ~ConverterFlag::rebuildExistingMaterials;
     opts.flags |= ExportFlag::fileExportRunning;
     try {
-        exportToFiles(library, name, ip, *log);
+        const ExportRequest request = hostRequest();
+        opts.compactBuffers = request.compactBuffers;
+        exportToFiles(library, request, name, ip, *log);
     } catch (const std::exception& e) {
         // A failure that knows its cause (a file that cannot be written, with the system's
         // reason) says it; only one without a cause is a fault to report.
@@ -121,6 +141,7 @@ int SceneExporter::DoExport(const std::string& name, ExpInterface*, Interface* i
     opts.flags &= ~ExportFlag::fileExportRunning;
     library.materials.converterFlags |= ConverterFlag::rebuildExistingMaterials;
     opts.exportSelected = false;
+    opts.compactBuffers = false;
     showLogWindow(ip->GetMAXHWnd(), *log);
     log.reset();
     library.exportFolder.clear();

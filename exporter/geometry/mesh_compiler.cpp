@@ -1,4 +1,5 @@
 #include "exporter/geometry/mesh_compiler.h"
+#include "exporter/geometry/compact_buffers.h"
 
 #include <stdexcept>
 
@@ -224,6 +225,9 @@ void MeshCompiler::buildSubmeshes() {
 }
 
 void MeshCompiler::writeFiles() {
+    if (run_.options.compactBuffers) {
+        compactVertexStreams(*mesh_, !skinned());
+    }
     writeMeshFile(*mesh_, fileName_, run_.engine);
     if (run_.options.has(ExportFlag::perObjectMaterialFile)) {
         writeOwnMaterialScript();

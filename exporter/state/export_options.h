@@ -39,6 +39,10 @@ struct ExportOptions {
     int sampleStep = 1;
     // Set per file export from the host's options word; never stored.
     bool exportSelected = false;
+    // Set per file export from the host's export request (common/export_request.h); never
+    // stored: 16-bit indices wherever the vertices fit, no colour stream that is all white and
+    // opaque, packed normals.
+    bool compactBuffers = false;
 
     bool has(std::uint32_t bit) const { return (flags & bit) != 0; }
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,64 @@ TEST_F(CommandLine, FailedExportExitsNonZeroAndKeepsTheEarlierFile) {
     // The log window still showed the run.
     EXPECT_NE(r.out.find("Exporting Object: Ground"), std::string::npos);
     EXPECT_EQ(readFile(dir_ / "out" / "courtyard.osm"), "earlier export");
+}
+
+TEST_F(CommandLine, TexturesTravelWithTheExport) {
+    const std::filesystem::path texture = std::filesystem::path(SAMPLES_DIR) / "flagstones.png";
+    const struct {
+        const char* option;
+        bool placed, link;
+    } cases[] = {{"", true, false},
+                 {"--textures copy", true, false},
+                 {"--textures link", true, true},
+                 {"--textures none", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        std::filesystem::remove_all(dir_ / "out");
+        std::filesystem::create_directories(dir_ / "out");
+        ProcessRun r =
+            workbench("export " + sample() + " " + quoted(dir_ / "out" / "courtyard.osm") + " " + c.option);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(readFile(dir_ / "out" / "courtyard.material").find("texture flagstones.png"),
+                  std::string::npos);
+        const std::filesystem::path placed = dir_ / "out" / "flagstones.png";
+        EXPECT_EQ(std::filesystem::exists(placed), c.placed);
+        EXPECT_EQ(std::filesystem::is_symlink(placed), c.link);
+        if (c.placed) {
+            EXPECT_EQ(readFile(placed), readFile(texture));
+        }
+        EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    }
+    ProcessRun bad =
+        workbench("export " + sample() + " " + quoted(dir_ / "out" / "x.osm") + " --textures move");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--textures"), std::string::npos) << bad.err;
+}
+
+// Every texture the written material scripts name is beside the export.
+TEST_F(CommandLine, RealModelsFindTheirTexturesBesideTheExport) {
+    const char* models[] = {"/usr/share/assimp/models/OBJ/spider.obj",
+                            "/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf",
+                            "/usr/share/assimp/models/Collada/duck.dae", "/usr/share/assimp/models/X/test.x",
+                            "/usr/share/assimp/models/3DS/test1.3ds"};
+    int textures = 0;
+    for (const char* model : models) {
+        if (!std::filesystem::exists(model))
+            continue;
+        SCOPED_TRACE(model);
+        std::filesystem::remove_all(dir_ / "out");
+        std::filesystem::create_directories(dir_ / "out");
+        ProcessRun r = workbench(std::string("export \"") + model + "\" " + quoted(dir_ / "out" / "m.osm"));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::istringstream script(readFile(dir_ / "out" / "m.material"));
+        for (std::string word; script >> word;)
+            if (word == "texture" && script >> word) {
+                ++textures;
+                EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "out" / word)) << word;
+            }
+    }
+    if (textures == 0)
+        GTEST_SKIP() << "no textured test model is installed";
 }
 
 // The kernel's sysfs takes no new files, even from root (whom file modes do not stop): an output

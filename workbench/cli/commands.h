@@ -1,7 +1,7 @@
 #pragma once
 // The workbench's subcommands. Each registers itself on the command-line app; its callback runs
 // while the command line is parsed and stores the process exit code in `exitCode`
-// (0 success, 1 failure, 2 a bad input document).
+// (0 success, 1 failure, 2 a bad input document); arguments the parser refuses give 2 too.
 
 #include <memory>
 #include <ostream>

@@ -182,6 +182,22 @@ std::vector<std::string> refusedDialogActions(const ui::headless::HeadlessBacken
     return refused;
 }
 
+nlohmann::json exportDialogSettings(const ui::headless::HeadlessBackend& backend) {
+    auto records = backend.DialogsWithId(OPTIONS_DIALOG);
+    if (records.empty())
+        return nullptr;
+    nlohmann::json settings = {{"checkBoxes", nlohmann::json::object()}};
+    for (const ui::headless::ControlSnapshot& control : records.back()->final.controls) {
+        if (control.kind == ControlKind::CheckBox)
+            settings["checkBoxes"][control.text] = control.checked;
+        else if (control.id == SAMPLE_STEP_SPINNER)
+            settings["sampleStep"] = control.spinnerValue;
+        else if (control.id == CLIP_LIST)
+            settings["clips"] = control.rows;
+    }
+    return settings;
+}
+
 bool optionsDialogExported(const ui::headless::HeadlessBackend& backend) {
     auto records = backend.DialogsWithId(OPTIONS_DIALOG);
     return !records.empty() && records.back()->result == 1;

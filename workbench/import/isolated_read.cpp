@@ -6,11 +6,15 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
+
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/Exporter.hpp>
 
 #include "workbench/import/model_import.h"
@@ -234,6 +238,40 @@ void getExtras(Bytes& in, aiScene& scene) {
     }
 }
 
+// Assimp's own file access, remembering every file it opened.
+class RecordingIOSystem : public Assimp::DefaultIOSystem {
+public:
+    Assimp::IOStream* Open(const char* file, const char* mode) override {
+        Assimp::IOStream* stream = Assimp::DefaultIOSystem::Open(file, mode);
+        if (stream) {
+            std::error_code ec;
+            const std::filesystem::path path = std::filesystem::absolute(file, ec);
+            opened.insert((ec ? std::filesystem::path(file) : path).lexically_normal().string());
+        }
+        return stream;
+    }
+
+    std::set<std::string> opened;
+};
+
+// After the extras: the files the child's Assimp opened.
+void putOpenedFiles(std::string& out, const std::set<std::string>& files) {
+    put(out, static_cast<std::uint32_t>(files.size()));
+    for (const std::string& file : files)
+        putText(out, file.data(), static_cast<std::uint32_t>(file.size()));
+}
+
+std::vector<std::string> getOpenedFiles(Bytes& in) {
+    const auto count = in.get<std::uint32_t>();
+    // Each name takes at least its length word.
+    if (count > in.left() / 4)
+        throw std::runtime_error("the reading process sent back a list of files that does not add up");
+    std::vector<std::string> files(count);
+    for (std::string& file : files)
+        file = in.text();
+    return files;
+}
+
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -262,6 +300,9 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     std::string failure;
     try {
         Assimp::Importer importer;
+        // The importer owns its file system and deletes it with itself.
+        auto* files = new RecordingIOSystem;
+        importer.SetIOHandler(files);
         if (configure)
             configure(importer);
         const aiScene* scene = importer.ReadFile(path, postProcess);
@@ -281,6 +322,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
                 else
                     put(metadata, std::uint32_t{0});
                 putExtras(metadata, *scene);
+                putOpenedFiles(metadata, files->opened);
                 const bool sent = writeAll(fd, header.data(), header.size()) &&
                                   writeAll(fd, static_cast<const char*>(blob->data), blob->size) &&
                                   writeAll(fd, metadata.data(), metadata.size());
@@ -365,7 +407,7 @@ int waitFor(pid_t child) {
 
 std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProcess,
                                      const std::function<void(Assimp::Importer&)>& configure,
-                                     std::chrono::seconds timeLimit) {
+                                     std::chrono::seconds timeLimit, std::vector<std::string>* openedFiles) {
     const std::string cannot = "cannot be read: ";
     int fds[2], errorFds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -442,6 +484,9 @@ std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProce
         delete scene->mMetaData;
         scene->mMetaData = metadata.release();
         getExtras(in, *scene);
+        std::vector<std::string> opened = getOpenedFiles(in);
+        if (openedFiles)
+            *openedFiles = std::move(opened);
         if (in.left() != 0)
             throw std::runtime_error("the reading process sent back more than a scene");
         return scene;
