@@ -10,9 +10,9 @@
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreColourValue.h>
-#include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreHighLevelGpuProgram.h>
 #include <OGRE/OgreHighLevelGpuProgramManager.h>
+#include <OGRE/OgreSceneManager.h>
 
 #include "../viewport/view_fixture.h"
 #include "common/gesso_objects.h"
@@ -50,7 +50,8 @@ Pixel pixelAt(const Ogre::Image& image, size_t x, size_t y) {
 std::vector<HWND> editorWindows() {
     std::vector<HWND> found;
     for (HWND h : ui::AllWindows())
-        if (const ui::Window* w = ui::FromHandle(h); w && w->kind == ui::WindowKind::Dialog && w->resourceId == 107)
+        if (const ui::Window* w = ui::FromHandle(h);
+            w && w->kind == ui::WindowKind::Dialog && w->resourceId == 107)
             found.push_back(h);
     return found;
 }
@@ -101,7 +102,8 @@ protected:
         return nullptr;
     }
     gesso::IPassPrograms& programs() {
-        return *static_cast<gesso::IPassPrograms*>(tintPass_->GetInterface(gesso::PASS_PROGRAMS_INTERFACE_ID));
+        return *static_cast<gesso::IPassPrograms*>(
+            tintPass_->GetInterface(gesso::PASS_PROGRAMS_INTERFACE_ID));
     }
     Pixel centre() {
         Ogre::Image image = frame();
@@ -177,7 +179,8 @@ TEST_F(ShaderEditorTest, ColourEditsAndBindingsReachThePixelsAtOnce) {
     vpi().editShader(tintPass_, 0);
     HWND vertex = editorWindows().at(1);
     const auto& names = PropertyList_GetRow(GetDlgItem(vertex, kGrid), 1).choices;
-    const int wvp = static_cast<int>(std::find(names.begin(), names.end(), "WORLDVIEWPROJ_MATRIX") - names.begin());
+    const int wvp =
+        static_cast<int>(std::find(names.begin(), names.end(), "WORLDVIEWPROJ_MATRIX") - names.begin());
     const int view = static_cast<int>(std::find(names.begin(), names.end(), "VIEW_MATRIX") - names.begin());
     edit(vertex, "worldViewProj", [&](PropertyRow& r) { r.selected = view; });
     Ogre::Image moved = frame();
@@ -195,10 +198,12 @@ TEST_F(ShaderEditorTest, ColourEditsAndBindingsReachThePixelsAtOnce) {
     EXPECT_GT(differentMoved, 100);
     // Where the view's camera puts the quad: inside its corners the tint, outside them none.
     Ogre::Camera* camera = vpi().getSceneMgr()->getCamera("Camera_1");
-    for (const auto& [corner, inside] : {std::pair{Point3(0.9f, 0.9f, 0.0f), true}, {Point3(-0.9f, -0.9f, 0.0f), true},
-                                         {Point3(1.1f, 1.1f, 0.0f), false}, {Point3(-1.1f, -1.1f, 0.0f), false}}) {
-        const Ogre::Vector3 ndc =
-            camera->getProjectionMatrix() * (camera->getViewMatrix() * Ogre::Vector3(corner.x, corner.z, -corner.y));
+    for (const auto& [corner, inside] : {std::pair{Point3(0.9f, 0.9f, 0.0f), true},
+                                         {Point3(-0.9f, -0.9f, 0.0f), true},
+                                         {Point3(1.1f, 1.1f, 0.0f), false},
+                                         {Point3(-1.1f, -1.1f, 0.0f), false}}) {
+        const Ogre::Vector3 ndc = camera->getProjectionMatrix() *
+                                  (camera->getViewMatrix() * Ogre::Vector3(corner.x, corner.z, -corner.y));
         const Point3 at((ndc.x + 1) / 2 * back.getWidth(), (1 - ndc.y) / 2 * back.getHeight(), 0.0f);
         ASSERT_TRUE(at.x >= 0 && at.x < back.getWidth() && at.y >= 0 && at.y < back.getHeight());
         const Pixel p = pixelAt(back, static_cast<size_t>(at.x), static_cast<size_t>(at.y));
@@ -229,15 +234,16 @@ TEST_F(ShaderEditorTest, ClosedEditorsStoreTheirRowsThroughSaveReloadAndExport) 
         if (auto* m = dynamic_cast<Mtl*>(t); m && m->GetName() == "Tint Pass")
             pass = m;
     ASSERT_NE(pass, nullptr);
-    auto* reloadedPrograms = static_cast<gesso::IPassPrograms*>(pass->GetInterface(gesso::PASS_PROGRAMS_INTERFACE_ID));
+    auto* reloadedPrograms =
+        static_cast<gesso::IPassPrograms*>(pass->GetInterface(gesso::PASS_PROGRAMS_INTERFACE_ID));
     ASSERT_EQ(reloadedPrograms->programParameters(gesso::ProgramSlot::fragment).size(), 1u);
     EXPECT_TRUE(*reloadedPrograms->programParameters(gesso::ProgramSlot::fragment)[0] == *stored[0]);
     ASSERT_EQ(reloadedPrograms->programParameters(gesso::ProgramSlot::vertex).size(), 1u);
 
     std::filesystem::create_directories(root_ / "out");
-    const Outcome r = runWorkbench("export " + saved + " " + (root_ / "out" / "quad.osm").string() +
-                                       " --export-materials",
-                                   "WORKBENCH_ROOT=" SAMPLES_DIR);
+    const Outcome r =
+        runWorkbench("export " + saved + " " + (root_ / "out" / "quad.osm").string() + " --export-materials",
+                     "WORKBENCH_ROOT=" SAMPLES_DIR);
     ASSERT_EQ(r.code, 0) << r.output;
     const std::string script = readFile((root_ / "out" / "quad.material").string());
     EXPECT_THAT(script, HasSubstr("param_named tint float4 0.1 0.9 0.1 1\n"));

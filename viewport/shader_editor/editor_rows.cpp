@@ -77,8 +77,9 @@ void applyValues(GpuProgramParameters& set, const std::string& name, const GpuCo
         set.setNamedConstant(name, Ogre::Vector4(at(0), at(1), at(2), at(3)));
         break;
     case RowForm::matrix:
-        set.setNamedConstant(name, Ogre::Matrix4(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8),
-                                                 at(9), at(10), at(11), at(12), at(13), at(14), at(15)));
+        set.setNamedConstant(name,
+                             Ogre::Matrix4(at(0), at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8),
+                                           at(9), at(10), at(11), at(12), at(13), at(14), at(15)));
         break;
     default:
         break;
@@ -175,8 +176,9 @@ std::vector<PropertyRow> parameterRows(const Ogre::GpuNamedConstants& constants,
                 }
         if (bound) {
             const int type = static_cast<int>(bound->paramType);
-            const double datum = autoConstantDatumIsReal(type) ? static_cast<double>(bound->fData)
-                                                               : static_cast<double>(static_cast<int>(bound->data));
+            const double datum = autoConstantDatumIsReal(type)
+                                     ? static_cast<double>(bound->fData)
+                                     : static_cast<double>(static_cast<int>(bound->data));
             rows.push_back(autoConstantRow(name, type, datum));
             continue;
         }
@@ -233,8 +235,9 @@ void applyRows(const std::vector<PropertyRow>& rows, GpuProgramParameters& set) 
             if (autoConstantDatumIsReal(row.selected))
                 set.setNamedAutoConstantReal(row.name, type, static_cast<Ogre::Real>(row.extra));
             else
-                set.setNamedAutoConstant(row.name, type,
-                                         static_cast<size_t>(static_cast<uint32_t>(static_cast<int32_t>(row.extra))));
+                set.setNamedAutoConstant(
+                    row.name, type,
+                    static_cast<size_t>(static_cast<uint32_t>(static_cast<int32_t>(row.extra))));
         } else if (form == RowForm::colour) {
             applyValues(set, row.name, *def, row.tag == kIntegerTag ? RowForm::integer : RowForm::float4,
                         colourBack(row));

@@ -25,7 +25,18 @@ constexpr int kIconFloat3 = 102;
 constexpr int kIconMatrix = 105;
 constexpr int kIconAuto = 111;
 
-enum class RowForm { heading, autoConstant, integer, float4, matrix, float3, float1, unsupported, text, colour };
+enum class RowForm {
+    heading,
+    autoConstant,
+    integer,
+    float4,
+    matrix,
+    float3,
+    float1,
+    unsupported,
+    text,
+    colour
+};
 
 RowForm rowForm(const PropertyRow& row);
 

@@ -159,7 +159,8 @@ INT_PTR ShaderEditor::onMessage(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
 
 void ShaderEditor::populate() {
     const bool vertex = slot_ == gesso::ProgramSlot::vertex;
-    SetWindowText(window_, vertex ? "Vertex Program Properties Editor" : "Fragment Program Properties Editor");
+    SetWindowText(window_,
+                  vertex ? "Vertex Program Properties Editor" : "Fragment Program Properties Editor");
     IParamBlock2* block = pass_->GetParamBlock(0);
     const std::string name =
         block ? block->GetStr(vertex ? gesso::pass_vertexProgram : gesso::pass_fragmentProgram, 0) : "";
@@ -182,7 +183,8 @@ void ShaderEditor::populate() {
         return;
 
     gesso::IPassPrograms* passPrograms = programs();
-    const Ogre::GpuProgramParametersSharedPtr set = passPrograms ? passPrograms->parameterSet(slot_) : nullptr;
+    const Ogre::GpuProgramParametersSharedPtr set =
+        passPrograms ? passPrograms->parameterSet(slot_) : nullptr;
     bool lookupFailed = false;
     std::vector<PropertyRow> rows;
     guardEngine([&] { rows = parameterRows(program->getConstantDefinitions(), set.get(), lookupFailed); });
@@ -216,7 +218,8 @@ bool ShaderEditor::loadProgram(Ogre::HighLevelGpuProgram& program) {
 
 void ShaderEditor::apply() {
     gesso::IPassPrograms* passPrograms = programs();
-    const Ogre::GpuProgramParametersSharedPtr set = passPrograms ? passPrograms->parameterSet(slot_) : nullptr;
+    const Ogre::GpuProgramParametersSharedPtr set =
+        passPrograms ? passPrograms->parameterSet(slot_) : nullptr;
     if (!set)
         return;
     const std::vector<PropertyRow> rows = gridRows(grid());

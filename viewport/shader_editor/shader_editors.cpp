@@ -20,7 +20,8 @@ void ShaderEditors::open(Mtl* pass, gesso::ProgramSlot slot, HWND owner, std::fu
 }
 
 void ShaderEditors::release(const ShaderEditor* editor) {
-    auto it = std::find_if(editors_.begin(), editors_.end(), [&](const auto& e) { return e.get() == editor; });
+    auto it =
+        std::find_if(editors_.begin(), editors_.end(), [&](const auto& e) { return e.get() == editor; });
     if (it != editors_.end())
         editors_.erase(it);
 }
