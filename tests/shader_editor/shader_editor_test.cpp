@@ -211,6 +211,32 @@ TEST_F(ShaderEditorTest, ColourEditsAndBindingsReachThePixelsAtOnce) {
     }
 }
 
+TEST_F(ShaderEditorTest, AClickOnTheIconStripBindsTheConstantAtTheNextCommit) {
+    vpi().setAmbientLight(0, 0, 255);
+    vpi().editShader(tintPass_, 1);
+    HWND fragment = editorWindows().at(0);
+    const int tint = rowNamed(fragment, "tint");
+    EXPECT_EQ(Perform(fragment, ClickRow(kGrid, tint, {25, 5})), "");
+    const PropertyRow bound = PropertyList_GetRow(GetDlgItem(fragment, kGrid), tint);
+    ASSERT_EQ(bound.kind, PropertyRowKind::Choice);
+    EXPECT_EQ(bound.choices.at(static_cast<size_t>(bound.selected)), "WORLD_MATRIX");
+    EXPECT_GT(centre().r, 150) << "a conversion alone changes nothing in the engine";
+
+    const auto& names = bound.choices;
+    edit(fragment, "tint", [&](PropertyRow& r) {
+        r.selected =
+            static_cast<int>(std::find(names.begin(), names.end(), "AMBIENT_LIGHT_COLOUR") - names.begin());
+    });
+    const Pixel ambient = centre();
+    EXPECT_LT(ambient.r, 10);
+    EXPECT_GT(ambient.b, 245);
+    closeEditor(fragment);
+    const auto& stored = programs().programParameters(gesso::ProgramSlot::fragment);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->kind(), gesso::ProgramParameterKind::autoConstant);
+    EXPECT_EQ(stored[0]->autoType(), Ogre::GpuProgramParameters::ACT_AMBIENT_LIGHT_COLOUR);
+}
+
 TEST_F(ShaderEditorTest, ClosedEditorsStoreTheirRowsThroughSaveReloadAndExport) {
     vpi().editShader(tintPass_, 1);
     HWND fragment = editorWindows().at(0);
