@@ -89,10 +89,14 @@ TEST_F(EditorRows, EachConstantGetsTheRowOfItsTypeWithTheSetsValues) {
         RowForm form;
         int icon;
     } expected[] = {
-        {"colour", RowForm::float4, kIconVector},     {"counts", RowForm::integer, kIconVector},
-        {"diffuseMap", RowForm::text, 0},             {"offset", RowForm::float3, kIconFloat3},
-        {"pair", RowForm::unsupported, 0},            {"scale", RowForm::autoConstant, kIconAuto},
-        {"transform", RowForm::autoConstant, kIconAuto}, {"weights", RowForm::unsupported, 0},
+        {"colour", RowForm::float4, kIconVector},
+        {"counts", RowForm::integer, kIconVector},
+        {"diffuseMap", RowForm::text, 0},
+        {"offset", RowForm::float3, kIconFloat3},
+        {"pair", RowForm::unsupported, 0},
+        {"scale", RowForm::autoConstant, kIconAuto},
+        {"transform", RowForm::autoConstant, kIconAuto},
+        {"weights", RowForm::unsupported, 0},
     };
     for (size_t i = 0; i < rs.size(); ++i) {
         EXPECT_EQ(rs[i].name, expected[i].name);
@@ -136,13 +140,15 @@ TEST_F(EditorRows, ApplyingRewritesTheWholeSetFromTheRows) {
     row(rs, "transform").selected = autoType("VIEWPROJ_MATRIX");
 
     applyRows(rs, *set_);
-    EXPECT_EQ(std::vector<float>(floats("colour"), floats("colour") + 4), (std::vector<float>{0.5f, 0.25f, 1, 1}));
+    EXPECT_EQ(std::vector<float>(floats("colour"), floats("colour") + 4),
+              (std::vector<float>{0.5f, 0.25f, 1, 1}));
     EXPECT_EQ(std::vector<int>(ints("counts"), ints("counts") + 4), (std::vector<int>{2, -2, 0, 7}));
     // The constant without a row loses its value.
     EXPECT_EQ(std::vector<float>(floats("offset"), floats("offset") + 3), (std::vector<float>{0, 0, 0}));
     ASSERT_EQ(set_->getAutoConstantList().size(), 1u);
     EXPECT_EQ(set_->getAutoConstantList()[0].paramType, GpuProgramParameters::ACT_VIEWPROJ_MATRIX);
-    EXPECT_EQ(set_->getAutoConstantList()[0].physicalIndex, set_->_findNamedConstantDefinition("transform")->physicalIndex);
+    EXPECT_EQ(set_->getAutoConstantList()[0].physicalIndex,
+              set_->_findNamedConstantDefinition("transform")->physicalIndex);
 
     // A real datum goes in as a real.
     PropertyRow& scale = row(rs, "scale");
