@@ -75,7 +75,8 @@ TEST(QtShaderEditor, TheGridIsAPropertyListWidgetAndEditsReachTheView) {
 
             HWND editor = nullptr;
             for (HWND h : ui::AllWindows())
-                if (const ui::Window* w = ui::FromHandle(h); w && w->kind == ui::WindowKind::Dialog && w->resourceId == 107)
+                if (const ui::Window* w = ui::FromHandle(h);
+                    w && w->kind == ui::WindowKind::Dialog && w->resourceId == 107)
                     editor = h;
             ASSERT_NE(editor, nullptr);
             HWND grid = GetDlgItem(editor, 1032);

@@ -286,6 +286,15 @@ TEST_F(ShaderEditorTest, ClosingTheViewDiscardsOpenEditorsWithoutStoring) {
     EXPECT_TRUE(editorWindows().empty());
 }
 
+TEST_F(ShaderEditorTest, AnotherSceneTakesTheEditorsOfTheOldOneAway) {
+    vpi().editShader(tintPass_, 0);
+    ASSERT_EQ(editorWindows().size(), 1u);
+    core_->resetScene(); // the pass is deleted with its scene
+    EXPECT_TRUE(editorWindows().empty());
+    PumpMessages();
+    tintPass_ = nullptr;
+}
+
 TEST_F(ShaderEditorTest, AProgramThatDoesNotCompileShowsTheEngineErrorAndListsNothing) {
     Ogre::HighLevelGpuProgramPtr broken = Ogre::HighLevelGpuProgramManager::getSingleton().createProgram(
         "Test/BrokenFP", Ogre::RGN_DEFAULT, "glsl", Ogre::GPT_FRAGMENT_PROGRAM);

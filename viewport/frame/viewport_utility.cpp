@@ -217,6 +217,8 @@ void ViewportUtility::applyColours() {
 }
 
 void ViewportUtility::sceneClearForHost() {
+    // The editors borrow passes of the scene that goes now.
+    shaderEditors_.discardAll();
     if (window_.root()) {
         guardEngine([&] {
             if (Ogre::SceneManager* sm = window_.sceneManager())
