@@ -85,6 +85,7 @@ TEST(QtShaderEditor, TheGridIsAPropertyListWidgetAndEditsReachTheView) {
             ASSERT_EQ(tree->topLevelItemCount(), 2);
             EXPECT_EQ(tree->topLevelItem(0)->text(0).toStdString(), "Parameters");
             EXPECT_EQ(tree->topLevelItem(1)->text(0).toStdString(), "tint");
+            EXPECT_FALSE(tree->topLevelItem(1)->icon(0).isNull()); // the float4 row's icon
             EXPECT_TRUE(session.Backend().WidgetOf(editor)->isVisible());
 
             PropertyRow tint = PropertyList_GetRow(grid, 1);

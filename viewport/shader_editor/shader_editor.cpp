@@ -197,7 +197,9 @@ void ShaderEditor::populate() {
         PropertyList_AddRow(list, row);
         widest = std::max(widest, row.name.size());
     }
-    PropertyList_SetNameWidth(list, static_cast<int>(widest) * unit.right + 5);
+    // The row icons sit in the name column too.
+    PropertyList_SetNameWidth(list,
+                              static_cast<int>(widest) * unit.right + GetSystemMetrics(SM_CXSMICON) + 5);
     if (lookupFailed)
         MessageBox(window_, kLookupFailedText, kLookupFailedCaption, MB_OK);
 }
