@@ -112,6 +112,8 @@ HWND ViewportUtility::CreateViewWindow(HWND hParent, int x, int y, int w, int h)
 void ViewportUtility::DestroyViewWindow(HWND hWnd) {
     if (!hWnd || hWnd != window_.handle())
         return;
+    // Editors hold engine parameter sets of the view's engine: they go first, unstored.
+    shaderEditors_.discardAll();
     window_.destroy();
     mirrorClear();
     if (ITallow* exporter = findExporter())
@@ -215,6 +217,8 @@ void ViewportUtility::applyColours() {
 }
 
 void ViewportUtility::sceneClearForHost() {
+    // The editors borrow passes of the scene that goes now.
+    shaderEditors_.discardAll();
     if (window_.root()) {
         guardEngine([&] {
             if (Ogre::SceneManager* sm = window_.sceneManager())

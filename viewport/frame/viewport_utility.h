@@ -13,6 +13,7 @@
 #include "host/plugin/notify.h"
 #include "host/viewport/view_exp.h"
 #include "viewport/mirror/scene_mirror.h"
+#include "viewport/shader_editor/shader_editors.h"
 #include "viewport/window/engine_window.h"
 
 class INode;
@@ -94,6 +95,8 @@ public:
     EngineWindow& window() { return window_; }
     ViewSettings& settings() { return settings_; }
     SceneMirror& mirror() { return mirror_; }
+    // The open shader editors; discarded when the engine view goes.
+    shader_editor::ShaderEditors& shaderEditors() { return shaderEditors_; }
 
     // The root renders one frame when the render window exists (engine errors reported).
     void renderOneFrame() { window_.renderOneFrame(); }
@@ -142,6 +145,7 @@ private:
     EngineWindow window_{*this};
     ViewSettings settings_;
     SceneMirror mirror_;
+    shader_editor::ShaderEditors shaderEditors_;
     // Scene nodes to be put under the named parent scene node once a compile has made it.
     std::map<Ogre::SceneNode*, std::string> pendingLinks_;
     TimeChangeHook timeHook_{*this};

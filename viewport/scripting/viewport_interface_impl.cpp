@@ -4,6 +4,7 @@
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/Overlay/OgreOverlay.h>
 
+#include "host/ui/child_window.h"
 #include "viewport/frame/engine_error.h"
 #include "viewport/frame/render_system_file.h"
 #include "viewport/frame/viewport_utility.h"
@@ -138,8 +139,15 @@ int OgreViewPortInterface::getSceneMgrType() {
     return utility_.settings().sceneManagerType;
 }
 
-void OgreViewPortInterface::editShader(Mtl*, int) {
-    // The shader parameter editor is not part of this viewport yet: nothing opens.
+void OgreViewPortInterface::editShader(Mtl* mtl, int gpuProgramType) {
+    // The editor edits the view engine's parameter sets and redraws the view: without an open
+    // view there is nothing to edit.
+    if (!mtl || !utility_.window().root() || (gpuProgramType != 0 && gpuProgramType != 1))
+        return;
+    ViewportUtility& utility = utility_;
+    utility_.shaderEditors().open(
+        mtl, gpuProgramType == 0 ? gesso::ProgramSlot::vertex : gesso::ProgramSlot::fragment, GetMainWindow(),
+        [&utility] { utility.renderOneFrame(); }, utility_.window().handle());
 }
 
 void OgreViewPortInterface::setShadowType(int shadowType) {

@@ -49,6 +49,9 @@ LRESULT EngineWindow::onMessage(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) 
         DefWindowProc(w, msg, wParam, lParam);
         onPaint();
         return 0;
+    case shader_editor::kShaderEditorClosed:
+        utility_.shaderEditors().release(reinterpret_cast<const shader_editor::ShaderEditor*>(lParam));
+        return 0;
     default:
         return DefWindowProc(w, msg, wParam, lParam);
     }

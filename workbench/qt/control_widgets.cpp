@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -216,6 +217,21 @@ void fillItems(const ui::Window& c, QWidget* widget) {
     }
 }
 
+// A row's small icon: the kit names icons by resource id only, so each id gets one of the
+// style's standard pictures (the same id, the same picture).
+QIcon rowIcon(const QWidget* tree, int icon) {
+    static const std::pair<int, QStyle::StandardPixmap> pictures[] = {
+        {101, QStyle::SP_FileDialogDetailedView},
+        {102, QStyle::SP_FileDialogListView},
+        {105, QStyle::SP_FileDialogContentsView},
+        {111, QStyle::SP_BrowserReload},
+    };
+    for (const auto& [id, picture] : pictures)
+        if (id == icon)
+            return tree->style()->standardIcon(picture);
+    return {};
+}
+
 void fillProperties(const ui::Window& c, PropertyListWidget* tree) {
     QSignalBlocker block(tree);
     tree->clear();
@@ -232,6 +248,8 @@ void fillProperties(const ui::Window& c, PropertyListWidget* tree) {
             continue;
         }
         item->setText(1, q(rowValueText(r)));
+        if (r.icon != 0)
+            item->setIcon(0, rowIcon(tree, r.icon));
         item->setDisabled(!r.enabled);
         if (r.kind == PropertyRowKind::Colour && r.values.size() >= 3) {
             auto byte = [](double v) { return std::clamp(static_cast<int>(v), 0, 255); };
