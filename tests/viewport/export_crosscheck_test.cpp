@@ -1,6 +1,7 @@
 // The live view and the file export show the same scene: a scene rendered by the engine view
-// (compiled through the exporter's live mode) and the same scene exported to files, rebuilt by
-// the scene loader in a plain OGRE window of the same size and camera, give the same picture.
+// (compiled through the exporter's live mode, its light mirrored by the viewport) and the same
+// scene exported to files, rebuilt by the scene loader in a plain OGRE window of the same size and
+// camera, give the same picture, under the ambient light alone and with a directional light.
 // The two pictures are kept beside the test when they differ.
 
 #include <OGRE/OgreCamera.h>
@@ -9,13 +10,16 @@
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreViewport.h>
 
+#include "host/math/quat.h"
 #include "host/mesh/mesh.h"
+#include "host/scene/light.h"
 #include "sceneloader/scene_loader.h"
 #include "view_fixture.h"
 #include "viewport/frame/engine_bootstrap.h"
 #include "viewport/frame/working_dir.h"
 #include "workbench/cli/export_command.h"
 #include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/light_object.h"
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/standard_material.h"
 
@@ -47,10 +51,23 @@ struct Camera {
     float nearClip = 0, farClip = 0;
 };
 
-class ExportCrossCheck : public ViewFixture {
+class ExportCrossCheck : public ViewFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
+        if (GetParam()) {
+            // A directional light from above, left and in front, far outside the view (its
+            // marker with it), shining down at the boxes.
+            workbench::Scene& lit = core_->scene();
+            workbench::SceneNode* sun = lit.createNode("Sun");
+            LightState state;
+            state.type = DIRECT_LGT;
+            state.color = Color(1.0f, 0.9f, 0.8f);
+            sun->setObject(lit.add<workbench::LightObject>(state, false));
+            static_cast<workbench::KeyframeController*>(sun->GetTMController())
+                ->setConstant(Point3(-3000.0f, -2000.0f, 4000.0f),
+                              Quat(AngAxis(Normalize(Point3(1.0f, -0.6f, 0.2f)), 0.7f)));
+        }
         ASSERT_TRUE(plugins_->LoadLibrary(std::string(PLUGIN_DIR) + "/Tallow.so"));
         workbench::Scene& scene = core_->scene();
         const struct {
@@ -73,7 +90,7 @@ protected:
     }
 };
 
-TEST_F(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
+TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
     // The live view, without its overlay.
     ASSERT_EQ(view_->open(), "");
     vpi().debugOverlay(false);
@@ -137,11 +154,17 @@ TEST_F(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
     EXPECT_LT(differing, 40) << "pixels that differ by more than 6/255";
     // Kept in the test's scratch folder, which stays when a test failed.
     if (HasFailure()) {
-        live.save("crosscheck_live.png");
-        loaded.save("crosscheck_loaded.png");
+        const std::string kind = GetParam() ? "lit" : "ambient";
+        live.save("crosscheck_" + kind + "_live.png");
+        loaded.save("crosscheck_" + kind + "_loaded.png");
     }
     shutdownEngine(engine);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lights, ExportCrossCheck, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Lit" : "AmbientOnly";
+                         });
 
 } // namespace
 } // namespace viewport_test

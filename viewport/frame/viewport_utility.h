@@ -122,6 +122,10 @@ public:
     // The engine camera "_HLY_CAM_" + name of a host camera node, placed and shaped like the
     // host camera at the current time (made on first use under the root scene node).
     void addCamera(INode* node);
+    // The engine light "_HLY_LIGHT_" + name of a host light node (point, spot or directional),
+    // at the host light's place, shining the way it shines, with its colour times its
+    // multiplier; its node carries the axes marker. Made on first use under the root scene node.
+    void addLight(INode* node);
     // Deletes the mirror's references and empties it.
     void mirrorClear();
 

@@ -1,14 +1,18 @@
 // The mirror's operations that the exporter calls back during a live compile, and the camera
 // the viewport makes itself for a host camera.
 
+#include <algorithm>
+
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
+#include <OGRE/OgreLight.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
 
 #include "common/engine_axes.h"
 #include "host/scene/camera.h"
 #include "host/scene/interface.h"
+#include "host/scene/light.h"
 #include "host/scene/material.h"
 #include "host/scene/node.h"
 #include "viewport/frame/engine_error.h"
@@ -110,5 +114,58 @@ void ViewportUtility::addCamera(INode* node) {
         cameraNode->setPosition(toOgrePosition(tm.GetTrans()));
         cameraNode->setOrientation(Ogre::Quaternion(axis(0), axis(1), axis(2)));
         camera->setFOVy(Ogre::Radian(cs.fov));
+    });
+}
+
+void ViewportUtility::addLight(INode* node) {
+    Ogre::SceneManager* sm = window_.sceneManager();
+    Interface* ip = GetCOREInterface();
+    if (!node || !sm || !ip)
+        return;
+    ObjectState os = node->EvalWorldState(0);
+    if (!os.obj || os.obj->SuperClassID() != LIGHT_CLASS_ID)
+        return;
+    LightState ls;
+    Interval valid = FOREVER;
+    static_cast<GenLight*>(os.obj)->EvalLightState(0, valid, &ls);
+    const std::string n = node->GetName();
+    guardEngine([&] {
+        Ogre::Light* light = nullptr;
+        Ogre::SceneNode* lightNode = nullptr;
+        if (sm->hasLight("_HLY_LIGHT_" + n) && sm->hasSceneNode("_HLY_LIGHT_NODE_" + n)) {
+            light = sm->getLight("_HLY_LIGHT_" + n);
+            lightNode = sm->getSceneNode("_HLY_LIGHT_NODE_" + n);
+        } else {
+            lightNode = sm->getRootSceneNode()->createChildSceneNode("_HLY_LIGHT_NODE_" + n);
+            lightNode->attachObject(sm->createEntity("_HLY_LIGHT_NODE_" + n + "_debug", "axes.mesh"));
+            light = sm->createLight("_HLY_LIGHT_" + n);
+            lightNode->attachObject(light);
+            addSceneNode(lightNode, node);
+        }
+        switch (ls.type) {
+        case OMNI_LGT:
+            light->setType(Ogre::Light::LT_POINT);
+            break;
+        case DIRECT_LGT:
+            light->setType(Ogre::Light::LT_DIRECTIONAL);
+            break;
+        default:
+            light->setType(Ogre::Light::LT_SPOTLIGHT);
+            break;
+        }
+        // The light node sits under the root scene node, at the host light's world placement; an
+        // OGRE 1.12 light shines along its node's -Z, which is turned along the host light's -Z.
+        const Matrix3 tm = node->GetNodeTM(0);
+        const Ogre::Vector3 shine = -toOgrePosition(tm.GetRow(2)).normalisedCopy();
+        lightNode->setPosition(toOgrePosition(tm.GetTrans()));
+        lightNode->setDirection(shine + Ogre::Vector3(0.00001f, 0.0f, 0.0f), Ogre::Node::TS_WORLD);
+        light->setVisible(ls.on);
+        light->setCastShadows(ls.shadow);
+        const float m = std::clamp(ls.intens, 0.0f, 1.0f);
+        const Ogre::ColourValue colour(ls.color.r * m, ls.color.g * m, ls.color.b * m, m);
+        light->setDiffuseColour(colour);
+        light->setSpecularColour(colour);
+        if (light->getType() == Ogre::Light::LT_SPOTLIGHT)
+            light->setSpotlightRange(Ogre::Degree(ls.hotsize), Ogre::Degree(ls.fallsize), 1.0f);
     });
 }

@@ -49,8 +49,8 @@ void OgreViewPortInterface::addCamera(INode* node) {
     utility_.addCamera(node);
 }
 
-void OgreViewPortInterface::addLight(INode*) {
-    // Lights of the host scene are not mirrored yet: the view shows the ambient light only.
+void OgreViewPortInterface::addLight(INode* node) {
+    utility_.addLight(node);
 }
 
 void OgreViewPortInterface::addSceneNode(Ogre::SceneNode* sceneNode, INode* node) {

@@ -1,0 +1,46 @@
+// The engine window on its own (the viewport's core library, without the plug-in module): the
+// colour the host draws around the active viewport is sampled at the first paint that can see it,
+// and only once.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "host/ui/child_window.h"
+#include "host/ui/dialogs.h"
+#include "host/ui/headless/headless_backend.h"
+#include "viewport/frame/viewport_utility.h"
+#include "workbench/app/host_root.h"
+#include "workbench/core/core.h"
+
+namespace viewport_test {
+namespace {
+
+TEST(EngineWindowFrame, FrameColourIsSampledOnceFromAroundTheView) {
+    ui::headless::ScopedHeadless headless;
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "frame_colour_root";
+    ASSERT_EQ(workbench::layOutHostRoot(root.string()), "");
+    workbench::Core core(nullptr, root.string());
+    core.install();
+    HWND panel = CreateChildWindow(GetMainWindow(), "panel", 0, 0, 200, 150, {}, nullptr);
+    headless->SetWindowColour(panel, RGB(200, 10, 10));
+    ViewportUtility utility;
+    // Inside a frame of 5 pixels: the host's colour shows just above the view.
+    HWND view = utility.CreateViewWindow(panel, 5, 5, 190, 140);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(utility.window().frameColour());
+    InvalidateRect(view, nullptr, 0);
+    UpdateWindow(view);
+    ASSERT_TRUE(utility.window().frameColour());
+    EXPECT_EQ(*utility.window().frameColour(), RGB(200, 10, 10));
+    headless->SetWindowColour(panel, RGB(0, 0, 255));
+    InvalidateRect(view, nullptr, 0);
+    UpdateWindow(view);
+    EXPECT_EQ(*utility.window().frameColour(), RGB(200, 10, 10));
+    utility.DestroyViewWindow(view);
+    EXPECT_FALSE(utility.CanCreate() == 0);
+    DestroyWindow(panel);
+}
+
+} // namespace
+} // namespace viewport_test
