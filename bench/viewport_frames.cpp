@@ -20,6 +20,7 @@
 #include "workbench/app/host_root.h"
 #include "workbench/cli/commands.h"
 #include "workbench/core/core.h"
+#include "workbench/import/model_import.h"
 #include "workbench/plugins/plugin_loader.h"
 #include "workbench/viewports/engine_view.h"
 
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     ui::headless::ScopedHeadless headless;
-    std::unique_ptr<workbench::Scene> scene = workbench::openSceneFor("bench", argv[1], "");
+    std::unique_ptr<workbench::Scene> scene =
+        workbench::openSceneFor("bench", argv[1], workbench::ImportOptions{});
     if (!scene)
         return 2;
     workbench::Core core(std::move(scene), argv[2]);

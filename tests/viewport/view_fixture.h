@@ -49,6 +49,13 @@ protected:
         view_->renderFrame(image);
         return image;
     }
+    // Pictures for a look, in "halyard_test_pictures" of the temporary folder (the host root, the
+    // view's working folder, goes with the test).
+    static std::string picturePath(const std::string& name) {
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "halyard_test_pictures";
+        std::filesystem::create_directories(folder);
+        return (folder / name).string();
+    }
     // A failing picture is kept beside the test binary for a look.
     void keep(Ogre::Image& image, const std::string& name) { image.save(name + ".png"); }
 

@@ -13,6 +13,7 @@
 #include "workbench/app/paths.h"
 #include "workbench/cli/commands.h"
 #include "workbench/core/core.h"
+#include "workbench/import/model_import.h"
 #include "workbench/viewports/engine_view.h"
 
 namespace workbench {
@@ -74,7 +75,7 @@ int runRender(const RenderArguments& args) {
     if (std::string why = layOutHostRoot(rootDir); !why.empty())
         return fail(why, 1);
     ui::headless::ScopedHeadless headless;
-    std::unique_ptr<Scene> scene = openSceneFor("render", args.scene, "");
+    std::unique_ptr<Scene> scene = openSceneFor("render", args.scene, ImportOptions{});
     if (!scene)
         return 2;
     int code = 0;
