@@ -108,7 +108,8 @@ TEST_F(OgreViewPortLua, EveryPublishedFunctionReachesTheView) {
         {"setSkySettings", "OgreViewPort.setSkySettings(1, nil, true, 5000, 1, 10, 0, 16, 16)", nullptr},
         {"debugOverlay", "OgreViewPort.debugOverlay(false)",
          [] {
-             EXPECT_FALSE(Ogre::OverlayManager::getSingleton().getByName("__HALYARD_/DebugOverlay")->isVisible());
+             EXPECT_FALSE(
+                 Ogre::OverlayManager::getSingleton().getByName("__HALYARD_/DebugOverlay")->isVisible());
          }},
         {"getRenderSystem", "assert(OgreViewPort.getRenderSystem() == 1)", nullptr},
         {"setRenderSystem", "OgreViewPort.setRenderSystem(1)\nassert(OgreViewPort.getRenderSystem() == 1)",

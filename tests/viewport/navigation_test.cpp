@@ -44,7 +44,10 @@ protected:
     }
     Ogre::Camera* shown() { return view_->renderWindow()->getViewport(0)->getCamera(); }
     std::string viewName() {
-        return Ogre::OverlayManager::getSingleton().getOverlayElement("__HALYARD_/VpName")->getCaption().asUTF8();
+        return Ogre::OverlayManager::getSingleton()
+            .getOverlayElement("__HALYARD_/VpName")
+            ->getCaption()
+            .asUTF8();
     }
     void send(UINT msg, WPARAM w, int x, int y) { SendMessage(view_->window(), msg, w, MAKELPARAM(x, y)); }
     // The utility as the host holds it (its class's one object).
@@ -77,7 +80,8 @@ TEST_P(ViewCommands, SwitchTheEngineViewWhileItIsActive) {
     EXPECT_EQ(camera->getName(), "Camera_1");
     EXPECT_EQ(camera->getProjectionType(), c.projection);
     if (c.projection == Ogre::PT_ORTHOGRAPHIC) {
-        EXPECT_TRUE(camera->getDerivedPosition().positionEquals(c.position, 1e-2f)) << camera->getDerivedPosition();
+        EXPECT_TRUE(camera->getDerivedPosition().positionEquals(c.position, 1e-2f))
+            << camera->getDerivedPosition();
         EXPECT_TRUE(camera->getDerivedDirection().positionEquals(c.direction, 1e-4f))
             << camera->getDerivedDirection();
     }
@@ -85,12 +89,11 @@ TEST_P(ViewCommands, SwitchTheEngineViewWhileItIsActive) {
 
 INSTANTIATE_TEST_SUITE_P(
     Host, ViewCommands,
-    ::testing::Values(
-        CommandCase{"Left View", "Left", Ogre::PT_ORTHOGRAPHIC, {-5000, 0, 0}, {1, 0, 0}},
-        CommandCase{"Right View", "Right", Ogre::PT_ORTHOGRAPHIC, {5000, 0, 0}, {-1, 0, 0}},
-        CommandCase{"Top View", "Top", Ogre::PT_ORTHOGRAPHIC, {0, 5000, 0}, {0, -1, 0}},
-        CommandCase{"Front View", "Front", Ogre::PT_ORTHOGRAPHIC, {0, 0, 5000}, {0, 0, -1}},
-        CommandCase{"Perspective User View", "Perspective", Ogre::PT_PERSPECTIVE, {}, {}}),
+    ::testing::Values(CommandCase{"Left View", "Left", Ogre::PT_ORTHOGRAPHIC, {-5000, 0, 0}, {1, 0, 0}},
+                      CommandCase{"Right View", "Right", Ogre::PT_ORTHOGRAPHIC, {5000, 0, 0}, {-1, 0, 0}},
+                      CommandCase{"Top View", "Top", Ogre::PT_ORTHOGRAPHIC, {0, 5000, 0}, {0, -1, 0}},
+                      CommandCase{"Front View", "Front", Ogre::PT_ORTHOGRAPHIC, {0, 0, 5000}, {0, 0, -1}},
+                      CommandCase{"Perspective User View", "Perspective", Ogre::PT_PERSPECTIVE, {}, {}}),
     [](const auto& c) { return std::string(c.param.viewName); });
 
 TEST_F(Navigation, CameraViewCommandStepsToTheHostCameraAndAnotherViewportKeepsTheCommands) {

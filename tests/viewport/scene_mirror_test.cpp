@@ -31,10 +31,10 @@ protected:
         viewport_->setPerspective(Point3(0.0f, -300.0f, 0.0f), Point3(0.0f, 0.0f, 0.0f), 0.785398f);
     }
     workbench::SceneNode* box(const std::string& name, const Point3& at, const Color& colour) {
-        bool ok = run("local n = workbench.createBox('" + name + "', 20, 20, 20)\n" +
-                      "n:setPosition(" + num(at.x) + ", " + num(at.y) + ", " + num(at.z) + ")\n" +
-                      "n:setMaterial(workbench.createMaterial('" + name + "Paint', {" + num(colour.r) + ", " +
-                      num(colour.g) + ", " + num(colour.b) + "}))");
+        bool ok =
+            run("local n = workbench.createBox('" + name + "', 20, 20, 20)\n" + "n:setPosition(" + num(at.x) +
+                ", " + num(at.y) + ", " + num(at.z) + ")\n" + "n:setMaterial(workbench.createMaterial('" +
+                name + "Paint', {" + num(colour.r) + ", " + num(colour.g) + ", " + num(colour.b) + "}))");
         EXPECT_TRUE(ok) << errors.str();
         return core_->scene().findNode(name);
     }
@@ -70,8 +70,8 @@ protected:
     Ogre::Vector2 project(const Point3& host) {
         Ogre::Viewport* vp = view_->renderWindow()->getViewport(0);
         Ogre::Camera* camera = vp->getCamera();
-        const Ogre::Vector3 ndc = camera->getProjectionMatrix() * (camera->getViewMatrix() *
-                                                                    Ogre::Vector3(host.x, host.z, -host.y));
+        const Ogre::Vector3 ndc = camera->getProjectionMatrix() *
+                                  (camera->getViewMatrix() * Ogre::Vector3(host.x, host.z, -host.y));
         return {(ndc.x + 1.0f) * 0.5f * vp->getActualWidth(), (1.0f - ndc.y) * 0.5f * vp->getActualHeight()};
     }
 

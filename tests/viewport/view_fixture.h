@@ -49,10 +49,12 @@ protected:
         view_->renderFrame(image);
         return image;
     }
-    // Pictures for a look, in "halyard_test_pictures" of the temporary folder (the host root, the
-    // view's working folder, goes with the test).
+    // Pictures for a look: in the folder HALYARD_TEST_PICTURES names, else in the test run's
+    // scratch folder (kept when a test fails).
     static std::string picturePath(const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "halyard_test_pictures";
+        const char* chosen = std::getenv("HALYARD_TEST_PICTURES");
+        const std::filesystem::path folder =
+            chosen ? std::filesystem::path(chosen) : std::filesystem::temp_directory_path() / "pictures";
         std::filesystem::create_directories(folder);
         return (folder / name).string();
     }

@@ -156,7 +156,8 @@ void ViewportUtility::materialAssignmentChanged(INode* node, Ogre::SceneNode* sc
     Mtl* mtl = node->GetMtl();
     auto engineName = [](Mtl* m) {
         std::string name = m->GetName();
-        std::replace_if(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }, '_');
         return "__HALYARD_" + name;
     };
     if (mtl && mtl->NumSubMtls() == 0 && entity->getNumSubEntities() > 0 &&

@@ -31,7 +31,8 @@ constexpr Class_ID MULTI_MATERIAL_CLASS(0x200, 0);
 // The engine name of a host material in the live scene (the exporter's rule).
 std::string liveMaterialName(Mtl& mtl) {
     std::string name = mtl.GetName();
-    std::replace_if(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }, '_');
     return "__HALYARD_" + name;
 }
 
@@ -153,7 +154,8 @@ void ViewportUtility::placeChangedNode(INode* node, Ogre::SceneNode* sceneNode) 
     Matrix3 tm = node->GetNodeTM(t);
     Ogre::SceneNode* parentScene = sceneNode->getParentSceneNode();
     INode* parent = node->GetParentNode();
-    if (parent && !parent->IsRootNode() && parentScene && parentScene != window_.sceneManager()->getRootSceneNode())
+    if (parent && !parent->IsRootNode() && parentScene &&
+        parentScene != window_.sceneManager()->getRootSceneNode())
         tm = tm * Inverse(parent->GetNodeTM(t));
     Point3 position;
     Quat q;
