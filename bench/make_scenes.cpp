@@ -3,7 +3,9 @@
 //   skinned_<B>_<F>.json: a tube skinned to a chain of B bones with one clip of F frames,
 //     animations on in the stored export settings;
 //   nodes_<K>.json: K nodes, most of them instances of 20 small meshes.
-// Usage: bench_make_scenes OUT_DIR [smooth N... | skinned B F | nodes K]; without a kind, all.
+//   smooth_lod_<N>.json (+ .bin): the same surface asking for two levels of detail;
+// Usage: bench_make_scenes OUT_DIR [smooth N... | smooth-lod N... | skinned B F | nodes K];
+// without a kind, all but smooth-lod.
 
 #include <array>
 #include <cmath>
@@ -95,15 +97,18 @@ void writeObj(const GridMesh& g, const std::string& path) {
     std::fclose(f);
 }
 
-void smooth(const std::string& dir, int triangles) {
+// With `lod`, the node asks for two levels of detail ("LOD" 50,100,200) and no OBJ is written.
+void smooth(const std::string& dir, int triangles, bool lod) {
     const GridMesh g = makeGridMesh(triangles);
     Scene scene;
     SceneNode* node = scene.createNode("Surface");
     node->setObject(scene.add<MeshObject>(hostMesh(g)));
     node->SetMtl(twoMaterials(scene));
-    const std::string stem = dir + "/smooth_" + std::to_string(triangles);
+    if (lod)
+        node->SetUserPropString("LOD", "50,100,200");
+    const std::string stem = dir + (lod ? "/smooth_lod_" : "/smooth_") + std::to_string(triangles);
     saveScene(scene, stem + ".json");
-    if (triangles <= 1000000)
+    if (triangles <= 1000000 && !lod)
         writeObj(g, stem + ".obj");
 }
 
@@ -223,22 +228,23 @@ int number(const char* text) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: bench_make_scenes OUT_DIR [smooth N... | skinned B F | nodes K]\n";
+        std::cerr
+            << "usage: bench_make_scenes OUT_DIR [smooth N... | smooth-lod N... | skinned B F | nodes K]\n";
         return 2;
     }
     const std::string dir = argv[1];
     const std::string kind = argc > 2 ? argv[2] : "";
     try {
-        if (kind == "smooth") {
+        if (kind == "smooth" || kind == "smooth-lod") {
             for (int i = 3; i < argc; ++i)
-                smooth(dir, number(argv[i]));
+                smooth(dir, number(argv[i]), kind == "smooth-lod");
         } else if (kind == "skinned" && argc == 5) {
             skinned(dir, number(argv[3]), number(argv[4]));
         } else if (kind == "nodes" && argc == 4) {
             nodes(dir, number(argv[3]));
         } else if (kind.empty()) {
             for (int n : {10000, 100000, 1000000, 4000000})
-                smooth(dir, n);
+                smooth(dir, n, false);
             for (int b : {10, 100})
                 for (int f : {200, 2000})
                     skinned(dir, b, f);

@@ -54,7 +54,8 @@ Mesh boxMesh(float half) {
     mesh.setNumVerts(8);
     for (int i = 0; i < 8; ++i)
         mesh.setVert(i, Point3(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half));
-    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     mesh.setNumFaces(12);
     for (int s = 0; s < 6; ++s)
         for (int h = 0; h < 2; ++h) {
@@ -124,7 +125,8 @@ int main(int argc, char** argv) {
         workbench::SceneNode* node = scene.createNode("Box" + std::to_string(i));
         node->setObject(scene.add<workbench::MeshObject>(boxMesh(2.0f)));
         node->SetMtl(paint);
-        workbench::Scene::keyframes(node)->setConstant(Point3(10.0f * (i % 10), 10.0f * (i / 10), 0.0f), Quat());
+        workbench::Scene::keyframes(node)->setConstant(Point3(10.0f * (i % 10), 10.0f * (i / 10), 0.0f),
+                                                       Quat());
         boxes.push_back(node);
     }
     vpi->updateScene(false);
@@ -138,8 +140,8 @@ int main(int argc, char** argv) {
         core.RedrawViews(core.GetTime());
         oneMs += millisecondsSince(start);
         for (std::size_t i = 0; i < boxes.size(); ++i)
-            workbench::Scene::keyframes(boxes[i])
-                ->setConstant(Point3(10.0f * (i % 10), 10.0f * (i / 10), 0.1f * r), Quat());
+            workbench::Scene::keyframes(boxes[i])->setConstant(
+                Point3(10.0f * (i % 10), 10.0f * (i / 10), 0.1f * r), Quat());
         start = Clock::now();
         core.RedrawViews(core.GetTime());
         allMs += millisecondsSince(start);

@@ -10,6 +10,10 @@ struct AnimationClip {
     // Clip names hold at most this many characters (the dialogs and stored settings cut longer ones).
     static constexpr std::size_t maxNameLength = 99;
 
+    // The most frames an export samples for one clip: a clip is sampled at every frame for every
+    // animated node, and a range of a billion ticks at 4800 frames a second would take hours.
+    static constexpr long long maxSampledFrames = 1000000;
+
     std::string name; // the engine animation name
     int start = 0;    // first frame
     int end = 0;      // last frame

@@ -5,6 +5,7 @@
 
 #include <Ogre.h>
 
+#include "sceneloader/engine_placement.h"
 #include "sceneloader/placed_nodes.h"
 #include "sceneloader/scene_loader.h"
 
@@ -12,11 +13,7 @@ namespace sceneloader {
 
 namespace {
 
-// OGRE 1.12 cameras look along their node's -Z and lights shine along it; the file's rotation
-// makes the host camera look, and the host light shine, along local -Y. A child node turned by
-// -90 degrees about X takes local -Z onto -Y and local +Y (the camera's up) onto -Z, the host
-// camera's up axis in engine form.
-const Ogre::Quaternion kFacingOffset(Ogre::Degree(-90), Ogre::Vector3::UNIT_X);
+const Ogre::Quaternion& kFacingOffset = facingOffset();
 
 // A look rotation of the file faces the camera's backward axis, or the light's shining
 // direction, along local +Z. These turn it into the node rotation that, with kFacingOffset
@@ -165,13 +162,14 @@ private:
     // have a near clip of 0. What the engine cannot take keeps its default, with a warning.
     void setClipDistances(Ogre::Camera& camera, const CameraDesc& c) {
         std::string who = "camera \"" + c.node.name + "\": ";
-        if (c.nearClip > 0)
-            camera.setNearClipDistance(c.nearClip);
+        const UsableClip clip = usableClip(c);
+        if (clip.nearClip)
+            camera.setNearClipDistance(*clip.nearClip);
         else
             warn(c.clipLine, who + "near clip distance " + Ogre::StringConverter::toString(c.nearClip) +
                                  " is not above 0; the default near clip is kept");
-        if (c.farClip == 0 || c.farClip > camera.getNearClipDistance())
-            camera.setFarClipDistance(c.farClip);
+        if (clip.farClip)
+            camera.setFarClipDistance(*clip.farClip);
         else
             warn(c.clipLine, who + "far clip distance " + Ogre::StringConverter::toString(c.farClip) +
                                  " is not beyond the near one; the default far clip is kept");
@@ -183,7 +181,7 @@ private:
         result.cameras.push_back(camera);
         float aspect = options.aspectRatio > 0 ? options.aspectRatio : 1.0f;
         camera->setAspectRatio(aspect);
-        camera->setFOVy(Ogre::Radian(2.0f * std::atan(std::tan(c.fov / 2.0f) / aspect)));
+        camera->setFOVy(verticalFieldOfView(c.fov, aspect));
         if (c.manualClip)
             setClipDistances(*camera, c);
         facingNode(c.node)->attachObject(camera);

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/io/file_replacement.h"
 #include "workbench/cli/commands.h"
 #include "workbench/plugins/plugin_loader.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     // Every log line carries the local time; without TZ, glibc looks at /etc/localtime again for
     // each one, which is a good part of exporting a scene of many nodes. The zone is the same.
     setenv("TZ", ":/etc/localtime", 0);
+    // An interrupted export leaves no half-written temporaries beside its files.
+    removeReplacementTemporariesOnSignals();
     CLI::App app{"workbench: the stand-in host for the OGRE content pipeline"};
     app.require_subcommand(1);
     app.fallthrough(); // options of the workbench itself may follow the command name
@@ -28,6 +31,13 @@ int main(int argc, char** argv) {
     workbench::registerImportCommand(app, exitCode);
     workbench::registerRunCommand(app, exitCode);
     workbench::registerRenderCommand(app, exitCode);
-    CLI11_PARSE(app, argc, argv);
+    workbench::registerGuiCommand(app, exitCode);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version requests are answered with status 0; every argument the parser
+        // refuses is an unusable argument like those the commands refuse themselves.
+        return app.exit(e) == 0 ? 0 : 2;
+    }
     return exitCode;
 }

@@ -1,8 +1,11 @@
 #include "enginematerial/classes/engine_texture_unit.h"
 
 #include "common/plugin_ids.h"
+#include "enginematerial/panels/panel_ids.h"
 #include "enginematerial/plugin/class_descs.h"
 #include "enginematerial/plugin/param_blocks.h"
+#include "host/ui/custom_controls.h"
+#include "host/ui/dialogs.h"
 
 namespace gesso {
 
@@ -33,6 +36,21 @@ void EngineTextureUnit::setBitmapFileName(const std::string& name) {
     if (name != bitmapFile_)
         bitmapLoaded_ = false;
     bitmapFile_ = name;
+    showBitmapName();
+}
+
+void EngineTextureUnit::setPanel(HWND panel) {
+    panel_ = panel;
+    showBitmapName();
+}
+
+void EngineTextureUnit::showBitmapName() {
+    if (!panel_)
+        return;
+    if (ICustButton* button = GetICustButton(GetDlgItem(panel_, IDC_TU_BITMAP))) {
+        button->SetText(bitmapFile_.empty() ? "None" : bitmapFile_);
+        ReleaseICustButton(button);
+    }
 }
 
 void EngineTextureUnit::resetOwn() {

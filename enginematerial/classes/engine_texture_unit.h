@@ -30,6 +30,10 @@ public:
     void setBitmapFileName(const std::string& name) override;
     // Whether the bitmap has been loaded for showing (the panel loads it on demand).
     bool bitmapLoaded() const { return bitmapLoaded_; }
+    void setBitmapLoaded() { bitmapLoaded_ = true; }
+    // The unit's open rollout (null: none): its bitmap button follows every change of the file
+    // name, also one made by code.
+    void setPanel(HWND panel);
 
 protected:
     ClassDesc2& classDesc() override;
@@ -40,8 +44,11 @@ protected:
     void copyOwnTo(GessoObject& copy) override;
 
 private:
+    void showBitmapName();
+
     std::string bitmapFile_;
     bool bitmapLoaded_ = false;
+    HWND panel_ = nullptr;
     std::string loadedName_; // chunk 0x8110 while loading, applied when all chunks are read
 };
 

@@ -15,10 +15,17 @@
 #include "host/core/remap_dir.h"
 #include "host/plugin/class_desc.h"
 #include "host/plugin/paramblock.h"
+#include "host/plugin/parammap.h"
 #include "host/scene/material.h"
 #include "host/scene/texmap.h"
 
+class IMtlParams;
+class ParamDlg;
+
 namespace gesso {
+
+// The panels of a Gesso object in the material editor (enginematerial/panels/gesso_panels.cpp).
+ParamDlg* createPanels(MtlBase& object, IMtlParams* imp);
 
 // Chunk of the base material data (the object's name).
 constexpr USHORT kBaseMaterialChunk = 0x4000;
@@ -46,7 +53,14 @@ public:
             return;
         this->ReplaceReference(i, s);
         validity_ = NEVER;
+        // The slot's pick button shows the new object's name.
+        for (MapID m = 0; pblock_ && m < static_cast<MapID>(pblock_->GetDesc()->maps.size()); ++m)
+            if (IParamMap2* map = pblock_->GetMap(m))
+                map->Invalidate();
     }
+
+    // Every rollout of the object's block, with the panel code of its class.
+    ParamDlg* CreateParamDlg(HWND, IMtlParams* imp) override { return createPanels(*this, imp); }
 
     Interval Validity(TimeValue) override { return validity_; }
     // The objects' values never animate; a stale interval is rebuilt from the sub-objects'.

@@ -5,6 +5,7 @@
 #include "enginematerial/classes/engine_pass.h"
 #include "enginematerial/classes/engine_technique.h"
 #include "enginematerial/classes/engine_texture_unit.h"
+#include "enginematerial/evaluate/gesso_interface.h"
 #include "enginematerial/plugin/param_blocks.h"
 #include "enginematerial/plugin/strings.h"
 
@@ -97,6 +98,7 @@ GessoClassDesc& textureUnitClassDesc() {
 
 ClassDesc* classDescAt(int i) {
     attachParamBlockDescs();
+    gessoInterface();
     switch (i) {
     case 0:
         return &materialClassDesc();

@@ -21,6 +21,10 @@ const std::string& GetString(int id) {
         {IDS_TEXTURE_UNIT_ROLLOUT, "TextureUnit Basic Parameters"},
         {IDS_VERTEX_PROGRAM_ROLLOUT, "Vertex Shader (Program)"},
         {IDS_FRAGMENT_PROGRAM_ROLLOUT, "Pixel Shader (Program)"},
+        {IDS_INTERFACE_DESC, "OgreMaterial"},
+        // "Evalute" is the description scripts have always listed.
+        {IDS_EVALUATE_FN, "Evalute Material"},
+        {IDS_MATERIAL_PARAM, "Material"},
     };
     static const std::string none;
     auto it = table.find(id);

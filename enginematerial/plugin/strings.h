@@ -19,6 +19,9 @@ enum GessoString {
     IDS_TEXTURE_UNIT_ROLLOUT = 16,
     IDS_VERTEX_PROGRAM_ROLLOUT = 17,
     IDS_FRAGMENT_PROGRAM_ROLLOUT = 18,
+    IDS_INTERFACE_DESC = 19, // the published interface "Gesso"
+    IDS_EVALUATE_FN = 20,
+    IDS_MATERIAL_PARAM = 21,
 };
 
 namespace gesso {

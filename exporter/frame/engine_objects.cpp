@@ -132,3 +132,7 @@ void EngineObjects::destroyOwnManagers() {
     math_.reset();
     destroyPublished(ec.logManager, logManager_);
 }
+
+std::vector<std::string> EngineObjects::resourceLocations() const {
+    return programs_ ? programs_->locations() : std::vector<std::string>();
+}

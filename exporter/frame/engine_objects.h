@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ogre {
 class ArchiveFactory;
@@ -49,6 +50,8 @@ public:
     void release();
 
     bool borrowed() const { return borrowed_; }
+    // The folders of the host's resources.cfg known to the run (empty when borrowed or none).
+    std::vector<std::string> resourceLocations() const;
 
 private:
     void createSerializers();

@@ -1,5 +1,7 @@
 #include "exporter/frame/export_walk.h"
 
+#include <exception>
+
 #include "common/viewport_interface.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/scene/scene_file_writer.h"
@@ -52,11 +54,19 @@ void exportNode(INode* node, SceneFileWriter* writer, ExportLog* log) {
     Control* controller = node->GetTMController();
     if (controller && isBipedController(controller->ClassID()))
         return;
+    // One object's failure leaves the others to export, and fails the run at its end.
     try {
         exportByKind(node, writer, log);
-    } catch (...) {
-        if (log)
+    } catch (const std::exception& e) {
+        if (log) {
             log->logMessage("\r\nUnhandled Exception while processing " + node->GetName() + "\r\n");
+            log->recordFailure(node->GetName(), e.what());
+        }
+    } catch (...) {
+        if (log) {
+            log->logMessage("\r\nUnhandled Exception while processing " + node->GetName() + "\r\n");
+            log->recordFailure(node->GetName(), "an unknown failure");
+        }
     }
     exportChildren(node, writer, log);
 }

@@ -1,8 +1,7 @@
 #include "exporter/frame/object_names.h"
 
-#include <cctype>
-
 #include "exporter/frame/exporter_state.h"
+#include "exporter/materials/material_names.h"
 #include "exporter/state/file_names.h"
 
 ObjectNames makeObjectNames(const std::string& nodeName) {
@@ -11,9 +10,6 @@ ObjectNames makeObjectNames(const std::string& nodeName) {
 }
 
 std::string makeMaterialName(const std::string& materialName) {
-    std::string name = materialName;
-    for (char& c : name)
-        if (std::isspace(static_cast<unsigned char>(c)))
-            c = '_';
+    const std::string name = scriptSafeMaterialName(materialName);
     return engineContext().liveMode ? LIVE_PREFIX + name : name;
 }

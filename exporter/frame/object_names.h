@@ -18,6 +18,6 @@ struct ObjectNames {
 // LIVE_PREFIX while engineContext().liveMode is set.
 ObjectNames makeObjectNames(const std::string& nodeName);
 
-// The engine material name for a host material name: every white-space character becomes "_",
+// The engine material name for a host material name: scriptSafeMaterialName (material_names.h),
 // then LIVE_PREFIX is prepended while engineContext().liveMode is set.
 std::string makeMaterialName(const std::string& materialName);

@@ -24,13 +24,18 @@ void readInt(const Ogre::StringVector& f, std::size_t i, int& target) {
         target = StringConverter::parseInt(f[i]);
 }
 
+void readBool(const Ogre::StringVector& f, std::size_t i, bool& target) {
+    if (i < f.size())
+        target = StringConverter::parseInt(f[i]) != 0;
+}
+
 void readReal(const Ogre::StringVector& f, std::size_t i, float& target) {
     if (i < f.size())
         target = StringConverter::parseReal(f[i]);
 }
 
 // Fields joined by "," with a "," after the last one.
-std::string withTrailingCommas(std::initializer_list<std::string> fields) {
+std::string withTrailingCommas(const std::vector<std::string>& fields) {
     std::string out;
     for (const std::string& f : fields)
         out += f + ",";
@@ -172,16 +177,31 @@ void loadExportSettings(INode& root, ExportOptions& options, AnimationClipList& 
         readInt(f, 5, options.sampleStep);
         if (f.size() > 6)
             options.flags = StringConverter::parseUnsignedInt(f[6]);
+        // Fields 7 and 8 came later: a record written before them keeps the defaults.
+        if (f.size() > 7)
+            options.lodSimplifier =
+                f[7] == "meshoptimizer" ? LodSimplifier::meshoptimizer : LodSimplifier::engine;
+        readBool(f, 8, options.optimizeVertexOrder);
         loadClips(root, clips);
     }
     mirrorMaterialsBit(options.flags, converterFlags);
 }
 
 void saveExportSettings(INode& root, const ExportOptions& o, const AnimationClipList& clips) {
-    root.SetUserPropString(
-        SettingsKey::exportOptions,
-        withTrailingCommas({str(o.flipX), str(o.flipY), str(o.flipZ), str(o.cornerOrder[0]),
-                            str(o.cornerOrder[1]), str(o.sampleStep), StringConverter::toString(o.flags)}));
+    std::vector<std::string> fields = {str(o.flipX),
+                                       str(o.flipY),
+                                       str(o.flipZ),
+                                       str(o.cornerOrder[0]),
+                                       str(o.cornerOrder[1]),
+                                       str(o.sampleStep),
+                                       StringConverter::toString(o.flags)};
+    // The later fields only when one is set, so that the records of exports that use neither
+    // stay as they were written before the fields existed.
+    if (o.lodSimplifier != LodSimplifier::engine || o.optimizeVertexOrder) {
+        fields.push_back(o.lodSimplifier == LodSimplifier::meshoptimizer ? "meshoptimizer" : "engine");
+        fields.push_back(str(o.optimizeVertexOrder ? 1 : 0));
+    }
+    root.SetUserPropString(SettingsKey::exportOptions, withTrailingCommas(fields));
     root.SetUserPropString(SettingsKey::clipCount, str(static_cast<int>(clips.size())));
     for (std::size_t i = 0; i < clips.size(); ++i)
         root.SetUserPropString(SettingsKey::clipPrefix + str(static_cast<int>(i)), formatClip(clips[i]));

@@ -32,11 +32,14 @@ constexpr int SKY_MATERIAL_REF = 3;
 // Reads the stored options and clips of `root`. A scene without stored options gives `options`
 // the scene defaults (ExportFlag::sceneDefaults) and leaves everything else, the clip list
 // included, as it is. Either way bit 0x4000 of `converterFlags` follows the "Export Materials"
-// bit of the flags. Fields missing from a short stored value keep their current values.
+// bit of the flags. Fields missing from a short stored value keep their current values (records
+// written before the LOD simplifier and vertex order fields read as before).
 void loadExportSettings(INode& root, ExportOptions& options, AnimationClipList& clips,
                         std::uint32_t& converterFlags);
 
-// Writes the options, the clip count and one key per clip. Keys of clips beyond the count, left
+// Writes the options, the clip count and one key per clip. The LOD simplifier and the vertex
+// order are written only when either is not at its default, so that such records stay as older
+// versions wrote them. Keys of clips beyond the count, left
 // by a longer earlier list, stay on the node unread. Names are stored so that they split back
 // into one field: "," becomes "_", and an empty name is stored as "_".
 void saveExportSettings(INode& root, const ExportOptions& options, const AnimationClipList& clips);

@@ -34,7 +34,7 @@ Modifier* findModifier(INode* node, Class_ID cls) {
 
 } // namespace
 
-HostDeformer::HostDeformer(INode* node) {
+HostDeformer::HostDeformer(INode* node) : nodeName_(node->GetName()) {
     if (Modifier* phy = findModifier(node, PHYSIQUE_CLASS_ID)) {
         deformer_ = phy;
         physiqueExport_ = static_cast<IPhysiqueExport*>(phy->GetInterface(I_PHYINTERFACE));
@@ -163,9 +163,12 @@ void HostDeformer::appendSkinWeights(int sourceIndex, const BoneHandle& bone,
                 w.weight /= sum;
             }
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
         logLine("Caught exception in GetSkinVertexData()\r\n");
         logLine("Please report it\r\n");
+        if (log) {
+            log->recordFailure(nodeName_, std::string("skin weights: ") + e.what());
+        }
     }
 }
 

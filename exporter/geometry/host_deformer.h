@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "exporter/geometry/mesh_records.h"
@@ -33,7 +34,8 @@ public:
     bool physique() const;
     // Appends the weights of source vertex `sourceIndex` to `weights`: at most four, normalised,
     // for a skin; as given for a physique, whose floating bones get handles too. `log` may be
-    // null. Nothing happens once released.
+    // null. A skin whose weights cannot be read (a bone the skeleton refuses) is logged and
+    // recorded in `log` as a failure of the node. Nothing happens once released.
     void appendWeights(int sourceIndex, const BoneHandle& bone, std::vector<BoneWeight>& weights,
                        ExportLog* log) const;
     // Whether the skin, as it stands at time 0, mirrors most of the mesh's weighted vertices: the
@@ -57,4 +59,5 @@ private:
     IPhyContextExport* physiqueContext_ = nullptr;
     ISkin* skin_ = nullptr;
     ISkinContextData* skinData_ = nullptr;
+    std::string nodeName_; // the skinned node, named in recorded failures
 };

@@ -1,4 +1,5 @@
 #include "exporter/geometry/mesh_compiler.h"
+#include "exporter/geometry/compact_buffers.h"
 
 #include <stdexcept>
 
@@ -13,6 +14,7 @@
 #include "exporter/geometry/mesh_finishing.h"
 #include "exporter/geometry/mesh_output.h"
 #include "exporter/geometry/submesh_buffers.h"
+#include "exporter/geometry/vertex_order.h"
 #include "exporter/materials/material_script.h"
 #include "exporter/materials/material_table.h"
 #include "exporter/state/export_log.h"
@@ -140,9 +142,15 @@ bool MeshCompiler::compilemesh(const std::string& fileName) {
         if (Ogre::LogManager* engineLog = Ogre::LogManager::getSingletonPtr()) {
             engineLog->logError("compilemesh of " + meshName_ + ": " + e.what());
         }
+        if (log_) {
+            log_->recordFailure(node_->GetName(), "mesh " + meshName_ + ": " + e.what());
+        }
     } catch (...) {
         logLine("Caught exception in compilemesh()\r\n");
         logLine("Please report it\r\n");
+        if (log_) {
+            log_->recordFailure(node_->GetName(), "mesh " + meshName_ + ": an unknown failure");
+        }
     }
     releaseDeformer();
     return true;
@@ -153,7 +161,7 @@ void MeshCompiler::compileSteps() {
         return;
     }
     if (skinned()) {
-        skeleton_->buildHierarchy(transforms_.node, deformer_->physique());
+        skeleton_->buildHierarchy(transforms_.node, deformer_->physique(), node_->GetName());
         linkSkeleton();
     }
     buildSubmeshes();
@@ -165,8 +173,11 @@ void MeshCompiler::compileSteps() {
 
     const bool fileExport = run_.options.has(ExportFlag::fileExportRunning);
     if (run_.options.has(ExportFlag::exportMeshes)) {
+        if (run_.options.optimizeVertexOrder) {
+            optimizeVertexOrder(mesh_);
+        }
         if (run_.options.has(ExportFlag::generateLODs) || node_->UserPropExists("LOD")) {
-            generateLods(mesh_, *node_, log_);
+            generateLods(mesh_, *node_, run_.options.lodSimplifier, log_);
         }
         if (run_.options.has(ExportFlag::buildEdgeList) || nodePropertyOn(*node_, "EDGELIST")) {
             buildEdgeList(*mesh_, log_);
@@ -224,6 +235,9 @@ void MeshCompiler::buildSubmeshes() {
 }
 
 void MeshCompiler::writeFiles() {
+    if (run_.options.compactBuffers) {
+        compactVertexStreams(*mesh_, !skinned());
+    }
     writeMeshFile(*mesh_, fileName_, run_.engine);
     if (run_.options.has(ExportFlag::perObjectMaterialFile)) {
         writeOwnMaterialScript();

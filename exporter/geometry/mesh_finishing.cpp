@@ -12,9 +12,12 @@
 #include <OgreAnimation.h>
 #include <OgreDistanceLodStrategy.h>
 #include <OgreKeyFrame.h>
+#include <OgreStringConverter.h>
 #include <OgreSubMesh.h>
 
+#include "exporter/geometry/edge_lists.h"
 #include "exporter/geometry/lod_request.h"
+#include "exporter/geometry/meshopt_lod.h"
 #include "exporter/state/export_log.h"
 #include "host/scene/node.h"
 
@@ -64,6 +67,18 @@ std::set<Ogre::Real> keyTimes(const Ogre::Animation& animation) {
 } // namespace
 
 void applyBounds(Ogre::Mesh& mesh, const MeshBounds& bounds, float maxSquaredLength) {
+    // The engine asserts on a box it cannot order, which would end the process.
+    for (float value : {bounds.min.x, bounds.min.y, bounds.min.z, bounds.max.x, bounds.max.y, bounds.max.z,
+                        maxSquaredLength}) {
+        if (!std::isfinite(value)) {
+            throw std::domain_error(
+                "mesh " + mesh.getName() + ": its bounds are not finite after the transforms (" +
+                Ogre::StringConverter::toString(Ogre::Vector3(bounds.min.x, bounds.min.y, bounds.min.z)) +
+                " to " +
+                Ogre::StringConverter::toString(Ogre::Vector3(bounds.max.x, bounds.max.y, bounds.max.z)) +
+                ")");
+        }
+    }
     mesh._setBounds(Ogre::AxisAlignedBox(bounds.min.x, bounds.min.y, bounds.min.z, bounds.max.x, bounds.max.y,
                                          bounds.max.z),
                     true);
@@ -121,7 +136,7 @@ void growBoundsOverAnimations(Ogre::Mesh& mesh, Ogre::Skeleton& skeleton) {
     mesh._setBoundingSphereRadius(radius);
 }
 
-void generateLods(Ogre::MeshPtr mesh, INode& node, ExportLog* log) {
+void generateLods(Ogre::MeshPtr mesh, INode& node, LodSimplifier simplifier, ExportLog* log) {
     logLine(log, " == LODs ==\r\n");
     std::string value;
     node.GetUserPropString("LOD", value);
@@ -134,7 +149,18 @@ void generateLods(Ogre::MeshPtr mesh, INode& node, ExportLog* log) {
                 ": levels of detail need the engine's distance strategy (no LodStrategyManager)");
         }
         // The old proportional reduction removed a share of what the level before kept; the
-        // generator reduces relative to the full mesh.
+        // generators reduce relative to the full mesh.
+        if (simplifier == LodSimplifier::meshoptimizer) {
+            std::vector<float> reductions;
+            for (size_t j = 0; j < request.distances.size(); ++j) {
+                reductions.push_back(lodLevelReduction(request.reduction, static_cast<int>(j + 1)));
+            }
+            generateMeshoptLodLevels(mesh, strategy, request.distances, reductions);
+            for (const std::string& line : lodLogLines(request)) {
+                logLine(log, line);
+            }
+            return;
+        }
         Ogre::LodConfig config(mesh, strategy);
         for (size_t j = 0; j < request.distances.size(); ++j) {
             config.createGeneratedLodLevel(request.distances[j],
@@ -155,7 +181,8 @@ void generateLods(Ogre::MeshPtr mesh, INode& node, ExportLog* log) {
 }
 
 void buildEdgeList(Ogre::Mesh& mesh, ExportLog* log) {
-    mesh.buildEdgeList();
+    // The engine's edge list, built without the engine's builder (edge_lists.h).
+    buildEdgeLists(mesh);
     logLine(log, "Edge List created\r\n");
 }
 

@@ -1,17 +1,25 @@
 #include "exporter/geometry/mesh_output.h"
 
+#include <cmath>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
+#include <OgreAnimation.h>
+#include <OgreBone.h>
 #include <OgreEntity.h>
+#include <OgreKeyFrame.h>
 #include <OgreMaterialManager.h>
 #include <OgreMeshManager.h>
 #include <OgreMeshSerializer.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreSkeletonManager.h>
+#include <OgreSkeletonSerializer.h>
+#include <OgreStringConverter.h>
 
 #include "common/viewport_interface.h"
+#include "exporter/geometry/checked_file_stream.h"
 #include "exporter/geometry/host_transforms.h"
 #include "exporter/state/engine_context.h"
 #include "exporter/state/file_names.h"
@@ -27,8 +35,69 @@ void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineCo
     Ogre::MeshSerializer ownSerializer;
     Ogre::MeshSerializer* serializer = engine.meshSerializer ? engine.meshSerializer : &ownSerializer;
     // Written beside its final name first, so that a failed write never replaces a good file.
-    replaceFileAtomically(fileName,
-                          [&](const std::string& partial) { serializer->exportMesh(&mesh, partial); });
+    // Through a buffered stream: the serializer writes field by field (edge lists above all).
+    replaceFileAtomically(fileName, [&](const std::string& partial) {
+        auto stream = std::make_shared<CheckedFileStream>(partial, fileName);
+        serializer->exportMesh(&mesh, stream);
+        stream->finish();
+    });
+}
+
+namespace {
+
+bool finite(const Ogre::Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool finite(const Ogre::Quaternion& q) {
+    return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
+
+void requireFinite(bool ok, const Ogre::Skeleton& skeleton, const std::string& what) {
+    if (!ok)
+        throw std::domain_error("skeleton " + skeleton.getName() + ": " + what +
+                                " is not finite after the transforms");
+}
+
+// A bone or key past the float range (a skin bind value of 3.4e38 times a scale) would be written
+// as infinity, which no loader places.
+void requireFiniteSkeleton(const Ogre::Skeleton& skeleton) {
+    for (unsigned short b = 0; b < skeleton.getNumBones(); ++b) {
+        const Ogre::Bone* bone = skeleton.getBone(b);
+        requireFinite(
+            finite(bone->getPosition()) && finite(bone->getOrientation()) && finite(bone->getScale()),
+            skeleton,
+            "bone " + bone->getName() + " (" + Ogre::StringConverter::toString(bone->getPosition()) + ")");
+    }
+    for (unsigned short a = 0; a < skeleton.getNumAnimations(); ++a) {
+        const Ogre::Animation* animation = skeleton.getAnimation(a);
+        for (const auto& [handle, track] : animation->_getNodeTrackList()) {
+            for (unsigned short k = 0; k < track->getNumKeyFrames(); ++k) {
+                const Ogre::TransformKeyFrame* key = track->getNodeKeyFrame(k);
+                requireFinite(finite(key->getTranslate()) && finite(key->getRotation()) &&
+                                  finite(key->getScale()),
+                              skeleton,
+                              "animation " + animation->getName() + ", key " + std::to_string(k) +
+                                  " of bone " + std::to_string(handle) + " (" +
+                                  Ogre::StringConverter::toString(key->getTranslate()) + ")");
+            }
+        }
+    }
+}
+
+} // namespace
+
+void writeSkeletonFile(const Ogre::Skeleton& skeleton, const std::string& fileName,
+                       const EngineContext& engine) {
+    requireFiniteSkeleton(skeleton);
+    Ogre::SkeletonSerializer ownSerializer;
+    Ogre::SkeletonSerializer* serializer =
+        engine.skeletonSerializer ? engine.skeletonSerializer : &ownSerializer;
+    replaceFileAtomically(fileName, [&](const std::string& partial) {
+        auto stream = std::make_shared<CheckedFileStream>(partial, fileName);
+        serializer->exportSkeleton(&skeleton, stream);
+        stream->finish();
+    });
 }
 
 void placeInLiveScene(EngineContext& engine, const LiveEntity& live, const HostTransforms& transforms) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <OgreMesh.h>
+#include <OgreSkeleton.h>
 
 class INode;
 struct EngineContext;
@@ -14,8 +15,15 @@ struct HostTransforms;
 std::string siblingFile(const std::string& filePath, const std::string& bareName);
 
 // Writes `mesh` to `fileName` with engine's mesh serializer (an own one when it has none),
-// replacing an existing file only once the new one is whole. Write errors reach the caller.
+// replacing an existing file only once the new one is whole: every byte written and flushed to
+// the disk. A failed write (a full disk) throws std::system_error naming `fileName` and leaves
+// the old file as it was.
 void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineContext& engine);
+
+// The same for `skeleton`, with engine's skeleton serializer (an own one when it has none). A
+// bone or animation key that is not finite throws std::domain_error naming it; nothing is written.
+void writeSkeletonFile(const Ogre::Skeleton& skeleton, const std::string& fileName,
+                       const EngineContext& engine);
 
 // What a live entity is and where it goes.
 struct LiveEntity {

@@ -1,6 +1,7 @@
 #include "exporter/geometry/mesh_weld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <OgreColourValue.h>
@@ -239,6 +240,14 @@ void MeshWeld::writeVertices(SubmeshBuild& build, const VertexCorners* corners) 
         maxSquaredLength_ = std::max(maxSquaredLength_, position.LengthSquared());
         bounds_.grow(position);
         const Point3 normal = normals_.apply(corner.normal());
+        // A finite host value can overflow through the transforms; the engine would assert on
+        // the bounds and no loader places such a vertex.
+        if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+            throw std::domain_error(
+                "mesh " + meshName_ + ": source vertex " + std::to_string(source) +
+                " is not finite after the transforms (" +
+                Ogre::StringConverter::toString(Ogre::Vector3(position.x, position.y, position.z)) + ")");
+        }
         for (float value : {position.x, position.y, position.z, normal.x, normal.z, -normal.y}) {
             *positionAndNormal++ = value;
         }

@@ -5,15 +5,14 @@
 #include <OgreAnimation.h>
 #include <OgreBone.h>
 #include <OgreSkeletonManager.h>
-#include <OgreSkeletonSerializer.h>
 #include <OgreStringConverter.h>
 
 #include "common/engine_axes.h"
 #include "exporter/animation/engine_forms.h"
 #include "exporter/animation/key_tolerances.h"
 #include "exporter/animation/skeletal_sampler.h"
+#include "exporter/geometry/mesh_output.h"
 #include "exporter/state/export_log.h"
-#include "host/io/file_replacement.h"
 #include "host/math/decomp.h"
 #include "host/scene/interface.h"
 #include "host/scene/node.h"
@@ -48,7 +47,7 @@ std::uint16_t SkeletonBuilder::ensureBone(INode* bone) {
     return handle;
 }
 
-void SkeletonBuilder::buildHierarchy(const Matrix3& nodeTM, bool physique) {
+void SkeletonBuilder::buildHierarchy(const Matrix3& nodeTM, bool physique, const std::string& object) {
     const bool guarded = !physique;
     try {
         // Parents appended during the walk are walked too, so every ancestor up to the scene
@@ -69,13 +68,16 @@ void SkeletonBuilder::buildHierarchy(const Matrix3& nodeTM, bool physique) {
         skeleton_->setBindingPose();
         logLine("Compiled " + Ogre::StringConverter::toString(boneTable_.size()) +
                 (physique ? " physiquebones to model\r\n" : " skinbones to model\r\n"));
-    } catch (...) {
+    } catch (const std::exception& e) {
         // A physique hierarchy has no guard of its own: its failure ends the compile.
         if (!guarded) {
             throw;
         }
         logLine("Caught exception in CreatePhysiqueBoneList()\r\n");
         logLine("Please report it\r\n");
+        if (log_) {
+            log_->recordFailure(object, "skeleton " + skeleton_->getName() + ": " + e.what());
+        }
     }
 }
 
@@ -102,11 +104,7 @@ void SkeletonBuilder::writeFile(const std::string& fileName) {
     if (fileName.empty()) {
         return;
     }
-    Ogre::SkeletonSerializer ownSerializer;
-    Ogre::SkeletonSerializer* serializer =
-        run_.engine.skeletonSerializer ? run_.engine.skeletonSerializer : &ownSerializer;
-    replaceFileAtomically(
-        fileName, [&](const std::string& partial) { serializer->exportSkeleton(skeleton_.get(), partial); });
+    writeSkeletonFile(*skeleton_, fileName, run_.engine);
     logLine(" Skeleton: " + skeleton_->getName() + ".... exported \r\n");
     logLine(" == Animations == (" + Ogre::StringConverter::toString(skeleton_->getNumAnimations()) + ")\r\n");
     for (unsigned short i = 0; i < skeleton_->getNumAnimations(); ++i) {

@@ -27,8 +27,10 @@ public:
     std::uint16_t ensureBone(INode* bone);
     // Links every bone of the table to its parent, appending ancestors up to the scene root, and
     // sets the binding pose; root bones are placed around `nodeTM`'s position. A skin's failure
-    // is logged; a physique's (`physique`) reaches the caller.
-    void buildHierarchy(const Matrix3& nodeTM, bool physique);
+    // (a duplicate bone name, more bones than the engine takes) is logged and recorded in the log
+    // as a failure of `object`, the exported node's name; a physique's (`physique`) reaches the
+    // caller.
+    void buildHierarchy(const Matrix3& nodeTM, bool physique, const std::string& object);
     // Samples the run's clips onto the skeleton with the key tolerances of `node` (live mode:
     // the viewport's clip), then, in a file export, writes the skeleton to `fileName` unless it
     // is empty. Write errors reach the caller.

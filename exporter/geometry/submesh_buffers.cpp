@@ -118,7 +118,10 @@ Ogre::SubMesh* buildSubmeshBuffers(Ogre::Mesh& mesh, SubmeshBuild& build, const 
     const size_t indexCount = indices.size();
     sub->indexData->indexStart = 0;
     sub->indexData->indexCount = indexCount;
-    if (indexCount > kMaxShortIndexCount) {
+    // The rule counts indices, so a big submesh of few vertices gets 32-bit indices it does not
+    // need; compact buffers count the vertices instead.
+    const bool wide = run.options.compactBuffers ? count > 65536 : indexCount > kMaxShortIndexCount;
+    if (wide) {
         if (adopt) {
             sub->indexData->indexBuffer = adoptIndexBuffer(std::move(indices));
         } else {

@@ -97,8 +97,10 @@ void addEngineTextureUnit(std::vector<TextureUnitEntry>& textureUnits, Texmap* u
     if (auto* bitmap =
             static_cast<ITextureUnitBitmap*>(unit->GetInterface(TEXTURE_UNIT_BITMAP_INTERFACE_ID))) {
         const std::string stored = bitmap->bitmapFileName();
-        if (!stored.empty())
+        if (!stored.empty()) {
             e.textureName = engineTextureName(stored, liveMaterialMode);
+            e.hostFileName = stored;
+        }
     }
     if (IParamBlock2* b = unit->GetParamBlock(0)) {
         e.coordinateSet = b->GetInt(tu_texCoord);

@@ -31,7 +31,8 @@ constexpr unsigned alphaTest = 0x40;
 // One engine texture unit, in the units of the host: scale is the host's tiling (repeat count);
 // the engine scale is its reciprocal. Angles in radians.
 struct TextureUnitEntry {
-    std::string textureName; // bare file name in a file export, full path in live material mode
+    std::string textureName;  // bare file name in a file export, full path in live material mode
+    std::string hostFileName; // the bitmap's file name as the host stores it; empty for engine units
     int coordinateSet = 0;
     float scrollU = 0.0f, scrollV = 0.0f;
     float scaleU = 1.0f, scaleV = 1.0f;

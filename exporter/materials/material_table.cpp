@@ -2,17 +2,19 @@
 
 #include "common/plugin_ids.h"
 #include "exporter/materials/engine_material_conversion.h"
+#include "exporter/materials/engine_material_records.h"
 #include "exporter/materials/material_compile.h"
 #include "exporter/materials/material_names.h"
 #include "exporter/state/export_log.h"
 #include "exporter/state/export_run.h"
+#include "exporter/state/texture_shipment.h"
 #include "host/scene/material.h"
 
 MaterialTable::MaterialTable(const ExportRun& run, ExportLog* log)
     : MaterialTable(run, log, run.engine.viewportInterface) {}
 
 MaterialTable::MaterialTable(const ExportRun& run, ExportLog* log, IOgreViewPort* viewport)
-    : engine_(run.engine), queue_(run.materials), log_(log), viewport_(viewport) {}
+    : engine_(run.engine), queue_(run.materials), textures_(run.textures), log_(log), viewport_(viewport) {}
 
 bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch) {
     currentMaterial_ = hostMaterial;
@@ -24,8 +26,7 @@ bool MaterialTable::addMaterial(Mtl* hostMaterial, const std::string& name, DWOR
     // Tested after the shell substitution, so that a baked engine material is entered as one
     // instead of being read through the standard colour accessors it does not have.
     if (material && material->ClassID() == GESSO_MATERIAL_CLASS_ID) {
-        convertEngineMaterial(material, startEntry(0, material, name, unlitSwitch), engine_.liveMaterialMode,
-                              log_);
+        convertEngineMaterial(material, startEntry(0, material, name, unlitSwitch));
         return false;
     }
     if (!material) {
@@ -51,7 +52,7 @@ void MaterialTable::addMultiMaterial(Mtl* multi, DWORD unlitSwitch) {
         const std::string name = subMaterialName(multi->GetName(), sub->GetName(), engine_.engineMaterialMode,
                                                  engine_.liveMaterialMode);
         if (sub->ClassID() == GESSO_MATERIAL_CLASS_ID)
-            convertEngineMaterial(sub, startEntry(i, sub, name, unlitSwitch), engine_.liveMaterialMode, log_);
+            convertEngineMaterial(sub, startEntry(i, sub, name, unlitSwitch));
         else
             convertStandardMaterial(sub, startEntry(i, sub, name, unlitSwitch));
     }
@@ -76,6 +77,33 @@ void MaterialTable::compileMaterial(int slot) {
 
 void MaterialTable::convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target) {
     ::convertStandardMaterial(hostMaterial, target, engine_.liveMaterialMode, log_);
+    shipTextures(target);
+}
+
+void MaterialTable::convertEngineMaterial(Mtl* hostMaterial, MaterialEntry& target) {
+    ::convertEngineMaterial(hostMaterial, target, engine_.liveMaterialMode, log_);
+    shipTextures(target);
+}
+
+void MaterialTable::shipTextures(MaterialEntry& target) {
+    // A written material names the texture placed beside the export.
+    if (!textures_ || engine_.liveMaterialMode || engine_.engineMaterialMode ||
+        !(queue_.converterFlags & ConverterFlag::exportMaterials))
+        return;
+    auto ship = [&](std::vector<TextureUnitEntry>& units) {
+        for (TextureUnitEntry& unit : units)
+            if (!unit.hostFileName.empty())
+                unit.textureName = textures_->place(unit.hostFileName, target.name);
+    };
+    ship(target.textureUnits);
+    if (!target.engineData)
+        return;
+    // The converted data is shared and kept as it is: the entry gets a copy with the names.
+    auto data = std::make_shared<EngineMaterialData>(*target.engineData);
+    for (TechniqueEntry& technique : data->techniques)
+        for (PassEntry& pass : technique.passes)
+            ship(pass.textureUnits);
+    target.engineData = std::move(data);
 }
 
 void MaterialTable::addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture,

@@ -19,6 +19,7 @@ class IOgreViewPort;
 struct EngineContext;
 struct ExportRun;
 struct MaterialQueue;
+class TextureShipment;
 
 class MaterialTable {
 public:
@@ -58,18 +59,23 @@ public:
     // caller.
     void compileMaterial(int slot);
 
-    // standard_material_conversion.h, in the table's material mode and with its log.
+    // standard_material_conversion.h and engine_material_conversion.h, in the table's material
+    // mode and with its log; in a file export the textures the entry names are placed beside the
+    // export and the entry names them as placed.
     void convertStandardMaterial(Mtl* hostMaterial, MaterialEntry& target);
+    void convertEngineMaterial(Mtl* hostMaterial, MaterialEntry& target);
     void addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* texture, int coordinateSet,
                          LayerKind layerKind);
 
 private:
     void addMultiMaterial(Mtl* multi, DWORD unlitSwitch);
+    void shipTextures(MaterialEntry& target);
     MaterialEntry& startEntry(int slot, Mtl* hostMaterial, const std::string& name, DWORD unlitSwitch);
     void logLine(const std::string& text);
 
     EngineContext& engine_;
     MaterialQueue& queue_;
+    TextureShipment* textures_;
     ExportLog* log_;
     IOgreViewPort* viewport_;
     std::map<int, MaterialEntry> entries_;

@@ -12,7 +12,7 @@ void exportSkyMaterial(SceneSettings& settings, const ExportRun& run, ExportLog*
     if (!settings.skyMaterial)
         return;
     MaterialTable table(run, log);
-    const std::string name = whiteSpaceToUnderscore(settings.skyMaterial->GetName());
+    const std::string name = scriptSafeMaterialName(settings.skyMaterial->GetName());
     table.addMaterial(settings.skyMaterial, name, 0);
     if (table.entryCount() > 0) {
         // A multi-material sky names its entries "parent/sub"; the scene file must name the one

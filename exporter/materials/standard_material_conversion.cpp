@@ -97,6 +97,7 @@ void addTextureLayer(std::vector<TextureUnitEntry>& textureUnits, Texmap* textur
     TextureUnitEntry unit;
     unit.coordinateSet = coordinateSet;
     unit.textureName = engineTextureName(bitmap->GetMapName(), liveMaterialMode);
+    unit.hostFileName = bitmap->GetMapName();
     if (StdUVGen* uv = bitmap->GetTheUVGen()) {
         const unsigned tilingBits = TextureUnitFlag::wrapU | TextureUnitFlag::wrapV |
                                     TextureUnitFlag::mirrorU | TextureUnitFlag::mirrorV;

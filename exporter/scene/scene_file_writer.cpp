@@ -75,6 +75,7 @@ SceneFileWriter::~SceneFileWriter() = default;
 
 bool SceneFileWriter::save() {
     try {
+        replaceXmlControlCharacters(*document_);
         replaceFileAtomically(fileName_,
                               [&](const std::string& temporary) { printDocument(*document_, temporary); });
         return true;
@@ -291,7 +292,13 @@ void SceneFileWriter::writeLight(INode* node, TimeValue t) {
             setReal(e, "hotspot", state.hotsize);
             setReal(e, "falloff", state.fallsize);
         }
-        setReal(e, "intensity", state.intens);
+        // A multiplier that is not a number is written as 0, as the colours carry it: the file
+        // holds no non-finite number.
+        const bool finiteIntensity = std::isfinite(state.intens);
+        if (!finiteIntensity && log_)
+            log_->logMessage("Light " + node->GetName() + ": intensity " + realText(state.intens) +
+                             " written as 0\r\n");
+        setReal(e, "intensity", finiteIntensity ? state.intens : 0.0f);
     }
     writeTransform(e, *node, parent, t);
     if (hasState) {

@@ -5,6 +5,10 @@
 #include <stdexcept>
 
 #include <OGRE/OgreStringConverter.h>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
 #include <tinyxml.h>
 
 std::string realText(float value) {
@@ -17,6 +21,11 @@ std::string realText(float value) {
 }
 
 void setReal(TiXmlElement& e, const char* name, float value) {
+    // A finite host value can overflow on its way (a scale of 1e38 times a unit): no loader
+    // reads "inf" or "nan" back.
+    if (!std::isfinite(value))
+        throw std::domain_error("the scene file's " + std::string(e.Value()) + " " + name + " would be " +
+                                realText(value) + " (a value past the float range after the transforms)");
     e.SetAttribute(name, realText(value));
 }
 
@@ -41,6 +50,58 @@ void appendVector(TiXmlElement& parent, const char* name, const Ogre::Vector3& v
     setReal(e, "x", v.x);
     setReal(e, "y", v.y);
     setReal(e, "z", v.z);
+}
+
+namespace {
+
+// XML 1.0 has no way to write the control characters other than tab, line feed and carriage
+// return, not even as character references.
+bool xmlControl(unsigned char c) {
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// `text` may hold NUL characters (a host name read from a document).
+std::string withoutXmlControls(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (xmlControl(c)) {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool hasXmlControls(const std::string& text) {
+    for (const char c : text)
+        if (xmlControl(static_cast<unsigned char>(c)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void replaceXmlControlCharacters(TiXmlDocument& document) {
+    // A walk of its own rather than recursion: the scene file nests as deep as the scene.
+    std::vector<TiXmlNode*> pending{&document};
+    while (!pending.empty()) {
+        TiXmlNode* node = pending.back();
+        pending.pop_back();
+        if (TiXmlElement* element = node->ToElement()) {
+            for (TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+                if (hasXmlControls(a->ValueStr()))
+                    a->SetValue(withoutXmlControls(a->ValueStr()));
+        } else if (TiXmlText* text = node->ToText()) {
+            if (hasXmlControls(text->ValueStr()))
+                text->SetValue(withoutXmlControls(text->ValueStr()));
+        }
+        for (TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+            pending.push_back(child);
+    }
 }
 
 void printDocument(const TiXmlDocument& document, const std::string& path) {

@@ -26,6 +26,10 @@ constexpr std::uint32_t exportMaterials = 0x4000;
 constexpr std::uint32_t sceneDefaults = 0x7C00;
 } // namespace ExportFlag
 
+// Which simplifier makes the levels of detail: the engine's MeshLodGenerator, or meshoptimizer's
+// (same levels and usage values in the file, other triangles; geometry/meshopt_lod.h).
+enum class LodSimplifier { engine, meshoptimizer };
+
 struct ExportOptions {
     std::uint32_t flags = 0;
     // Factors applied to the exported axes, +1 or -1.
@@ -37,8 +41,16 @@ struct ExportOptions {
     int cornerOrder[2] = {1, 2};
     // Frame step of skeletal animation sampling, 1 to 100.
     int sampleStep = 1;
+    LodSimplifier lodSimplifier = LodSimplifier::engine;
+    // Triangles and vertices of every submesh put in vertex-cache and fetch order before the
+    // levels of detail are made (geometry/vertex_order.h).
+    bool optimizeVertexOrder = false;
     // Set per file export from the host's options word; never stored.
     bool exportSelected = false;
+    // Set per file export from the host's export request (common/export_request.h); never
+    // stored: 16-bit indices wherever the vertices fit, no colour stream that is all white and
+    // opaque, packed normals.
+    bool compactBuffers = false;
 
     bool has(std::uint32_t bit) const { return (flags & bit) != 0; }
 };

@@ -10,6 +10,8 @@
 #include "exporter/state/export_options.h"
 #include "exporter/state/material_queue.h"
 
+class TextureShipment;
+
 struct ExportRun {
     const ExportOptions& options;
     const AnimationClipList& clips;
@@ -18,4 +20,6 @@ struct ExportRun {
     MaterialQueue& materials;
     // The folder bare output file names land in; empty means the working directory.
     const std::string& folder;
+    // Where a file export places the textures its materials name; null outside a file export.
+    TextureShipment* textures;
 };

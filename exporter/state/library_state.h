@@ -25,7 +25,9 @@ struct LibraryState {
     // The folder bare output file names of the current file export land in (the export path's
     // folder); empty outside a file export, meaning the process's working directory.
     std::string exportFolder;
+    // The textures of the current file export (owned by the driver); null outside one.
+    TextureShipment* textures = nullptr;
 
     // The records a compile of this library works with.
-    ExportRun run() { return ExportRun{options, clips, engine, materials, exportFolder}; }
+    ExportRun run() { return ExportRun{options, clips, engine, materials, exportFolder, textures}; }
 };

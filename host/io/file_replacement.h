@@ -25,3 +25,13 @@ HOST_API void moveOverTarget(const std::string& temporary, const std::string& ta
 HOST_API void replaceFileAtomically(const std::string& path,
                                     const std::function<void(const std::string&)>& write,
                                     const std::function<void(const std::string&)>& verify = {});
+
+// From this call on, SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the temporary files of every
+// replacement under way, then end the process as the signal would have (default action). Call
+// once, early, from the program's main thread; replacements from any thread are covered.
+HOST_API void removeReplacementTemporariesOnSignals();
+
+// Whether `name` (a bare file name) is a temporary this helper makes for one of the files an
+// export writes (.osm, .mesh, .skeleton, .material, each + ".part"): a leftover of a run that was
+// killed, safe to remove while no other run writes into its folder.
+HOST_API bool isExportTemporaryName(const std::string& name);

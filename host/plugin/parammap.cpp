@@ -5,6 +5,7 @@
 #include "host/plugin/paramblock.h"
 #include "host/scene/interface.h"
 #include "host/scene/material.h"
+#include "host/scene/material_editor.h"
 #include "host/ui/combo_box.h"
 #include "host/ui/custom_controls.h"
 #include "host/ui/dialogs.h"
@@ -155,6 +156,11 @@ INT_PTR IParamMap2::handle(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         } else if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
             if (const ParamDef* def = boundTo(ParamControl::CheckBox, id))
                 pblock_->SetValue(def->ID, t, IsDlgButtonChecked(h, id) == BST_CHECKED ? 1 : 0);
+            const ParamDef* pick = boundTo(ParamControl::MtlButton, id);
+            if (!pick)
+                pick = boundTo(ParamControl::TexmapButton, id);
+            if (pick && mtlParams_)
+                mtlParams_->PickSubObject(pblock_->GetOwner(), pick->ID, pick->ref_no);
         } else if (msg == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
             if (const ParamDef* def = boundTo(ParamControl::EditBox, id); def && isString(*def))
                 pblock_->SetValue(def->ID, t, GetDlgItemText(h, id));

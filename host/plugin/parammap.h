@@ -18,6 +18,7 @@
 #include "host/ui/dialog_template.h"
 #include "host/ui/window.h"
 
+class IMtlParams;
 class IParamBlock2;
 class IParamMap2;
 
@@ -52,6 +53,10 @@ public:
     // Enables or disables the controls of one parameter.
     void Enable(ParamID id, BOOL onOff);
 
+    // The material editor the rollout is shown in (null: none). A click on a pick button of a
+    // material or map parameter goes to its PickSubObject before the user procedure sees it.
+    void SetMtlParams(IMtlParams* imp) { mtlParams_ = imp; }
+
 private:
     friend HOST_API IParamMap2* CreateParamMap2(IParamBlock2*, const DialogTemplate&, HWND,
                                                 ParamMap2UserDlgProc*, MapID);
@@ -66,6 +71,7 @@ private:
     IParamBlock2* pblock_;
     ParamMap2UserDlgProc* proc_;
     MapID map_;
+    IMtlParams* mtlParams_ = nullptr;
     HWND hwnd_ = nullptr;
     bool showing_ = false; // controls are being set from the block: their notifications are ours
 };

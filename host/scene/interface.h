@@ -57,6 +57,16 @@ public:
     // Core interfaces registered by plug-ins, found by id; null when absent.
     virtual FPInterface* GetFPInterface(Interface_ID id) = 0;
 
+    // A new object of the class (as ClassDesc::Create(false) gives it) that the host's scene
+    // owns from now on, as it owns what the artist creates: a material, texture map or other
+    // reference target made by a plug-in at run time. Null when the class is unknown or is not
+    // a reference target, and from a host that keeps no scene (the default).
+    virtual void* CreateInstance(SClass_ID super, Class_ID id) {
+        (void)super;
+        (void)id;
+        return nullptr;
+    }
+
     // Viewports (host/viewport/view_exp.h). A host without viewports answers null and ignores
     // registrations, which is what these defaults do.
     // The active viewport, or null; hand it back with ReleaseViewport.

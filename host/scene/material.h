@@ -5,7 +5,10 @@
 
 #include "host/core/reference.h"
 #include "host/math/color.h"
+#include "host/ui/win_types.h"
 
+class IMtlParams;
+class ParamDlg;
 class Texmap;
 class RemapDir;
 
@@ -32,6 +35,14 @@ public:
     // that cannot be copied.
     virtual MtlBase* Clone(RemapDir& remap) {
         (void)remap;
+        return nullptr;
+    }
+
+    // The object's panels in the material editor (host/scene/material_editor.h), opened in
+    // imp->RolloutParent(); the editor owns the result. Null for objects without panels.
+    virtual ParamDlg* CreateParamDlg(HWND editor, IMtlParams* imp) {
+        (void)editor;
+        (void)imp;
         return nullptr;
     }
 

@@ -3,8 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "export_support.h"
 
@@ -97,6 +102,167 @@ TEST_F(CommandLine, FailedExportExitsNonZeroAndKeepsTheEarlierFile) {
     // The log window still showed the run.
     EXPECT_NE(r.out.find("Exporting Object: Ground"), std::string::npos);
     EXPECT_EQ(readFile(dir_ / "out" / "courtyard.osm"), "earlier export");
+}
+
+// One object that cannot be written fails the run, named on standard error with its reason and
+// counted, while the rest of the scene is still written.
+TEST_F(CommandLine, AnObjectThatFailsIsNamedAndFailsTheRun) {
+    const std::filesystem::path blocked = dir_ / "out" / "Crate01.mesh";
+    std::filesystem::create_directories(blocked);
+    ProcessRun r = workbench("export " + sample() + " " + quoted(dir_ / "out" / "courtyard.osm"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const std::string failure = "1 object(s) failed:\nCrate01: mesh Crate01_mesh: Cannot replace '" +
+                                blocked.string() + "': Is a directory";
+    EXPECT_NE(r.err.find("Exporter Message: Error while exporting scene\n\n" + failure), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find(failure), std::string::npos) << r.out;
+    for (const char* file : {"courtyard.osm", "courtyard.material", "Ground.mesh"})
+        EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / file)) << file;
+}
+
+// A second export into a folder that a run is writing into refuses at once and writes nothing
+// there; the run that holds the folder is stood in for by the test's own lock on it.
+TEST_F(CommandLine, ASecondExportIntoABusyFolderRefuses) {
+    const std::filesystem::path out = dir_ / "out";
+    const int folder = ::open(out.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    ProcessRun r = workbench("export " + sample() + " " + quoted(out / "courtyard.osm"));
+    ::close(folder);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(
+        r.err.find("Exporter Message: Error while exporting scene\n\nAnother export is writing into the "
+                   "folder " +
+                   out.string()),
+        std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+// Temporaries of an export that was killed are cleared by the next run in that folder; other
+// files ending in ".part" are not the exporter's and stay.
+TEST_F(CommandLine, TemporariesOfAKilledExportAreClearedByTheNextRun) {
+    const std::filesystem::path out = dir_ / "out";
+    for (const char* name :
+         {"Crate01.mesh.part", "courtyard.osm.part", "Lost.skeleton.part", "download.zip.part"})
+        std::ofstream(out / name) << "left behind";
+    ProcessRun r = workbench("export " + sample() + " " + quoted(out / "courtyard.osm"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* name : {"Crate01.mesh.part", "courtyard.osm.part", "Lost.skeleton.part"})
+        EXPECT_FALSE(std::filesystem::exists(out / name)) << name;
+    EXPECT_EQ(readFile(out / "download.zip.part"), "left behind");
+    EXPECT_NE(r.out.find("Removed Lost.skeleton.part, left by an export that was interrupted"),
+              std::string::npos)
+        << r.out;
+}
+
+// Finite values that overflow on their way through the transforms: each object is refused with
+// its name and the value, the export never aborts, and no file holds an infinity.
+TEST_F(CommandLine, ValuesPastTheFloatRangeAreRefusedAndNeverWritten) {
+    const std::string triangle =
+        R"({"kind": "mesh", "vertices": [[0, 0, 0], [10, 0, 0], [0, 10, 0]], "faces": [{"v": [0, 1, 2]}]})";
+    std::ofstream(dir_ / "huge.json") << R"({"format": "workbench-scene", "version": 1, "nodes": [
+        {"name": "Fine", "object": )" << triangle
+                                      << R"(},
+        {"name": "Far", "object": )" << triangle
+                                      << R"(, "offset": {"scale": [1e38, 1e38, 1e38]}},
+        {"name": "Base", "position": [3e38, 0, 0]},
+        {"name": "Drift", "parent": 2, "position": [3e38, 0, 0], "object": )"
+                                      << triangle << R"(}
+    ]})";
+    ProcessRun r =
+        workbench("export " + quoted(dir_ / "huge.json") + " " + quoted(dir_ / "out" / "huge.osm"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("object(s) failed:"), std::string::npos) << r.err;
+    for (const char* node : {"\nFar: ", "\nDrift: "})
+        EXPECT_NE(r.err.find(node), std::string::npos) << node << "\n" << r.err;
+    EXPECT_NE(r.err.find("not finite"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "Fine.mesh"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "out")) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Tallow.log" || name == "ogre.log")
+            continue;
+        const std::string text = readFile(entry.path());
+        EXPECT_EQ(text.find("inf"), std::string::npos) << name;
+        EXPECT_EQ(text.find("nan"), std::string::npos) << name;
+    }
+}
+
+// A small document whose animation range (legal: 4800 frames a second, ticks of minus and plus
+// 2^30) would have every animated node sampled at 2^31 frames is refused at once, naming the
+// clip and its frames, instead of running for hours.
+TEST_F(CommandLine, AClipOfTooManyFramesIsRefusedAtOnce) {
+    std::ofstream(dir_ / "long.json") << R"({"format": "workbench-scene", "version": 1,
+        "time": {"fps": 4800, "start_tick": -1073741824, "end_tick": 1073741824},
+        "nodes": [{"name": "Spin", "object": {"kind": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+                   "faces": [{"v": [0, 1, 2]}]},
+                   "keys": {"position": [{"tick": -1073741824, "value": [0, 0, 0]},
+                                         {"tick": 1073741824, "value": [10, 0, 0]}]}}]})";
+    ProcessRun r = workbench("export " + quoted(dir_ / "long.json") + " " +
+                             quoted(dir_ / "out" / "long.osm") + " --export-animations");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("spans 2147483649 frames (-1073741824 to 1073741824); an export samples at most "
+                         "1000000 frames a clip"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(CommandLine, TexturesTravelWithTheExport) {
+    const std::filesystem::path texture = std::filesystem::path(SAMPLES_DIR) / "flagstones.png";
+    const struct {
+        const char* option;
+        bool placed, link;
+    } cases[] = {{"", true, false},
+                 {"--textures copy", true, false},
+                 {"--textures link", true, true},
+                 {"--textures none", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        std::filesystem::remove_all(dir_ / "out");
+        std::filesystem::create_directories(dir_ / "out");
+        ProcessRun r =
+            workbench("export " + sample() + " " + quoted(dir_ / "out" / "courtyard.osm") + " " + c.option);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(readFile(dir_ / "out" / "courtyard.material").find("texture flagstones.png"),
+                  std::string::npos);
+        const std::filesystem::path placed = dir_ / "out" / "flagstones.png";
+        EXPECT_EQ(std::filesystem::exists(placed), c.placed);
+        EXPECT_EQ(std::filesystem::is_symlink(placed), c.link);
+        if (c.placed) {
+            EXPECT_EQ(readFile(placed), readFile(texture));
+        }
+        EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    }
+    ProcessRun bad =
+        workbench("export " + sample() + " " + quoted(dir_ / "out" / "x.osm") + " --textures move");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--textures"), std::string::npos) << bad.err;
+}
+
+// Every texture the written material scripts name is beside the export.
+TEST_F(CommandLine, RealModelsFindTheirTexturesBesideTheExport) {
+    const char* models[] = {"/usr/share/assimp/models/OBJ/spider.obj",
+                            "/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf",
+                            "/usr/share/assimp/models/Collada/duck.dae", "/usr/share/assimp/models/X/test.x",
+                            "/usr/share/assimp/models/3DS/test1.3ds"};
+    int textures = 0;
+    for (const char* model : models) {
+        if (!std::filesystem::exists(model))
+            continue;
+        SCOPED_TRACE(model);
+        std::filesystem::remove_all(dir_ / "out");
+        std::filesystem::create_directories(dir_ / "out");
+        ProcessRun r = workbench(std::string("export \"") + model + "\" " + quoted(dir_ / "out" / "m.osm"));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::istringstream script(readFile(dir_ / "out" / "m.material"));
+        for (std::string word; script >> word;)
+            if (word == "texture" && script >> word) {
+                ++textures;
+                EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "out" / word)) << word;
+            }
+    }
+    if (textures == 0)
+        GTEST_SKIP() << "no textured test model is installed";
 }
 
 // The kernel's sysfs takes no new files, even from root (whom file modes do not stop): an output

@@ -235,6 +235,7 @@ public:
     bool CanConvertToType(Class_ID) override { throw std::runtime_error("cannot evaluate"); }
 };
 
+// The walk goes on past the failed object; the run still fails, naming it and why.
 TEST_F(DriverTest, FailingNodeIsLoggedAndItsSubtreeStillWalked) {
     auto* broken = addNode("Broken", scene().add<ThrowingObject>());
     addNode("Child", newCube(), nullptr, broken);
@@ -246,7 +247,10 @@ TEST_F(DriverTest, FailingNodeIsLoggedAndItsSubtreeStillWalked) {
         << log;
     EXPECT_EQ(exportedNames(), (std::vector<std::string>{"Broken", "Child", "After"}));
     EXPECT_TRUE(std::filesystem::exists(dir() / "Child.mesh"));
-    EXPECT_TRUE(ui_->MessageBoxes().empty());
+    ASSERT_EQ(ui_->MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui_->MessageBoxes()[0].text,
+              "Error while exporting scene\n\n1 object(s) failed:\nBroken: cannot evaluate");
+    EXPECT_NE(log.find("1 object(s) failed:\nBroken: cannot evaluate\r\n"), std::string::npos) << log;
 }
 
 TEST_F(DriverTest, EscapingFailureIsReportedAndKeepsTheEarlierSceneFile) {
@@ -282,9 +286,9 @@ TEST_F(DriverTest, FilesNamedByNodesStayInTheExportFolder) {
         const char* node;
         const char* file;
     } cases[] = {
-        {"../x", ".._x.mesh"},
+        {"../x", "___x.mesh"},
         {"/tmp/abs", "_tmp_abs.mesh"},
-        {"..", "...mesh"},
+        {"..", "__.mesh"},
     };
     for (const auto& c : cases)
         addNode(c.node, newCube());

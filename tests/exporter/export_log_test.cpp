@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,30 @@ TEST(ExportLog, CollectsMessagesVerbatimInOrderAndTruncatesTheFile) {
     log.logMessage("\r\n");
     EXPECT_EQ(log.text(), "Exporting Object: Box01\r\n");
     EXPECT_EQ(readFile(file).find("left over"), std::string::npos);
+}
+
+// The window's text keeps every "\r\n"; the file has one line per line of the messages, pieces
+// joined, with no empty line after it (the engine log ends each line itself).
+TEST(ExportLog, FileHasOneLinePerLineWithoutDoubledLineEnds) {
+    auto dir = std::filesystem::path(::testing::TempDir()) / "export_log_lines";
+    std::filesystem::create_directories(dir);
+    auto file = dir / "Tallow.log";
+    {
+        ExportLog log(file.string());
+        log.logMessage("== Exporting Objects ==\r\n");
+        log.logMessage("first\r\nsecond\r\n");
+        log.logMessage("Exporting Object: ");
+        log.logMessage("Box01");
+        log.logMessage("\r\n");
+        log.logMessage("last\r\n");
+        log.logMessage("unfinished");
+        EXPECT_EQ(
+            log.text(),
+            "== Exporting Objects ==\r\nfirst\r\nsecond\r\nExporting Object: Box01\r\nlast\r\nunfinished");
+    }
+    const std::string written =
+        std::regex_replace(readFile(file), std::regex("(^|\n)[0-9]{2}:[0-9]{2}:[0-9]{2}: "), "$1");
+    EXPECT_EQ(written, "== Exporting Objects ==\nfirst\nsecond\nExporting Object: Box01\nlast\nunfinished\n");
 }
 
 TEST(ExportLog, UnwritableFileStillCollectsText) {

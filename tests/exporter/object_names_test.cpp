@@ -30,7 +30,7 @@ TEST(ObjectNames, SuffixesPrefixAndSafeFileName) {
          true,
          {"__HALYARD_Box01_mesh", "__HALYARD_Box01", "__HALYARD_Box01_node", "__HALYARD_Box01.mesh"}},
         // Engine names keep the host name; only the file name is made safe.
-        {"../x", false, {"../x_mesh", "../x", "../x_node", ".._x.mesh"}},
+        {"../x", false, {"../x_mesh", "../x", "../x_node", "___x.mesh"}},
         {"a\\b:c", false, {"a\\b:c_mesh", "a\\b:c", "a\\b:c_node", "a_b_c.mesh"}},
     };
     for (const auto& c : cases) {
@@ -59,7 +59,7 @@ TEST(ObjectNames, MaterialNamesReplaceWhiteSpace) {
     }
 }
 
-TEST(FileNames, NeverNameAFolder) {
+TEST(FileNames, NeverNameAFolderOrAHiddenFile) {
     const struct {
         const char* in;
         const char* out;
@@ -68,18 +68,45 @@ TEST(FileNames, NeverNameAFolder) {
         {"", "_"},
         {".", "_"},
         {"..", "__"},
-        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"../../etc/passwd", "___.._etc_passwd"},
+        {"../x.mesh", "___x.mesh"},
+        {".hidden.skeleton", "_hidden.skeleton"},
         {"a<b>c|d?e*f\"g", "a_b_c_d_e_f_g"},
         {"tab\there", "tab_here"},
+        {"ctl\x01.mesh", "ctl_.mesh"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(sanitizeFileName(c.in), c.out) << c.in;
 }
 
+// Long names keep their start and extension around a hash of the whole name: every one fits
+// with ".part" after it, two names that differ only past the cut stay apart, the same name gives
+// the same file, and no UTF-8 character is cut in two.
+TEST(FileNames, LongNamesFitAndStayApart) {
+    const std::string longA = std::string(300, 'a') + "1.mesh";
+    const std::string longB = std::string(300, 'a') + "2.mesh";
+    std::string accented;
+    while (accented.size() < 400)
+        accented += "\xc3\xa9"; // é
+    accented += ".skeleton";
+    for (const std::string& name : {longA, longB, accented, std::string(244, 'n') + ".mesh"}) {
+        const std::string file = sanitizeFileName(name);
+        EXPECT_LE(file.size(), kMaxFileNameBytes) << name;
+        EXPECT_LE((file + ".part").size(), 255u);
+        EXPECT_EQ(file, sanitizeFileName(name));
+        EXPECT_EQ(file.substr(file.rfind('.')), name.substr(name.rfind('.')));
+        EXPECT_EQ(file.substr(0, 10), name.substr(0, 10));
+    }
+    EXPECT_NE(sanitizeFileName(longA), sanitizeFileName(longB));
+    const std::string cut = sanitizeFileName(accented);
+    const std::size_t hash = cut.rfind('_');
+    EXPECT_EQ(hash % 2, 0u) << "the cut falls between two-byte characters";
+}
+
 TEST(FileNames, BareNamesLandInTheExportFolder) {
     exportFolder() = "/tmp/out";
     EXPECT_EQ(exportFilePath("scene.material"), "/tmp/out/scene.material");
-    EXPECT_EQ(exportFilePath("../up.mesh"), "/tmp/out/.._up.mesh");
+    EXPECT_EQ(exportFilePath("../up.mesh"), "/tmp/out/___up.mesh");
     exportFolder().clear();
     EXPECT_EQ(exportFilePath("Tallow.log"), "Tallow.log");
 }

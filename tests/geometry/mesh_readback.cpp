@@ -78,7 +78,14 @@ std::vector<ReadSubmesh> submeshTriangles(const Ogre::MeshPtr& mesh, bool argb) 
                     v.position = Ogre::Vector3(p[0], p[1], p[2]);
                     break;
                 case Ogre::VES_NORMAL:
-                    v.normal = Ogre::Vector3(p[0], p[1], p[2]);
+                    if (e.getType() == Ogre::VET_SHORT4_NORM) {
+                        // Compact buffers: normalised 16-bit integers.
+                        Ogre::int16 n[3];
+                        std::memcpy(n, p, sizeof n);
+                        v.normal = Ogre::Vector3(n[0], n[1], n[2]) / 32767.0f;
+                    } else {
+                        v.normal = Ogre::Vector3(p[0], p[1], p[2]);
+                    }
                     break;
                 case Ogre::VES_DIFFUSE: {
                     Ogre::uint32 packed;

@@ -49,7 +49,12 @@ TEST(DeepModel, NodesPastTheLimitAreRefused) {
     EXPECT_GE(r.scene->nodes().size(), std::size_t(workbench::kMaxImportNodeDepth - 1));
     const fs::path out = fs::path(atLimit).parent_path() / "chain.osm";
     const Outcome exported = runWorkbench("export '" + atLimit + "' '" + out.string() + "'");
-    EXPECT_EQ(exported.code, 0) << exported.output.substr(0, 2000);
+    // The chain skins one mesh with every node as a bone, past what the engine's skeleton takes:
+    // the export ends, and fails naming the object and why.
+    EXPECT_EQ(exported.code, 1) << exported.output.substr(0, 2000);
+    EXPECT_NE(exported.output.find("1 object(s) failed:\nS: skin weights: "), std::string::npos)
+        << exported.output.substr(exported.output.size() > 2000 ? exported.output.size() - 2000 : 0);
+    EXPECT_NE(exported.output.find("Exceeded the maximum number of bones per skeleton"), std::string::npos);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The written material script read back with the engine's own script compiler gives the
 // materials the host describes.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <OgreMaterialManager.h>
@@ -9,6 +11,7 @@
 #include <OgreTextureUnitState.h>
 
 #include "exporter/frame/exporter_state.h"
+#include "exporter/frame/object_names.h"
 #include "exporter/materials/material_script.h"
 #include "exporter/materials/material_table.h"
 #include "material_test_support.h"
@@ -192,6 +195,54 @@ TEST_F(MaterialRoundTripTest, UnlitMaterial) {
     EXPECT_FALSE(pass.getLightingEnabled());
     ASSERT_EQ(pass.getNumTextureUnitStates(), 1u);
     EXPECT_EQ(pass.getTextureUnitState(0)->getTextureName(), "letters.png");
+}
+
+// Host names that would end, hide or swallow script text: each material reads back under the
+// engine name its mesh refers to, with its own colour, and none takes another with it.
+TEST_F(MaterialRoundTripTest, HostileNamesReadBackExactly) {
+    const std::vector<std::string> hostNames = {
+        "/*hides the rest",
+        "//x",
+        "x{\\",
+        "q\"{",
+        "a:b",
+        "$var",
+        "back\\slash",
+        "end\\",
+        "tab\there",
+        std::string("ctl\x01\x7f"),
+        "50%41",
+        "new\nline",
+        "a/*b",
+        "Plain",
+        "Plain ",
+        "{}",
+        "\"",
+        "%2F/x",
+    };
+    std::vector<std::unique_ptr<StandardMaterial>> materials;
+    std::vector<std::string> engineNames;
+    for (std::size_t i = 0; i < hostNames.size(); ++i) {
+        materials.push_back(std::make_unique<StandardMaterial>(hostNames[i]));
+        materials.back()->diffuse = Color(static_cast<float>(i) / 32.0f, 0.5f, 0.25f);
+        engineNames.push_back(makeMaterialName(hostNames[i]));
+        MaterialTable table(libraryRun(), nullptr);
+        table.addMaterial(materials.back().get(), engineNames.back(), 0);
+        table.compileMaterial(0);
+    }
+    writeAndReadBack();
+
+    for (std::size_t i = 0; i < hostNames.size(); ++i) {
+        SCOPED_TRACE("host name " + ::testing::PrintToString(hostNames[i]) + ", engine name " +
+                     engineNames[i]);
+        EXPECT_EQ(std::count(engineNames.begin(), engineNames.end(), engineNames[i]), 1);
+        Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(engineNames[i]);
+        ASSERT_TRUE(material);
+        expectColour(readPass(engineNames[i]).getDiffuse(),
+                     Ogre::ColourValue(static_cast<float>(i) / 32.0f, 0.5f, 0.25f), "diffuse");
+    }
+    EXPECT_EQ(makeMaterialName("Stained Glass"), "Stained_Glass") << "white space as before";
+    EXPECT_EQ(makeMaterialName("a/*b"), "a/*b") << "only what the script cannot carry is escaped";
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(QtBackendTest, ModalDialogTakesProgrammaticClicksAndEndsWithOk) {
         EXPECT_EQ(list->topLevelItemCount(), 1);
         check->click();
         edit->setText("Run");
-        emit edit->textEdited("Run"); // what typing sends
+        Q_EMIT edit->textEdited("Run"); // what typing sends
         QPoint empty(10, list->viewport()->height() - 3);
         QMouseEvent dbl(QEvent::MouseButtonDblClick, empty, list->viewport()->mapToGlobal(empty),
                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

@@ -269,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneFileGolden, ::testing::ValuesIn(kCases),
 
 // The light colour rules by value, so that re-recording the golden files cannot approve a
 // change to them: both colours are the light colour times the multiplier clamped to 0 to 1 (0
-// for one that is not a number), and the intensity keeps the multiplier as it is.
+// for one that is not a number), and the intensity keeps the multiplier as it is (0 for one that
+// is not a number: no file holds a non-finite number).
 TEST(SceneFileLights, ColoursCarryTheClampedMultiplier) {
     const fs::path out = fs::path(::testing::TempDir()) / "scenefile_light_colours.osm";
     fs::remove(out);
@@ -308,7 +309,7 @@ TEST(SceneFileLights, ColoursCarryTheClampedMultiplier) {
             EXPECT_NEAR(written.b, expected.b, 1e-6f);
         }
         if (std::isnan(cases[i].multiplier)) {
-            EXPECT_TRUE(std::isnan(l.intensity));
+            EXPECT_EQ(l.intensity, 0.0f);
         } else {
             EXPECT_FLOAT_EQ(l.intensity, cases[i].multiplier);
         }

@@ -93,6 +93,15 @@ TEST_F(ExportOptionsCommandLine, OptionsAreStoredInTheSavedScene) {
         {"--no-export-meshes --no-export-entities --export-meshes",
          "1,1,1,1,2,1,23552,",
          {"Walk,0,60,false,0,false,0"}},
+        // The LOD simplifier and the vertex order as the two fields after the flags, written only
+        // when one of them is not at its default.
+        {"--lod-simplifier meshoptimizer",
+         "1,1,1,1,2,1,31744,meshoptimizer,0,",
+         {"Walk,0,60,false,0,false,0"}},
+        {"--optimize-vertex-order", "1,1,1,1,2,1,31744,engine,1,", {"Walk,0,60,false,0,false,0"}},
+        {"--lod-simplifier engine --no-optimize-vertex-order",
+         "1,1,1,1,2,1,31744,",
+         {"Walk,0,60,false,0,false,0"}},
         {"--clip Idle:0:30:loop --clip Back:-5:10:3 --clip Turn:2:8:loop:-4 --sample-step 4",
          "1,1,1,1,2,4,31745,",
          {"Idle,0,30,true,0,false,0", "Back,-5,10,false,3,false,0", "Turn,2,8,true,-4,false,0"}},

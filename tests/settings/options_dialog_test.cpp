@@ -102,6 +102,9 @@ TEST_F(OptionsDialogTest, EachBoxSetsWhatItNames) {
         {1010, "-1,1,1,1,2,1,31744,", ConverterFlag::exportMaterials},
         {1011, "1,-1,1,1,2,1,31744,", ConverterFlag::exportMaterials},
         {1012, "1,1,-1,1,2,1,31744,", ConverterFlag::exportMaterials},
+        // The boxes below the global options: fields of their own after the flags.
+        {1037, "1,1,1,1,2,1,31744,meshoptimizer,0,", ConverterFlag::exportMaterials},
+        {1038, "1,1,1,1,2,1,31744,engine,1,", ConverterFlag::exportMaterials},
         // Boxes that change nothing.
         {1032, "1,1,1,1,2,1,31744,", ConverterFlag::exportMaterials},
     };

@@ -53,6 +53,9 @@ TEST_F(StoreTest, OptionsAreStoredAsCommaSeparatedFieldsAndReadBack) {
     changed.cornerOrder[0] = 2;
     changed.cornerOrder[1] = 1;
     changed.sampleStep = 12;
+    ExportOptions fast = defaults;
+    fast.lodSimplifier = LodSimplifier::meshoptimizer;
+    fast.optimizeVertexOrder = true;
     const struct {
         const char* name;
         ExportOptions options;
@@ -60,6 +63,7 @@ TEST_F(StoreTest, OptionsAreStoredAsCommaSeparatedFieldsAndReadBack) {
     } cases[] = {
         {"defaults", defaults, "1,1,1,1,2,1,31744,"},
         {"changed", changed, "-1,1,-1,2,1,12,2147504101,"},
+        {"meshoptimizer", fast, "1,1,1,1,2,1,31744,meshoptimizer,1,"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,7 +82,27 @@ TEST_F(StoreTest, OptionsAreStoredAsCommaSeparatedFieldsAndReadBack) {
         EXPECT_EQ(back.cornerOrder[0], c.options.cornerOrder[0]);
         EXPECT_EQ(back.cornerOrder[1], c.options.cornerOrder[1]);
         EXPECT_EQ(back.sampleStep, c.options.sampleStep);
+        EXPECT_EQ(back.lodSimplifier, c.options.lodSimplifier);
+        EXPECT_EQ(back.optimizeVertexOrder, c.options.optimizeVertexOrder);
         EXPECT_TRUE(clips.empty());
+    }
+}
+
+// A record written before the LOD simplifier and vertex order fields reads as before, and gives
+// the defaults; text that is not a simplifier's name reads as the engine's.
+TEST_F(StoreTest, OlderRecordsReadWithTheDefaultSimplifier) {
+    for (const char* text : {"-1,1,1,1,2,3,31744,", "-1,1,1,1,2,3,31744,fastest,2,"}) {
+        SCOPED_TRACE(text);
+        root().SetUserPropString("_TL_SETTINGS", text);
+        ExportOptions back;
+        AnimationClipList clips;
+        std::uint32_t converter = 0;
+        loadExportSettings(root(), back, clips, converter);
+        EXPECT_EQ(back.flipX, -1);
+        EXPECT_EQ(back.sampleStep, 3);
+        EXPECT_EQ(back.flags, 31744u);
+        EXPECT_EQ(back.lodSimplifier, LodSimplifier::engine);
+        EXPECT_EQ(back.optimizeVertexOrder, std::string(text).find("fastest") != std::string::npos);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The workbench's subcommands. Each registers itself on the command-line app; its callback runs
 // while the command line is parsed and stores the process exit code in `exitCode`
-// (0 success, 1 failure, 2 a bad input document).
+// (0 success, 1 failure, 2 a bad input document); arguments the parser refuses give 2 too.
 
 #include <memory>
 #include <ostream>
@@ -18,6 +18,9 @@ void registerInfoCommand(CLI::App& app, int& exitCode);
 // `workbench export SCENE OUTPUT.osm [--selected]` (export_cli.h).
 void registerExportCommand(CLI::App& app, int& exitCode);
 void registerImportCommand(CLI::App& app, int& exitCode);
+// `workbench gui [SCENE]`: the desktop window (workbench/qt/app/gui_command.cpp); a workbench
+// built without Qt registers a command that says so.
+void registerGuiCommand(CLI::App& app, int& exitCode);
 // `workbench run SCRIPT.lua [SCENE]` (scripting/script_session.h).
 void registerRunCommand(CLI::App& app, int& exitCode);
 // `workbench render SCENE -o OUT.png [--view V] [--size WxH] [--frame N] [--root DIR]`.

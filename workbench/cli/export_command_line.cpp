@@ -13,9 +13,14 @@
 #include "host/ui/headless/headless_backend.h"
 #include "host/ui/messages.h"
 #include "workbench/app/paths.h"
+#include "workbench/cli/command_stages.h"
 #include "workbench/cli/commands.h"
+#include "workbench/cli/dotscene_export.h"
 #include "workbench/cli/export_command.h"
+#include "workbench/cli/export_depfile.h"
+#include "workbench/cli/export_report.h"
 #include "workbench/cli/export_summary.h"
+#include "workbench/cli/published_export_request.h"
 #include "workbench/core/core.h"
 #include "workbench/document/scene_document.h"
 #include "workbench/import/scene_source.h"
@@ -51,10 +56,34 @@ std::string withUnixLineEnds(std::string text) {
     return out;
 }
 
-void printLogWindows(const ui::headless::HeadlessBackend& backend) {
+// The text of the run's log windows.
+std::string logWindowsText(const ui::headless::HeadlessBackend& backend) {
+    std::string log;
     for (const ui::headless::DialogRecord* record : backend.DialogsWithId(LOG_WINDOW_ID))
         if (const ui::headless::ControlSnapshot* text = record->final.Find(LOG_TEXT_ID))
-            std::cout << withUnixLineEnds(text->text) << std::flush;
+            log += text->text;
+    return log;
+}
+
+const char* textureHandlingName(TextureHandling handling) {
+    switch (handling) {
+    case TextureHandling::link:
+        return "link";
+    case TextureHandling::none:
+        return "none";
+    default:
+        return "copy";
+    }
+}
+
+// The options of the run as the report gives them.
+nlohmann::json reportedOptions(const ExportArguments& args, const ui::headless::HeadlessBackend& backend) {
+    return {{"selected", args.selected},
+            {"textures", textureHandlingName(args.request.textures)},
+            {"compactBuffers", args.request.compactBuffers},
+            {"dotscene", args.dotScene},
+            {"depfile", args.depfile.empty() ? nlohmann::json(nullptr) : nlohmann::json(args.depfile)},
+            {"dialog", exportDialogSettings(backend)}};
 }
 
 // Reports every message box of the run; true when the exporter's error box was among them.
@@ -112,9 +141,17 @@ int runExportCli(const ExportArguments& args) {
 
     // Embedded textures of an imported model go beside the exported files.
     const std::filesystem::path outputFolder = std::filesystem::absolute(args.output).parent_path();
-    std::unique_ptr<Scene> scene =
-        openSceneFor("export", args.scene,
-                     ImportOptions{outputFolder.string(), std::chrono::seconds(args.importTimeLimit)});
+    StageClock clock;
+    const auto runClockStart = std::filesystem::file_time_type::clock::now();
+    std::string loadMessages;
+    std::unique_ptr<Scene> scene = clock.time("load", [&] {
+        StreamCopy messages(std::cerr);
+        std::unique_ptr<Scene> opened =
+            openSceneFor("export", args.scene,
+                         ImportOptions{outputFolder.string(), std::chrono::seconds(args.importTimeLimit)});
+        loadMessages = messages.text();
+        return opened;
+    });
     if (!scene)
         return EXIT_BAD_ARGUMENTS;
     Core core(std::move(scene), resolveRootDir({}));
@@ -122,11 +159,15 @@ int runExportCli(const ExportArguments& args) {
 
     loadStoredSceneSettings();
 
-    const auto fileClockStart = std::filesystem::file_time_type::clock::now();
+    const auto fileClockStart = exportStartTime();
     const auto start = std::chrono::steady_clock::now();
-    ExportCommandResult run = runExportCommand(core, args.output, "osm", args.selected);
+    ExportCommandResult run = clock.time("export", [&] {
+        PublishedExportRequest request(args.request);
+        return runExportCommand(core, args.output, "osm", args.selected);
+    });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    printLogWindows(*headless);
+    const std::string log = logWindowsText(*headless);
+    std::cout << withUnixLineEnds(log) << std::flush;
     bool failed = reportMessageBoxes(*headless);
     if (!run.exporterFound) {
         std::cerr << "workbench export: no loaded exporter offers the file type osm\n";
@@ -139,6 +180,26 @@ int runExportCli(const ExportArguments& args) {
     if (args.saveScene && optionsDialogExported(*headless) && !saveSceneDocument(core.scene(), args.scene))
         failed = true;
     failed = failed || run.doExportResult == 0;
+    // The files that go beside the export, each a stage of its own; the report comes last, as
+    // it names the others.
+    auto step = [&](const char* name, bool wanted, auto&& write) {
+        if (failed || !wanted)
+            return;
+        if (std::string why = clock.time(name, write); !why.empty()) {
+            std::cerr << "workbench export: " << why << "\n";
+            failed = true;
+        }
+    };
+    step("dotscene", args.dotScene, [&] { return writeDotSceneBeside(args.output); });
+    step("depfile", !args.depfile.empty(), [&] {
+        return writeDepfile(args.depfile, args.output,
+                            exportInputs(core.scene(), runClockStart, resolveRootDir({})));
+    });
+    step("report", !args.report.empty(), [&] {
+        return writeExportReport(args.report,
+                                 ReportedRun{args.scene, args.output, reportedOptions(args, *headless), log,
+                                             loadMessages, clock.stages, runClockStart});
+    });
     if (!failed)
         std::cout << describe(summarizeExport(core.scene(), args.selected, outputFolder, fileClockStart,
                                               took.count()))
@@ -159,6 +220,26 @@ void registerExportCommand(CLI::App& app, int& exitCode) {
     addImportTimeLimitOption(*cmd, args->importTimeLimit);
     cmd->add_flag("--save-scene", args->saveScene,
                   "Write the scene document back with the export settings the options dialog stored");
+    cmd->add_flag("--dotscene", args->dotScene,
+                  "Also write NAME.scene beside NAME.osm, the scene as OGRE's DotScene plug-in reads it");
+    static const std::map<std::string, TextureHandling> textureHandlings{
+        {"copy", TextureHandling::copy}, {"link", TextureHandling::link}, {"none", TextureHandling::none}};
+    cmd->add_option_function<std::string>(
+           "--textures",
+           [args](const std::string& how) { args->request.textures = textureHandlings.at(how); },
+           "How the textures the materials name reach the export folder: copy (default), link (a symbolic "
+           "link) or none")
+        ->check(CLI::IsMember({"copy", "link", "none"}))
+        ->type_name("copy|link|none");
+    cmd->add_flag("--compact-buffers", args->request.compactBuffers,
+                  "Smaller mesh files: 16-bit indices wherever the vertices fit, no all-white colour stream, "
+                  "packed normals");
+    cmd->add_option("--report", args->report,
+                    "Write a report of the run (JSON): objects, files, counts, warnings, options, timings")
+        ->type_name("FILE.json");
+    cmd->add_option("--depfile", args->depfile,
+                    "Write a Make/Ninja dependency file naming every input the export read")
+        ->type_name("FILE");
     cmd->callback([args, &exitCode] { exitCode = runExportCli(*args); });
 }
 

@@ -19,6 +19,7 @@ constexpr int CLIP_LIST = 1008;
 constexpr int SAMPLE_STEP_SPINNER = 1497;
 constexpr int CLIP_NAME = 1019, CLIP_START = 1020, CLIP_END = 1021, CLIP_OFFSET = 1024, CLIP_LOOPED = 1023;
 constexpr std::size_t MAX_CLIP_NAME = 99;
+constexpr int MESHOPT_LODS = 1037, OPTIMIZE_VERTEX_ORDER = 1038;
 
 struct BoxOption {
     const char* name; // the option without "--"; "--no-" + name unchecks
@@ -44,6 +45,7 @@ const BoxOption boxOptions[] = {
     {"build-edge-list", 1020, "Build Edge list"},
     {"build-tangent-vectors", 1019, "Build Tangent Vectors"},
     {"color-as-argb", 1021, "Color as ARGB (Default ABGR)"},
+    {"optimize-vertex-order", OPTIMIZE_VERTEX_ORDER, "Optimize vertex order"},
 };
 
 struct Clip {
@@ -127,6 +129,15 @@ void addExportDialogOptions(CLI::App& command, ExportDialogChoices& choices) {
             ->group("Export options");
     }
     command
+        .add_option_function<std::string>(
+            "--lod-simplifier",
+            [&choices](const std::string& name) { choices.boxes[MESHOPT_LODS] = name == "meshoptimizer"; },
+            "The simplifier that makes levels of detail: the engine's or meshoptimizer's (checks or unchecks "
+            "\"LODs by meshoptimizer\")")
+        ->check(CLI::IsMember({"engine", "meshoptimizer"}))
+        ->type_name("engine|meshoptimizer")
+        ->group("Export options");
+    command
         .add_option_function<int>(
             "--sample-step", [&choices](const int& step) { choices.sampleStep = step; },
             "The frame step of skeletal animation sampling, 1 to 100 (checks \"Export animations\")")
@@ -162,6 +173,8 @@ std::string queueExportDialogs(ui::headless::HeadlessBackend& backend, const Exp
     for (const BoxOption& box : boxOptions)
         if (auto it = boxes.find(box.id); it != boxes.end())
             options.actions.push_back(SetCheck(box.id, it->second));
+    if (auto it = boxes.find(MESHOPT_LODS); it != boxes.end())
+        options.actions.push_back(SetCheck(MESHOPT_LODS, it->second));
     if (choices.sampleStep)
         options.actions.push_back(Spin(SAMPLE_STEP_SPINNER, *choices.sampleStep));
     if (!clips.empty())
@@ -180,6 +193,22 @@ std::vector<std::string> refusedDialogActions(const ui::headless::HeadlessBacken
         if (record.resourceId == OPTIONS_DIALOG || record.resourceId == PROPERTIES_DIALOG)
             refused.insert(refused.end(), record.refused.begin(), record.refused.end());
     return refused;
+}
+
+nlohmann::json exportDialogSettings(const ui::headless::HeadlessBackend& backend) {
+    auto records = backend.DialogsWithId(OPTIONS_DIALOG);
+    if (records.empty())
+        return nullptr;
+    nlohmann::json settings = {{"checkBoxes", nlohmann::json::object()}};
+    for (const ui::headless::ControlSnapshot& control : records.back()->final.controls) {
+        if (control.kind == ControlKind::CheckBox)
+            settings["checkBoxes"][control.text] = control.checked;
+        else if (control.id == SAMPLE_STEP_SPINNER)
+            settings["sampleStep"] = control.spinnerValue;
+        else if (control.id == CLIP_LIST)
+            settings["clips"] = control.rows;
+    }
+    return settings;
 }
 
 bool optionsDialogExported(const ui::headless::HeadlessBackend& backend) {

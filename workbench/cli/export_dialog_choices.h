@@ -1,7 +1,7 @@
 #pragma once
-// What `workbench export` sets in the exporter's options dialog: the option check boxes, the
-// sample step and the animation clips, given on the command line and carried out as an artist
-// would in the headless dialogs (clicks, typing, a double click per new clip) before Export is
+// What `workbench export` sets in the exporter's options dialog: the option check boxes (the LOD
+// simplifier among them), the sample step and the animation clips, given on the command line and carried out
+// as an artist would in the headless dialogs (clicks, typing, a double click per new clip) before Export is
 // pressed. The exporter then stores what the dialog holds in the scene, as for the artist.
 
 #include <map>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 namespace ui::headless {
 class HeadlessBackend;
@@ -39,5 +40,10 @@ std::vector<std::string> refusedDialogActions(const ui::headless::HeadlessBacken
 
 // Whether the options dialog of the run ended with Export (so the exporter stored the settings).
 bool optionsDialogExported(const ui::headless::HeadlessBackend& backend);
+
+// The settings the options dialog of the run held when it ended, as the export used them: every
+// check box by its text ("Export animations": true, ...), the sample step and the clip list's
+// rows (one array of cells each). Null when the dialog did not run.
+nlohmann::json exportDialogSettings(const ui::headless::HeadlessBackend& backend);
 
 } // namespace workbench

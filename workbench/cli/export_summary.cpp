@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <time.h>
+
 #include "host/scene/object.h"
 
 namespace workbench {
@@ -55,7 +57,22 @@ int materialDefinitions(const fs::path& file) {
     return count;
 }
 
+std::chrono::nanoseconds sinceEpoch(const timespec& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 } // namespace
+
+fs::file_time_type exportStartTime() {
+    // The precise clock is read after the file clock, so the lag subtracted is never too small.
+    timespec coarse{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    timespec precise{};
+    ::clock_gettime(CLOCK_REALTIME, &precise);
+    return now -
+           std::chrono::duration_cast<fs::file_time_type::duration>(sinceEpoch(precise) - sinceEpoch(coarse));
+}
 
 ExportSummary summarizeExport(Scene& scene, bool selectedOnly, const fs::path& folder,
                               fs::file_time_type since, double seconds) {

@@ -19,7 +19,12 @@ struct ExportSummary {
     double seconds = 0.0;    // the export call, from the host's call to its return
 };
 
-// `since` is the time the export started; files older than it are not the run's.
+// The time a run starts, as the file system stamps the files written after it. A file system
+// may stamp a file with the kernel's coarse clock, up to a tick behind the precise one: a file
+// written right after a precise start could look older than the run.
+std::filesystem::file_time_type exportStartTime();
+
+// `since` is exportStartTime() before the export; files older than it are not the run's.
 ExportSummary summarizeExport(Scene& scene, bool selectedOnly, const std::filesystem::path& folder,
                               std::filesystem::file_time_type since, double seconds);
 std::string describe(const ExportSummary& s);

@@ -15,30 +15,14 @@
 #include "workbench/document/scene_document.h"
 #include "workbench/import/model_import.h"
 #include "workbench/import/scene_source.h"
+#include "workbench/import/texture_scratch_folder.h"
 #include "workbench/scene/derived_object.h"
+#include "workbench/scene/node_kind.h"
 #include "workbench/scene/plugin_data.h"
 
 namespace workbench {
 
 namespace {
-
-std::string kindOf(SceneNode* n) {
-    Object* o = n->EvalWorldState(0).obj;
-    if (!o)
-        return "empty";
-    switch (o->SuperClassID()) {
-    case GEOMOBJECT_CLASS_ID:
-        return o->ClassID() == TRIOBJ_CLASS_ID ? "mesh" : "geometry";
-    case CAMERA_CLASS_ID:
-        return "camera";
-    case LIGHT_CLASS_ID:
-        return "light";
-    case HELPER_CLASS_ID:
-        return o->ClassID() == TARGET_CLASS_ID ? "target" : "helper";
-    default:
-        return "other";
-    }
-}
 
 // Plug-in objects by the name their class descriptor gives; a placeholder says whose it is.
 std::string className(Animatable* a) {
@@ -76,7 +60,7 @@ void describeScene(Scene& scene, std::ostream& out) {
 
     std::map<std::string, int> kinds;
     for (SceneNode* n : scene.nodes())
-        ++kinds[kindOf(n)];
+        ++kinds[nodeKind(*n)];
     out << "Nodes: " << scene.nodes().size();
     const char* sep = " (";
     for (const auto& [kind, count] : kinds) {
@@ -143,27 +127,23 @@ void registerInfoCommand(CLI::App& app, int& exitCode) {
     auto timeLimit = std::make_shared<int>();
     addImportTimeLimitOption(*cmd, *timeLimit);
     cmd->callback([path, timeLimit, &exitCode] {
-        // Embedded textures of a model go to a scratch folder: a summary writes nothing. The folder
-        // is made fresh and private, so nothing planted under a name we could be guessed to use
-        // receives the files.
-        namespace fs = std::filesystem;
-        std::string scratch = (fs::temp_directory_path() / "workbench-info-XXXXXX").string();
-        if (!mkdtemp(scratch.data())) {
-            std::cerr << "workbench info: cannot make a temporary folder from " << scratch << ": "
-                      << std::strerror(errno) << "\n";
+        // Embedded textures of a model go to a scratch folder: a summary writes nothing.
+        std::unique_ptr<TextureScratchFolder> scratch;
+        try {
+            scratch = std::make_unique<TextureScratchFolder>("info");
+        } catch (const std::system_error& e) {
+            std::cerr << "workbench info: " << e.what() << "\n";
             exitCode = 2;
             return;
         }
-        if (std::unique_ptr<Scene> scene =
-                openSceneFor("info", *path, ImportOptions{scratch, std::chrono::seconds(*timeLimit)})) {
+        if (std::unique_ptr<Scene> scene = openSceneFor(
+                "info", *path, ImportOptions{scratch->path(), std::chrono::seconds(*timeLimit)})) {
             std::cout << "Scene: " << *path << "\n";
             describeScene(*scene, std::cout);
             exitCode = 0;
         } else {
             exitCode = 2;
         }
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
     });
 }
 

@@ -4,12 +4,14 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <system_error>
 
 #include "host/ui/headless/headless_backend.h"
 #include "workbench/cli/commands.h"
 #include "workbench/core/core.h"
 #include "workbench/document/document_error.h"
 #include "workbench/import/scene_source.h"
+#include "workbench/import/texture_scratch_folder.h"
 #include "workbench/plugins/plugin_hooks.h"
 #include "workbench/scripting/interface_binding.h"
 #include "workbench/scripting/script_session.h"
@@ -80,10 +82,20 @@ int runScript(const RunArguments& args) {
                   << "\n";
         return 2;
     }
+    // Without --textures, embedded textures go to a private folder that lives as long as the run.
+    std::unique_ptr<TextureScratchFolder> scratch;
     std::unique_ptr<Scene> scene;
     if (!args.scene.empty()) {
-        const std::string textures =
-            args.textures.empty() ? std::filesystem::temp_directory_path().string() : args.textures;
+        std::string textures = args.textures;
+        if (textures.empty()) {
+            try {
+                scratch = std::make_unique<TextureScratchFolder>("run");
+            } catch (const std::system_error& e) {
+                std::cerr << "workbench run: " << e.what() << "\n";
+                return 2;
+            }
+            textures = scratch->path();
+        }
         scene =
             openSceneFor("run", args.scene, ImportOptions{textures, std::chrono::seconds(args.timeLimit)});
         if (!scene)
@@ -118,8 +130,10 @@ void registerRunCommand(CLI::App& app, int& exitCode) {
         ->type_name("SCENE");
     cmd->add_option("--arg", args->args, "A value for the script's arg table (repeatable, in order)")
         ->type_name("VALUE");
-    cmd->add_option("--textures", args->textures,
-                    "Where embedded textures of imported models are written (default: the temporary folder)")
+    cmd->add_option(
+           "--textures", args->textures,
+           "Where embedded textures of imported models are written (default: a private temporary folder, "
+           "removed at the end of the run)")
         ->type_name("DIR");
     addImportTimeLimitOption(*cmd, args->timeLimit);
     cmd->add_flag("--save", args->save, "Write the scene document back when the script has run to its end");

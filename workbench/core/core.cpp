@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "host/plugin/class_directory.h"
 #include "host/plugin/core_interfaces.h"
 #include "host/plugin/notify.h"
 #include "host/scene/texmap.h"
@@ -128,6 +129,19 @@ HWND Core::GetMAXHWnd() {
 
 FPInterface* Core::GetFPInterface(Interface_ID id) {
     return CoreInterfaceRegistry::Instance().Find(id);
+}
+
+void* Core::CreateInstance(SClass_ID super, Class_ID id) {
+    // Only reference-target families can be owned by the scene; the others (exporters, utilities)
+    // have owners of their own kind.
+    if (super != MATERIAL_CLASS_ID && super != TEXMAP_CLASS_ID)
+        return nullptr;
+    void* made = ::CreateInstance(super, id);
+    if (!made)
+        return nullptr;
+    auto* target = static_cast<ReferenceTarget*>(static_cast<Animatable*>(made));
+    scene_->adopt(std::unique_ptr<ReferenceTarget>(target));
+    return made;
 }
 
 } // namespace workbench

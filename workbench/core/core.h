@@ -63,6 +63,8 @@ public:
     void SetCancel(bool sw) override { progress_.setCancel(sw); }
     void RedrawViews(TimeValue t) override;
     FPInterface* GetFPInterface(Interface_ID id) override;
+    // Adopted into the current scene.
+    void* CreateInstance(SClass_ID super, Class_ID id) override;
     ViewExp* GetActiveViewport() override { return viewports_.active(); }
     void ReleaseViewport(ViewExp*) override {}
     void MakeExtendedViewportActive(HWND hWnd) override;

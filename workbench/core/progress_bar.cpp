@@ -19,6 +19,8 @@ void ProgressBar::start(const std::string& title) {
     title_ = title;
     terminal_ = onTerminal();
     draw();
+    if (view_)
+        view_->progressShown(title_);
 }
 
 void ProgressBar::update(int percent, const std::string& title) {
@@ -30,11 +32,15 @@ void ProgressBar::update(int percent, const std::string& title) {
     // A long export updates once an object: the line is drawn again only when it changes.
     if (running_ && changed)
         draw();
+    if (running_ && view_)
+        view_->progressChanged(percent_, title_);
 }
 
 void ProgressBar::end() {
     if (running_ && terminal_)
         std::fputs("\n", stderr);
+    if (running_ && view_)
+        view_->progressHidden();
     running_ = false;
 }
 

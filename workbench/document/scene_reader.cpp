@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "workbench/document/json_parse.h"
@@ -11,6 +12,23 @@ namespace fs = std::filesystem;
 namespace workbench {
 
 using nlohmann::json;
+
+namespace {
+
+// The binary files the document's references name ("binary": a bare name beside it).
+void collectBinaryFiles(const json& value, const fs::path& folder, std::set<std::string>& files) {
+    if (value.is_object()) {
+        if (auto it = value.find("binary"); it != value.end() && it->is_string())
+            files.insert((folder / it->get<std::string>()).lexically_normal().string());
+        for (const json& member : value)
+            collectBinaryFiles(member, folder, files);
+    } else if (value.is_array()) {
+        for (const json& item : value)
+            collectBinaryFiles(item, folder, files);
+    }
+}
+
+} // namespace
 
 std::unique_ptr<Scene> readScene(const json& doc, const std::string& file, const PluginHooks* hooks) {
     using namespace reader;
@@ -44,6 +62,12 @@ std::unique_ptr<Scene> readScene(const json& doc, const std::string& file, const
     if (root.has("root"))
         readRoot(ctx, root["root"]);
     ctx.forEach("plugins", [&](const Cursor& c) { scene->pluginRecords().push_back(ctx.pluginData(c)); });
+    const fs::path document = fs::absolute(file).lexically_normal();
+    std::set<std::string> binaries;
+    collectBinaryFiles(doc, document.parent_path(), binaries);
+    std::vector<std::string> sources{document.string()};
+    sources.insert(sources.end(), binaries.begin(), binaries.end());
+    scene->setSourceFiles(std::move(sources));
     return scene;
 }
 

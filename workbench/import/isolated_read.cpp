@@ -6,11 +6,15 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <set>
+
+#include <assimp/DefaultIOSystem.h>
 #include <assimp/Exporter.hpp>
 
 #include "workbench/import/model_import.h"
@@ -234,6 +238,40 @@ void getExtras(Bytes& in, aiScene& scene) {
     }
 }
 
+// Assimp's own file access, remembering every file it opened.
+class RecordingIOSystem : public Assimp::DefaultIOSystem {
+public:
+    Assimp::IOStream* Open(const char* file, const char* mode) override {
+        Assimp::IOStream* stream = Assimp::DefaultIOSystem::Open(file, mode);
+        if (stream) {
+            std::error_code ec;
+            const std::filesystem::path path = std::filesystem::absolute(file, ec);
+            opened.insert((ec ? std::filesystem::path(file) : path).lexically_normal().string());
+        }
+        return stream;
+    }
+
+    std::set<std::string> opened;
+};
+
+// After the extras: the files the child's Assimp opened.
+void putOpenedFiles(std::string& out, const std::set<std::string>& files) {
+    put(out, static_cast<std::uint32_t>(files.size()));
+    for (const std::string& file : files)
+        putText(out, file.data(), static_cast<std::uint32_t>(file.size()));
+}
+
+std::vector<std::string> getOpenedFiles(Bytes& in) {
+    const auto count = in.get<std::uint32_t>();
+    // Each name takes at least its length word.
+    if (count > in.left() / 4)
+        throw std::runtime_error("the reading process sent back a list of files that does not add up");
+    std::vector<std::string> files(count);
+    for (std::string& file : files)
+        file = in.text();
+    return files;
+}
+
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -262,6 +300,9 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     std::string failure;
     try {
         Assimp::Importer importer;
+        // The importer owns its file system and deletes it with itself.
+        auto* files = new RecordingIOSystem;
+        importer.SetIOHandler(files);
         if (configure)
             configure(importer);
         const aiScene* scene = importer.ReadFile(path, postProcess);
@@ -281,6 +322,7 @@ bool writeAll(int fd, const char* data, std::size_t size) {
                 else
                     put(metadata, std::uint32_t{0});
                 putExtras(metadata, *scene);
+                putOpenedFiles(metadata, files->opened);
                 const bool sent = writeAll(fd, header.data(), header.size()) &&
                                   writeAll(fd, static_cast<const char*>(blob->data), blob->size) &&
                                   writeAll(fd, metadata.data(), metadata.size());
@@ -310,16 +352,22 @@ struct ChildOutput {
 
 constexpr std::size_t kErrorTail = 4096;
 
-// False when the deadline passed first.
-bool readUntilEnd(int dataFd, int errorFd, std::chrono::steady_clock::time_point deadline, ChildOutput& out) {
+enum class ReadEnd { Finished, TimedOut, Cancelled };
+
+// Reads until the child closes both pipes, the deadline passes or keepReading says stop.
+ReadEnd readUntilEnd(int dataFd, int errorFd, std::chrono::steady_clock::time_point deadline,
+                     const std::function<bool()>& keepReading, ChildOutput& out) {
     char buffer[1 << 16];
     pollfd fds[2] = {{dataFd, POLLIN, 0}, {errorFd, POLLIN, 0}};
+    const long long longestWait = keepReading ? 100 : 1 << 30; // milliseconds
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        if (keepReading && !keepReading())
+            return ReadEnd::Cancelled;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
-            return false;
-        const int ready = ::poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+            return ReadEnd::TimedOut;
+        const int ready = ::poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), longestWait)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
@@ -344,7 +392,7 @@ bool readUntilEnd(int dataFd, int errorFd, std::chrono::steady_clock::time_point
                 to.erase(0, to.size() - kErrorTail);
         }
     }
-    return true;
+    return ReadEnd::Finished;
 }
 
 // The last line the child wrote on its standard error, or nothing.
@@ -365,7 +413,8 @@ int waitFor(pid_t child) {
 
 std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProcess,
                                      const std::function<void(Assimp::Importer&)>& configure,
-                                     std::chrono::seconds timeLimit) {
+                                     std::chrono::seconds timeLimit, std::vector<std::string>* openedFiles,
+                                     const std::function<bool()>& keepReading) {
     const std::string cannot = "cannot be read: ";
     int fds[2], errorFds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -395,13 +444,15 @@ std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProce
     ::close(errorFds[1]);
     const auto limit = std::max(timeLimit, std::chrono::seconds(1));
     ChildOutput output;
-    bool finished = false;
+    ReadEnd end = ReadEnd::TimedOut;
     std::string waitFailure;
     try {
-        finished = readUntilEnd(fds[0], errorFds[0], std::chrono::steady_clock::now() + limit, output);
+        end =
+            readUntilEnd(fds[0], errorFds[0], std::chrono::steady_clock::now() + limit, keepReading, output);
     } catch (const std::exception& e) {
         waitFailure = e.what();
     }
+    const bool finished = end == ReadEnd::Finished;
     ::close(fds[0]);
     ::close(errorFds[0]);
     const std::string& data = output.data;
@@ -410,6 +461,8 @@ std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProce
     const int status = waitFor(child);
     if (!waitFailure.empty())
         throw ImportError(path, cannot + waitFailure);
+    if (end == ReadEnd::Cancelled)
+        throw ImportCancelled(path);
     if (!finished)
         throw ImportError(path, cannot + "Assimp did not finish within " + std::to_string(limit.count()) +
                                     " s, the time limit of an import");
@@ -442,6 +495,9 @@ std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProce
         delete scene->mMetaData;
         scene->mMetaData = metadata.release();
         getExtras(in, *scene);
+        std::vector<std::string> opened = getOpenedFiles(in);
+        if (openedFiles)
+            *openedFiles = std::move(opened);
         if (in.left() != 0)
             throw std::runtime_error("the reading process sent back more than a scene");
         return scene;

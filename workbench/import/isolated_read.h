@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>
@@ -24,8 +25,15 @@ namespace workbench::import {
 // crashed: " and the signal), when it runs out of time (then it is killed), or when no child can
 // be started. Call it while no other thread of the process holds a lock the child would need:
 // the child is a fork of the whole process and uses only Assimp and the allocator.
+// With `openedFiles` (may be null), the absolute paths of every file Assimp opened for the
+// read (the model and what it draws in: material libraries, buffers, images), sorted, are
+// stored there; `configure` must then leave the importer's file system as it is.
+// `keepReading` (may be empty) is asked at least every tenth of a second while the child reads;
+// false kills the child and throws ImportCancelled.
 std::unique_ptr<aiScene> readInChild(const std::string& path, unsigned postProcess,
                                      const std::function<void(Assimp::Importer&)>& configure,
-                                     std::chrono::seconds timeLimit);
+                                     std::chrono::seconds timeLimit,
+                                     std::vector<std::string>* openedFiles = nullptr,
+                                     const std::function<bool()>& keepReading = {});
 
 } // namespace workbench::import

@@ -150,18 +150,20 @@ constexpr unsigned kPostProcess = aiProcess_Triangulate | aiProcess_JoinIdentica
 
 } // namespace import
 
-ImportResult importModel(const std::string& path, const ImportOptions& options) {
+ImportResult importModel(const std::string& path, const ImportOptions& options,
+                         const KeepReading& keepReading) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         throw ImportError(path, fs::exists(path, ec) ? "not a file" : "no such file");
+    std::vector<std::string> openedFiles;
     const std::unique_ptr<aiScene> ai = import::readInChild(
         path, import::kPostProcess,
         [](Assimp::Importer& importer) {
             // Pivots collapse into the node transforms instead of becoming helper nodes.
             importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
         },
-        options.timeLimit);
+        options.timeLimit, &openedFiles, keepReading);
     if (import::nodeDepth(*ai->mRootNode) > kMaxImportNodeDepth)
         throw ImportError(path, "cannot be read: its nodes nest deeper than " +
                                     std::to_string(kMaxImportNodeDepth) + " levels");
@@ -187,6 +189,7 @@ ImportResult importModel(const std::string& path, const ImportOptions& options) 
     if (!import::animatedOrBone(*ai, *ai->mRootNode))
         ctx.rootFolded = ctx.axes.foldRootTransform(ai->mRootNode->mTransformation);
     result.scene->setBitmapPaths({folder});
+    result.scene->setSourceFiles(std::move(openedFiles));
 
     import::prepareObjectFrames(ctx);
     import::importNodes(ctx);

@@ -13,6 +13,7 @@
 // missing; an error there is a warning).
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,12 @@ private:
     std::string file_;
 };
 
+// The artist stopped the read (KeepReading answered false).
+class ImportCancelled : public ImportError {
+public:
+    explicit ImportCancelled(const std::string& file) : ImportError(file, "the import was cancelled") {}
+};
+
 // The deepest node tree a model may have: the import's stages walk the tree recursively, and a
 // deeper one is refused as unreadable rather than allowed to exhaust the stack.
 constexpr int kMaxImportNodeDepth = 1000;
@@ -46,11 +53,17 @@ struct ImportOptions {
     std::chrono::seconds timeLimit{kDefaultImportTimeLimit};
 };
 
+// Asked at least every tenth of a second while Assimp reads; an answer of false stops the read
+// and the import throws ImportCancelled. A window keeps itself answering here (its progress
+// bar's Cancel). Empty: the read runs to its end.
+using KeepReading = std::function<bool()>;
+
 struct ImportResult {
     std::unique_ptr<Scene> scene;
     std::vector<std::string> warnings; // each begins with the model's file name
 };
 
-ImportResult importModel(const std::string& path, const ImportOptions& options = {});
+ImportResult importModel(const std::string& path, const ImportOptions& options = {},
+                         const KeepReading& keepReading = {});
 
 } // namespace workbench

@@ -16,15 +16,15 @@ bool isSceneDocument(const std::string& path) {
 }
 
 std::unique_ptr<Scene> openScene(const std::string& path, const ImportOptions& options,
-                                 std::ostream& warnings) {
+                                 std::ostream& warnings, const KeepReading& keepReading) {
     if (isSceneDocument(path))
         return loadSceneWithPlugins(path, warnings);
-    return importScene(path, options, warnings);
+    return importScene(path, options, warnings, keepReading);
 }
 
 std::unique_ptr<Scene> importScene(const std::string& path, const ImportOptions& options,
-                                   std::ostream& warnings) {
-    ImportResult result = importModel(path, options);
+                                   std::ostream& warnings, const KeepReading& keepReading) {
+    ImportResult result = importModel(path, options, keepReading);
     for (const std::string& w : result.warnings)
         warnings << "warning: " << w << "\n";
     return std::move(result.scene);

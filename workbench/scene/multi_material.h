@@ -14,6 +14,7 @@ public:
     std::string GetClassName() const override { return "Multi/Sub-Object"; }
     int NumSubMtls() override { return static_cast<int>(subs_.size()); }
     Mtl* GetSubMtl(int i) override;
+    void SetSubMtl(int i, Mtl* m) override { setSubMtl(i, m); }
     // Grows the table as needed; null leaves the place empty.
     void setSubMtl(int i, Mtl* m);
     void setNumSubMtls(int n);

@@ -73,6 +73,12 @@ public:
     // taken from the document folder). Empty when no file is found.
     std::string resolveBitmap(const std::string& name) const;
 
+    // The files the scene was read from, absolute: the scene document and the binary files it
+    // refers to, or the imported model and every file Assimp opened for it. Empty for a scene
+    // built in memory.
+    const std::vector<std::string>& sourceFiles() const { return sourceFiles_; }
+    void setSourceFiles(std::vector<std::string> files) { sourceFiles_ = std::move(files); }
+
     // Plug-in data kept with the scene as a whole (not attached to any node or object).
     std::vector<PluginData>& pluginRecords() { return pluginRecords_; }
 
@@ -86,6 +92,7 @@ private:
     TimeValue time_ = 0;
     std::string documentFolder_;
     std::vector<std::string> bitmapPaths_;
+    std::vector<std::string> sourceFiles_;
     std::vector<PluginData> pluginRecords_;
 };
 

@@ -4,9 +4,12 @@
 #include <exception>
 #include <filesystem>
 #include <sstream>
+#include <system_error>
 
 #include <lua.hpp>
 
+#include "host/plugin/class_desc.h"
+#include "host/plugin/class_directory.h"
 #include "host/plugin/notify.h"
 #include "host/scene/material.h"
 #include "workbench/cli/commands.h"
@@ -290,6 +293,19 @@ int materialSetDiffuse(lua_State* L) {
     return 0;
 }
 
+// Puts a material into place `index` (1-based) of a multi-material; nil empties the place.
+int materialSetSubMaterial(lua_State* L) {
+    Mtl* mtl = materialArg(L, 1, "material:setSubMaterial", "self", false);
+    const lua_Integer index = integerArg(L, 2, "material:setSubMaterial", "index");
+    Mtl* sub = materialArg(L, 3, "material:setSubMaterial", "material", true);
+    if (index < 1 || index > mtl->NumSubMtls())
+        throw ScriptError(
+            argError("material:setSubMaterial", 2, "index",
+                     "is outside 1 to " + std::to_string(mtl->NumSubMtls()) + " of " + mtl->GetName()));
+    mtl->SetSubMtl(static_cast<int>(index - 1), sub);
+    return 0;
+}
+
 // ---- workbench functions ----
 
 int hostRoot(lua_State* L) {
@@ -431,6 +447,28 @@ int hostCreateMaterial(lua_State* L) {
     return 1;
 }
 
+int hostCreatePluginMaterial(lua_State* L) {
+    const char* fn = "workbench.createPluginMaterial";
+    const std::string className = stringArg(L, 1, fn, "className");
+    const std::string name = stringArg(L, 2, fn, "name");
+    ClassDirectory& classes = GetClassDirectory();
+    for (int i = 0; i < classes.Count(); ++i) {
+        auto* cd = dynamic_cast<ClassDesc2*>(classes.At(i));
+        if (!cd || cd->SuperClassID() != MATERIAL_CLASS_ID || !cd->IsPublic() ||
+            (cd->InternalName() != className && cd->ClassName() != className))
+            continue;
+        auto* mtl = dynamic_cast<Mtl*>(
+            static_cast<Animatable*>(hostOf(L).core.CreateInstance(MATERIAL_CLASS_ID, cd->ClassID())));
+        if (!mtl)
+            throw ScriptError(std::string(fn) + ": the class " + className + " made no material");
+        mtl->SetName(name);
+        pushMaterial(L, mtl);
+        return 1;
+    }
+    throw ScriptError(
+        argError(fn, 1, "className", "names no material class of the loaded plug-ins: " + className));
+}
+
 int hostDeleteNode(lua_State* L) {
     SceneNode* node = nodeArg(L, 1, "workbench.deleteNode", "node");
     if (node == hostOf(L).core.scene().root())
@@ -522,9 +560,18 @@ int hostExport(lua_State* L) {
 
 int hostLoad(lua_State* L) {
     const std::string path = stringArg(L, 1, "workbench.load", "path");
-    const std::string textures = lua_isnoneornil(L, 2) ? std::filesystem::temp_directory_path().string()
-                                                       : stringArg(L, 2, "workbench.load", "textureFolder");
     ScriptHost& host = hostOf(L);
+    std::string textures;
+    if (lua_isnoneornil(L, 2)) {
+        try {
+            host.textureFolders.push_back(std::make_unique<TextureScratchFolder>("load"));
+        } catch (const std::system_error& e) {
+            throw ScriptError(std::string("workbench.load: ") + e.what());
+        }
+        textures = host.textureFolders.back()->path();
+    } else {
+        textures = stringArg(L, 2, "workbench.load", "textureFolder");
+    }
     std::ostringstream warnings;
     std::unique_ptr<Scene> scene;
     try {
@@ -647,6 +694,7 @@ const luaL_Reg hostFunctions[] = {
     {"createNode", guarded<hostCreateNode>},
     {"createBox", guarded<hostCreateBox>},
     {"createMaterial", guarded<hostCreateMaterial>},
+    {"createPluginMaterial", guarded<hostCreatePluginMaterial>},
     {"deleteNode", guarded<hostDeleteNode>},
     {"move", guarded<hostMove>},
     {"export", guarded<hostExport>},
@@ -683,6 +731,7 @@ void registerObjectTypes(lua_State* L) {
         {"name", guarded<materialName>},
         {"subMaterials", guarded<materialSubMaterials>},
         {"setDiffuse", guarded<materialSetDiffuse>},
+        {"setSubMaterial", guarded<materialSetSubMaterial>},
         {nullptr, nullptr},
     };
     static const luaL_Reg texmapMethods[] = {{nullptr, nullptr}};

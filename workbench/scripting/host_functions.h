@@ -5,9 +5,12 @@
 // dependents of a transform change, a selection a selection change, a new material a material
 // change) and a replaced scene is announced with the file-open notifications.
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "workbench/import/texture_scratch_folder.h"
 
 struct lua_State;
 
@@ -22,6 +25,8 @@ struct ScriptHost {
     Core& core;            // the running host; its scene is the one scripts see
     std::string scenePath; // the scene document or model the scene was read from; empty for none
     std::ostream& err;     // message boxes and warnings of host operations
+    // The private folders workbench.load made for embedded textures; removed with the session.
+    std::vector<std::unique_ptr<TextureScratchFolder>> textureFolders;
 };
 
 // Sets the global `workbench` and the methods of the script objects.

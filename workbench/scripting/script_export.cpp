@@ -52,7 +52,7 @@ ExportSummary exportFromScript(Core& core, const std::string& path, const std::v
     headless->SetDefaultFinalCommand(IDOK);
     if (std::string why = queueExportDialogs(*headless, choices); !why.empty())
         throw ScriptError("workbench.export " + path + ": " + why);
-    const auto fileClockStart = std::filesystem::file_time_type::clock::now();
+    const auto fileClockStart = exportStartTime();
     const auto start = std::chrono::steady_clock::now();
     const ExportCommandResult run = runExportCommand(core, out.string(), "osm", selectedOnly);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

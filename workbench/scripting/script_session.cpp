@@ -20,7 +20,7 @@ int withTraceback(lua_State* L) {
 } // namespace
 
 ScriptSession::ScriptSession(Core& core, std::string scenePath, std::ostream& err)
-    : host_{core, std::move(scenePath), err}, L_(luaL_newstate()) {
+    : host_{core, std::move(scenePath), err, {}}, L_(luaL_newstate()) {
     luaL_openlibs(L_);
     registerHostFunctions(L_, host_);
     bindInterfaces(L_);

@@ -30,6 +30,8 @@ constexpr int IDC_EXPORT_MATERIALS = 1031;
 constexpr int IDC_EXPORT_SHADERS = 1032;
 constexpr int IDC_EXPORT_LIGHTS = 1035;
 constexpr int IDC_EXPORT_CAMERAS = 1036;
+constexpr int IDC_MESHOPT_LODS = 1037;
+constexpr int IDC_OPTIMIZE_VERTEX_ORDER = 1038;
 // Options dialog: the clip list and the other controls.
 constexpr int IDC_CLEAR_LIST = 3;
 constexpr int IDC_CLIP_LIST = 1008;

@@ -122,6 +122,8 @@ private:
         for (const auto& [id, bit] : plainFlagBoxes())
             check(dialog, id, options.has(bit));
         check(dialog, IDC_EXPORT_MATERIALS, options.has(ExportFlag::exportMaterials));
+        check(dialog, IDC_MESHOPT_LODS, options.lodSimplifier == LodSimplifier::meshoptimizer);
+        check(dialog, IDC_OPTIMIZE_VERTEX_ORDER, options.optimizeVertexOrder);
         if (options.has(ExportFlag::exportAnimations)) {
             check(dialog, IDC_EXPORT_ANIMATIONS, true);
             enableAnimationControls(dialog, true);
@@ -171,6 +173,12 @@ private:
             return true;
         case IDC_FLIP_Z:
             options.flipZ = on ? -1 : 1;
+            return true;
+        case IDC_MESHOPT_LODS:
+            options.lodSimplifier = on ? LodSimplifier::meshoptimizer : LodSimplifier::engine;
+            return true;
+        case IDC_OPTIMIZE_VERTEX_ORDER:
+            options.optimizeVertexOrder = on;
             return true;
         case IDC_EXPORT_MATERIALS:
             setBit(options.flags, ExportFlag::exportMaterials, on);

@@ -66,6 +66,9 @@ DialogTemplate optionsDialogTemplate() {
         control(IDC_STATIC, ControlKind::Static, "Log Level", 285, 156, 40, 8),
         control(IDC_LOG_LEVEL, ControlKind::IntegerEdit, "", 330, 154, 30, 12),
         control(IDC_LOG_LEVEL_SPIN, ControlKind::Spinner, "", 360, 154, 10, 12),
+        // Below the group, in room the layout left free.
+        check(IDC_MESHOPT_LODS, "LODs by meshoptimizer", 285, 180, 125),
+        check(IDC_OPTIMIZE_VERTEX_ORDER, "Optimize vertex order", 285, 194, 125),
         control(IDOK, ControlKind::Button, "Export", 300, 226, 50, 14),
         control(IDCANCEL, ControlKind::Button, "Cancel", 360, 226, 50, 14),
     };

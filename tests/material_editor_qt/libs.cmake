@@ -1,0 +1,4 @@
+# The Gesso rollouts as Qt widgets (needs Qt 6 Widgets, as the desktop workbench does).
+set(AREA_LIBS workbench_qt OgreMain)
+# Its windows take the display's input focus, which the main-window cases need (tests/gui).
+set(AREA_TEST_PROPERTIES RESOURCE_LOCK x_input_focus)
