@@ -81,6 +81,9 @@ void ExporterInterface::addNode(INode* node, TimeValue, IOgreViewPort* viewport)
     LiveCompile live(library_.engine, library_.exported, viewport);
     if (!node)
         return;
+    // The live walk's options: without them the scene's stored options could leave the mesh
+    // uncompiled (meshes off) and the viewport with an entity destroyed and none made.
+    LiveWalkOptions walk(library_.options, library_.engine, library_.exported, 0);
     // The viewport hears of what was compiled; a failed compile leaves its engine as far as
     // the compile got, and the operation reports nothing.
     try {

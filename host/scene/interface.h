@@ -7,6 +7,7 @@
 #include "host/types.h"
 
 class INode;
+struct ActionTable;
 class BaseInterface;
 class FPInterface;
 class LogSys;
@@ -73,6 +74,21 @@ public:
     virtual void ReleaseViewport(ViewExp* vpt) { (void)vpt; }
     // Makes the viewport whose panel holds the view window hWnd the active one.
     virtual void MakeExtendedViewportActive(HWND hWnd) { (void)hWnd; }
+    // The current command mode's id (the navigation tools: 200 zoom, 202 pan, 203 arc-rotate;
+    // 0 when the host has none) and leaving it for the previous mode.
+    virtual int GetCommandModeID() { return 0; }
+    // Action table `index` (0: "Main UI"); null when the host has none.
+    virtual ActionTable* GetActionTable(int index) {
+        (void)index;
+        return nullptr;
+    }
+    virtual void PopCommandMode() {}
+    // Shows the host's viewport menu at a client point of the window.
+    virtual void ShowViewportMenu(HWND hWnd, int x, int y) {
+        (void)hWnd;
+        (void)x;
+        (void)y;
+    }
     // View windows offered to every viewport; not owned, they must stay alive while registered.
     virtual void RegisterViewWindow(ViewWindow* vw) { (void)vw; }
     virtual void UnRegisterViewWindow(ViewWindow* vw) { (void)vw; }

@@ -195,7 +195,8 @@ TEST(NodeReferences, WatchersOfANodeHearWhatChangesUnderIt) {
              Scene::keyframes(n)->setConstant({1, 2, 3}, Quat());
          },
          PART_TM, REFMSG_CHANGE},
-        {"material edit", [&] { m->changed(); }, PART_ALL, REFMSG_CHANGE},
+        // Whatever the material says changed, for the node's watchers it is its material.
+        {"material edit", [&] { m->changed(); }, PART_MTL, REFMSG_CHANGE},
         {"selection", [&] { n->setSelected(true); }, PART_SELECT, REFMSG_NODE_SELECTION_CHANGED},
         {"rename", [&] { n->SetName("renamed"); }, PART_ALL, REFMSG_NODE_NAMECHANGE},
         {"material swap", [&] { n->SetMtl(nullptr); }, PART_MTL, REFMSG_NODE_MATERIAL_CHANGED},

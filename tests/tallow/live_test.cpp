@@ -39,9 +39,9 @@ TEST_F(TallowLive, AddNodeCompilesOneNodeIntoTheViewportsEngine) {
     const Ogre::Vector3 at = engine().getSceneNode("__HALYARD_Box 1_node")->_getDerivedPosition();
     EXPECT_TRUE(at.positionEquals(Ogre::Vector3(4, 6, -5), 1e-4f)) << at;
     EXPECT_TRUE(hasMaterial("__HALYARD_Red_Paint"));
-    EXPECT_EQ(viewport->calls,
-              (std::vector<std::string>{"getRoot", "addMaterial __HALYARD_Red_Paint Red Paint",
-                                        "addSceneNode __HALYARD_Box 1_node Box 1"}));
+    EXPECT_EQ(viewport->calls, (std::vector<std::string>{"getRoot", "getRenderSystem",
+                                                         "addMaterial __HALYARD_Red_Paint Red Paint",
+                                                         "addSceneNode __HALYARD_Box 1_node Box 1"}));
     const EngineContext& ec = engineContext();
     EXPECT_EQ(ec.viewportInterface, nullptr);
     EXPECT_FALSE(ec.liveMode);
@@ -63,7 +63,8 @@ TEST_F(TallowLive, AddNodeAgainReplacesTheCompiledNode) {
     tallow->addNode(box, 0, viewport.get());
     ASSERT_FALSE(viewport->calls.empty());
     EXPECT_EQ(viewport->calls.front(), "getRoot");
-    EXPECT_EQ(viewport->calls[1], "removeSceneNode Box");
+    EXPECT_EQ(viewport->calls[1], "getRenderSystem");
+    EXPECT_EQ(viewport->calls[2], "removeSceneNode Box");
     EXPECT_EQ(viewport->calls.back(), "addSceneNode __HALYARD_Box_node Box");
     EXPECT_EQ(engine().getEntity("__HALYARD_Box")->getMesh()->getName(), "__HALYARD_Box_mesh");
 }

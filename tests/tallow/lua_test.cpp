@@ -119,7 +119,7 @@ TEST_F(TallowLuaLive, LiveFunctionsCompileIntoTheViewportsEngine) {
             "getRenderSystem", "addMaterial __HALYARD___HALYARD_Left_mesh_material -",
             "addSceneNode __HALYARD_Left_node Left", "addMaterial __HALYARD___HALYARD_Right_mesh_material -",
             "addSceneNode __HALYARD_Right_node Right", "addMaterial Glass Pane Glass Pane", "getRoot",
-            "addMaterial __HALYARD___HALYARD_Single_mesh_material -",
+            "getRenderSystem", "addMaterial __HALYARD___HALYARD_Single_mesh_material -",
             "addSceneNode __HALYARD_Single_node Single"}));
     EXPECT_EQ(engineContext().viewportInterface, nullptr); // addNode took it back
 }

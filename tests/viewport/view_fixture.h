@@ -49,6 +49,15 @@ protected:
         view_->renderFrame(image);
         return image;
     }
+    // Pictures for a look: in the folder HALYARD_TEST_PICTURES names, else in the test run's
+    // scratch folder (kept when a test fails).
+    static std::string picturePath(const std::string& name) {
+        const char* chosen = std::getenv("HALYARD_TEST_PICTURES");
+        const std::filesystem::path folder =
+            chosen ? std::filesystem::path(chosen) : std::filesystem::temp_directory_path() / "pictures";
+        std::filesystem::create_directories(folder);
+        return (folder / name).string();
+    }
     // A failing picture is kept beside the test binary for a look.
     void keep(Ogre::Image& image, const std::string& name) { image.save(name + ".png"); }
 

@@ -34,8 +34,7 @@ void TimeChangeHook::TimeChanged(TimeValue) {
 }
 
 void ViewportDrawHook::Display(TimeValue, ViewExp*, int) {
-    // Host redraws bring changed mirrored nodes up to date; nothing is pending while the mirror
-    // tracks no changes, and an unchanged view is not drawn again.
+    utility_.redrawUpdate();
 }
 
 ViewportUtility::ViewportUtility() = default;
@@ -57,6 +56,8 @@ DWORD ViewportUtility::Start() {
     if (ip) {
         ip->RegisterViewWindow(this);
         ip->RegisterViewportDisplayCallback(true, &drawHook_);
+        if (ActionTable* table = ip->GetActionTable(0))
+            actionHook_.readCommandIds(*table);
     }
     for (int code : START_NOTIFICATIONS)
         RegisterNotification(&ViewportUtility::onNotify, this, code);
@@ -79,12 +80,12 @@ void ViewportUtility::Stop() {
     started_ = false;
 }
 
-IOResult ViewportUtility::Save(ISave*) {
-    return IO_OK;
+IOResult ViewportUtility::Save(ISave* isave) {
+    return isave ? navigation_.save(*isave) : IO_OK;
 }
 
-IOResult ViewportUtility::Load(ILoad*) {
-    return IO_OK;
+IOResult ViewportUtility::Load(ILoad* iload) {
+    return iload ? navigation_.load(*iload) : IO_OK;
 }
 
 HWND ViewportUtility::CreateViewWindow(HWND hParent, int x, int y, int w, int h) {
@@ -102,8 +103,12 @@ HWND ViewportUtility::CreateViewWindow(HWND hParent, int x, int y, int w, int h)
         return nullptr;
     if (ITallow* exporter = findExporter(); exporter && window_.root())
         *exporter->getExporterPtr()->viewportInterface = interface_;
-    if (ip)
+    if (ip) {
+        if (ActionTable* table = ip->GetActionTable(0))
+            actionHook_.install(*table);
         ip->MakeExtendedViewportActive(hwnd);
+    }
+    navigation_.setActive(true);
     RegisterNotification(&ViewportUtility::onNotify, this, NOTIFY_NODE_LINKED);
     RegisterNotification(&ViewportUtility::onNotify, this, NOTIFY_NODE_UNLINKED);
     return hwnd;
@@ -116,21 +121,15 @@ void ViewportUtility::DestroyViewWindow(HWND hWnd) {
     shaderEditors_.discardAll();
     window_.destroy();
     mirrorClear();
+    mirror_.pending().clear();
+    navigation_.setActive(false);
+    if (Interface* ip = GetCOREInterface())
+        if (ActionTable* table = ip->GetActionTable(0))
+            actionHook_.uninstall(*table);
     if (ITallow* exporter = findExporter())
         *exporter->getExporterPtr()->viewportInterface = nullptr;
     UnRegisterNotification(&ViewportUtility::onNotify, this, NOTIFY_NODE_LINKED);
     UnRegisterNotification(&ViewportUtility::onNotify, this, NOTIFY_NODE_UNLINKED);
-}
-
-RefResult ViewportUtility::NotifyRefChanged(const Interval&, ReferenceTarget* target, PartID&,
-                                            RefMessage message) {
-    if (message == REFMSG_TARGET_DELETED) {
-        const int index = mirror_.indexOf(target);
-        mirror_.forget(target);
-        if (index >= 0)
-            mirror_.setReference(index, nullptr);
-    }
-    return RefResult::SUCCEED;
 }
 
 void ViewportUtility::configure() {
@@ -181,6 +180,15 @@ void ViewportUtility::clearScene() {
     Ogre::SceneManager* sm = window_.sceneManager();
     if (!window_.root() || !sm)
         return;
+    // A camera view goes first: its camera goes with the scene. The perspective view takes the
+    // pose the camera view had.
+    if (navigation_.marker() == 'C')
+        guardEngine([&] {
+            Ogre::Camera* shown = window_.viewport()->getCamera();
+            navigation_.storePose(shown->getDerivedPosition(), shown->getDerivedOrientation());
+        });
+    if (navigation_.marker() == 'C')
+        navigation_.switchView(VIEW_KIND_PERSPECTIVE);
     guardEngine([&] {
         window_.viewport()->setCamera(window_.camera());
         sm->clearScene();
@@ -190,8 +198,7 @@ void ViewportUtility::clearScene() {
                 others.push_back(camera);
         for (Ogre::Camera* camera : others)
             sm->destroyCamera(camera);
-        Ogre::SceneNode* yaw = sm->getRootSceneNode()->createChildSceneNode("_HLY_camera_y_node_");
-        yaw->createChildSceneNode("_HLY_camera_node_");
+        window_.recreateOrbitRig();
     });
     mirrorClear();
     renderOneFrame();
@@ -254,6 +261,9 @@ void ViewportUtility::loadSettingsAfterOpen() {
 void ViewportUtility::onNotify(void* self, NotifyInfo* info) {
     auto& u = *static_cast<ViewportUtility*>(self);
     switch (info->intcode) {
+    case NOTIFY_VIEWPORT_CHANGE:
+        u.navigation_.setActive(false);
+        break;
     case NOTIFY_SYSTEM_PRE_RESET:
     case NOTIFY_SYSTEM_PRE_NEW:
     case NOTIFY_FILE_PRE_OPEN:

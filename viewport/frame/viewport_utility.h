@@ -13,6 +13,8 @@
 #include "host/plugin/notify.h"
 #include "host/viewport/view_exp.h"
 #include "viewport/mirror/scene_mirror.h"
+#include "viewport/navigation/view_action_hook.h"
+#include "viewport/navigation/view_navigation.h"
 #include "viewport/shader_editor/shader_editors.h"
 #include "viewport/window/engine_window.h"
 
@@ -87,7 +89,9 @@ public:
     // ReferenceMaker (the mirrored host nodes and materials)
     Class_ID ClassID() const override;
     SClass_ID SuperClassID() const override;
-    int NumRefs() override { return mirror_.referenceCount(); }
+    // The slots in use and one free slot after them, where the next reference is made (the
+    // host's reference operations only reach slots below the count).
+    int NumRefs() override { return mirror_.referenceCount() + 1; }
     ReferenceTarget* GetReference(int i) override { return mirror_.reference(i); }
     RefResult NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, PartID& part,
                                RefMessage message) override;
@@ -97,6 +101,7 @@ public:
     SceneMirror& mirror() { return mirror_; }
     // The open shader editors; discarded when the engine view goes.
     shader_editor::ShaderEditors& shaderEditors() { return shaderEditors_; }
+    ViewNavigation& navigation() { return navigation_; }
 
     // The root renders one frame when the render window exists (engine errors reported).
     void renderOneFrame() { window_.renderOneFrame(); }
@@ -131,6 +136,21 @@ public:
     void addLight(INode* node);
     // Deletes the mirror's references and empties it.
     void mirrorClear();
+    // The exporter compiles one host node into the live scene; the window is invalidated.
+    void addEntity(INode* node);
+    // Releases the materials the node's entity uses; the scene node stays.
+    void removeSceneNode(INode* node);
+    // One use of the host material less; at the last its entry and reference go.
+    void removeMaterial(Mtl* mtl);
+    // The exporter recompiles a host material into the live engine.
+    void updateMaterial(Mtl* mtl);
+    // The host redraws: every change recorded since the last redraw reaches the engine (transform
+    // copies, camera and light refreshes, mesh rebuilds, material recompiles) and the render
+    // window is updated. Nothing happens without a change or a render window.
+    void redrawUpdate();
+    // Compiles the one node through the exporter (the live engine objects lent for it) and renders
+    // a frame.
+    void rebuildNode(INode* node);
 
 protected:
     void SetReference(int i, ReferenceTarget* target) override { mirror_.setReference(i, target); }
@@ -138,6 +158,8 @@ protected:
 private:
     static void onNotify(void* self, NotifyInfo* info);
     void linkPending();
+    void materialAssignmentChanged(INode* node, Ogre::SceneNode* sceneNode);
+    void placeChangedNode(INode* node, Ogre::SceneNode* sceneNode);
     void sceneClearForHost();
     void loadSettingsAfterOpen();
 
@@ -146,10 +168,12 @@ private:
     ViewSettings settings_;
     SceneMirror mirror_;
     shader_editor::ShaderEditors shaderEditors_;
+    ViewNavigation navigation_{*this};
     // Scene nodes to be put under the named parent scene node once a compile has made it.
     std::map<Ogre::SceneNode*, std::string> pendingLinks_;
     TimeChangeHook timeHook_{*this};
     ViewportDrawHook drawHook_{*this};
+    ViewActionHook actionHook_{*this};
     bool started_ = false;
     bool paintErrorReported_ = false;
 };

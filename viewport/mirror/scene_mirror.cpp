@@ -32,11 +32,14 @@ int SceneMirror::indexOf(ReferenceTarget* target) const {
 void SceneMirror::forget(ReferenceTarget* target) {
     for (auto it = nodes_.begin(); it != nodes_.end(); ++it)
         if (static_cast<ReferenceTarget*>(it->first) == target) {
+            pending_.nodes.erase(it->first);
             nodes_.erase(it);
             break;
         }
     for (auto it = materials_.begin(); it != materials_.end(); ++it)
         if (static_cast<ReferenceTarget*>(it->first) == target) {
+            useCounts_.erase(it->first);
+            pending_.materials.erase(it->first);
             materials_.erase(it);
             break;
         }
@@ -45,6 +48,7 @@ void SceneMirror::forget(ReferenceTarget* target) {
 void SceneMirror::clear() {
     nodes_.clear();
     materials_.clear();
+    useCounts_.clear();
     references_.clear();
     referenceCount_ = 0;
 }

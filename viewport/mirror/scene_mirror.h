@@ -5,6 +5,7 @@
 // engine's scene manager and material manager; host objects by the scene.
 
 #include <map>
+#include <set>
 
 class INode;
 class Mtl;
@@ -14,10 +15,37 @@ class Material;
 class SceneNode;
 } // namespace Ogre
 
+// What the change messages since the last redraw touched.
+struct ChangeFlags {
+    bool any = false; // also set by transform changes
+    bool camera = false;
+    bool geometry = false;
+    bool light = false;
+};
+
+// Work recorded by change messages and done at the next host redraw: the changed nodes and
+// materials, the last target accepted (repeats of it are absorbed) and what kind of change it was.
+struct PendingChanges {
+    std::set<INode*> nodes;
+    std::set<Mtl*> materials;
+    const void* lastTarget = nullptr;
+    ChangeFlags flags;
+    void clear() { *this = PendingChanges(); }
+};
+
 class SceneMirror {
 public:
     std::map<INode*, Ogre::SceneNode*>& nodes() { return nodes_; }
     std::map<Mtl*, Ogre::Material*>& materials() { return materials_; }
+    // How many compiled objects use each mirrored host material.
+    std::map<Mtl*, int>& useCounts() { return useCounts_; }
+    PendingChanges& pending() { return pending_; }
+    const PendingChanges& pending() const { return pending_; }
+    // True while the mirror itself recompiles a material (the exporter's hand-backs then count
+    // a use); the animation switch: node animations are built for new nodes (off during the
+    // redraw's rebuilds).
+    bool materialCompile = false;
+    bool animation = true;
     // The engine scene node of a host node, or null.
     Ogre::SceneNode* sceneNodeOf(INode* node) const;
 
@@ -32,12 +60,15 @@ public:
 
     // Forgets a target the host deleted; its engine objects stay in the live scene.
     void forget(ReferenceTarget* target);
-    // Empties the maps and the slots (the caller deletes its references first).
+    // Empties the maps, the use counts and the slots (the caller deletes its references first);
+    // pending changes stay until the next redraw or the view's end.
     void clear();
 
 private:
     std::map<INode*, Ogre::SceneNode*> nodes_;
     std::map<Mtl*, Ogre::Material*> materials_;
+    std::map<Mtl*, int> useCounts_;
+    PendingChanges pending_;
     std::map<int, ReferenceTarget*> references_;
     int referenceCount_ = 0;
 };

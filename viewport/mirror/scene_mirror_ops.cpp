@@ -66,18 +66,27 @@ void ViewportUtility::addMaterial(Ogre::Material* material, Mtl* mtl) {
     if (!mtl || !material)
         return;
     auto& materials = mirror_.materials();
-    if (materials.count(mtl))
+    auto& counts = mirror_.useCounts();
+    if (!mirror_.pending().flags.any && !materials.count(mtl)) {
+        // An engine material compiled anew under a name another host material had.
+        for (auto it = materials.begin(); it != materials.end(); ++it)
+            if (it->second == material) {
+                Mtl* previous = it->first;
+                counts.erase(previous);
+                materials.erase(it);
+                const int index = mirror_.indexOf(previous);
+                if (index >= 0)
+                    DeleteReference(index);
+                break;
+            }
+        MakeRefByID(FOREVER, mirror_.referenceCount(), mtl);
+        materials[mtl] = material;
+        counts[mtl] = 1;
         return;
-    for (auto it = materials.begin(); it != materials.end(); ++it)
-        if (it->second == material) {
-            const int index = mirror_.indexOf(it->first);
-            materials.erase(it);
-            if (index >= 0)
-                DeleteReference(index);
-            break;
-        }
-    MakeRefByID(FOREVER, mirror_.referenceCount(), mtl);
-    materials[mtl] = material;
+    }
+    // A recompile of a known material: the use the mirror's own recompile gives it.
+    if (mirror_.materialCompile && counts.count(mtl))
+        ++counts[mtl];
 }
 
 void ViewportUtility::addCamera(INode* node) {

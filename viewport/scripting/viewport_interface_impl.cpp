@@ -9,18 +9,19 @@
 #include "viewport/frame/render_system_file.h"
 #include "viewport/frame/viewport_utility.h"
 #include "viewport/frame/working_dir.h"
+#include "viewport/scripting/viewport_function_table.h"
 
 OgreViewPortInterface::OgreViewPortInterface(ClassDesc* classDesc, ViewportUtility& utility)
     : IOgreViewPort(OGREVIEWPORT_INTERFACE_ID, OGREVIEWPORT_INTERFACE_NAME, "Ogre Viewport", classDesc, 0,
-                    {}),
+                    viewportFunctionTable()),
       utility_(utility) {}
 
 void OgreViewPortInterface::updateScene(bool selected) {
     utility_.updateScene(selected);
 }
 
-void OgreViewPortInterface::addEntity(INode*) {
-    // Single entities are compiled through updateScene; there is no separate path yet.
+void OgreViewPortInterface::addEntity(INode* node) {
+    utility_.addEntity(node);
 }
 
 void OgreViewPortInterface::configure() {
@@ -58,8 +59,8 @@ void OgreViewPortInterface::addSceneNode(Ogre::SceneNode* sceneNode, INode* node
     utility_.addSceneNode(sceneNode, node);
 }
 
-void OgreViewPortInterface::removeSceneNode(INode*) {
-    // Scene nodes stay in the live scene; materials are released with the mirror.
+void OgreViewPortInterface::removeSceneNode(INode* node) {
+    utility_.removeSceneNode(node);
 }
 
 void OgreViewPortInterface::addMaterial(Ogre::Material* material, Mtl* mtl) {
@@ -67,8 +68,7 @@ void OgreViewPortInterface::addMaterial(Ogre::Material* material, Mtl* mtl) {
 }
 
 void OgreViewPortInterface::removeMaterial(Mtl* mtl) {
-    auto& materials = utility_.mirror().materials();
-    materials.erase(mtl);
+    utility_.removeMaterial(mtl);
 }
 
 void OgreViewPortInterface::setAutoUpdateScene(bool active) {

@@ -15,6 +15,7 @@
 #include "host/scene/interface.h"
 #include "host/ui/dialogs.h"
 #include "host/ui/message_box.h"
+#include "host/ui/messages.h"
 #include "viewport/frame/engine_error.h"
 #include "viewport/frame/viewport_utility.h"
 #include "viewport/frame/working_dir.h"
@@ -51,6 +52,33 @@ LRESULT EngineWindow::onMessage(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) 
         return 0;
     case shader_editor::kShaderEditorClosed:
         utility_.shaderEditors().release(reinterpret_cast<const shader_editor::ShaderEditor*>(lParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        utility_.navigation().buttonDown(msg == WM_LBUTTONDOWN   ? 0
+                                         : msg == WM_MBUTTONDOWN ? 1
+                                                                 : 2,
+                                         static_cast<short>(lParam & 0xFFFF),
+                                         static_cast<short>((lParam >> 16) & 0xFFFF));
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        utility_.navigation().leftDoubleClick();
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+        utility_.navigation().buttonUp();
+        return 0;
+    case WM_MOUSEMOVE:
+        utility_.navigation().mouseMove(static_cast<short>(lParam & 0xFFFF),
+                                        static_cast<short>((lParam >> 16) & 0xFFFF),
+                                        static_cast<unsigned>(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        utility_.navigation().mouseWheel(static_cast<short>((wParam >> 16) & 0xFFFF));
+        return 0;
+    case WM_KEYDOWN:
+        utility_.navigation().keyDown();
         return 0;
     default:
         return DefWindowProc(w, msg, wParam, lParam);
@@ -195,6 +223,13 @@ void EngineWindow::setUpScene() {
         camera_->setNearClipDistance(0.1f);
         camera_->setFarClipDistance(100000.0f);
     });
+}
+
+void EngineWindow::recreateOrbitRig() {
+    if (!sceneManager_)
+        return;
+    cameraYawNode_ = sceneManager_->getRootSceneNode()->createChildSceneNode("_HLY_camera_y_node_");
+    cameraNode_ = cameraYawNode_->createChildSceneNode("_HLY_camera_node_");
 }
 
 void EngineWindow::onPaint() {

@@ -58,6 +58,13 @@ public:
     // The render window's debug text: the view name when the view opened, "C" for a camera view;
     // its first letter is the view kind's marker.
     const std::string& debugText() const { return debugText_; }
+    void setDebugText(const std::string& text) { debugText_ = text; }
+    // The OrbitRig: "_HLY_camera_y_node_" (yaw) and its child "_HLY_camera_node_" (pitch); null
+    // while no scene exists.
+    Ogre::SceneNode* orbitYawNode() const { return cameraYawNode_; }
+    Ogre::SceneNode* orbitPitchNode() const { return cameraNode_; }
+    // The rig nodes again after the scene manager's scene was cleared.
+    void recreateOrbitRig();
     // The host colour around the active viewport, once a paint could sample it.
     std::optional<COLORREF> frameColour() const { return frameColour_; }
 

@@ -11,7 +11,20 @@
 namespace workbench {
 
 Core::Core(std::unique_ptr<Scene> scene, std::string rootDir)
-    : scene_(scene ? std::move(scene) : std::make_unique<Scene>()), rootDir_(std::move(rootDir)) {}
+    : scene_(scene ? std::move(scene) : std::make_unique<Scene>()), rootDir_(std::move(rootDir)) {
+    mainUi_.name = "Main UI";
+    int id = 40000;
+    for (const char* command :
+         {"Front View", "Top View", "Left View", "Right View", "Camera View", "Perspective User View"})
+        mainUi_.items.push_back({++id, command});
+}
+
+bool Core::runAction(const std::string& description) {
+    for (const ActionItem& item : mainUi_.items)
+        if (item.description == description)
+            return mainUi_.callback && mainUi_.callback->ExecuteAction(item.id);
+    return false;
+}
 
 Core::~Core() {
     if (GetCOREInterface() == this) {

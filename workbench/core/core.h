@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/plugin/actions.h"
 #include "host/scene/interface.h"
 #include "workbench/core/progress_bar.h"
 #include "workbench/scene/scene.h"
@@ -79,6 +80,16 @@ public:
     void UnRegisterTimeChangeCallback(TimeChangeCallback* tc) override {
         viewports_.unregisterTimeChange(tc);
     }
+    // The navigation tool the artist picked (200 zoom, 202 pan, 203 arc-rotate; 0 none).
+    int GetCommandModeID() override { return commandMode_; }
+    void PopCommandMode() override { commandMode_ = 0; }
+    void setCommandMode(int id) { commandMode_ = id; }
+    // Table 0, "Main UI": the view-switch commands "Front View", "Top View", "Left View",
+    // "Right View", "Camera View" and "Perspective User View".
+    ActionTable* GetActionTable(int index) override { return index == 0 ? &mainUi_ : nullptr; }
+    // Runs the command with that description through the table's callback; true when a callback
+    // handled it, false when the host keeps it (or no command has that description).
+    bool runAction(const std::string& description);
     // The system log records every entry (SystemLog()) and writes it to standard error.
     LogSys* Log() override { return &log_; }
     struct LogRecord {
@@ -99,6 +110,8 @@ private:
     ViewportSet viewports_;
     ProgressBar progress_;
     int redraws_ = 0;
+    int commandMode_ = 0;
+    ActionTable mainUi_;
 };
 
 } // namespace workbench

@@ -182,11 +182,13 @@ void SceneNode::SetReference(int i, ReferenceTarget* target) {
         pluginRefs_.erase(i);
 }
 
-RefResult SceneNode::NotifyRefChanged(const Interval& changeInt, ReferenceTarget*, PartID& part,
+RefResult SceneNode::NotifyRefChanged(const Interval& changeInt, ReferenceTarget* target, PartID& part,
                                       RefMessage message) {
-    // What the node holds is part of the node for whoever watches it.
+    // What the node holds is part of the node for whoever watches it. A change of its material
+    // is a material change of the node whatever the material says it touched: watchers of the
+    // node must not take it for a change of transform or geometry.
     if (message == REFMSG_CHANGE)
-        NotifyDependents(changeInt, part, REFMSG_CHANGE);
+        NotifyDependents(changeInt, target && target == material_ ? PART_MTL : part, REFMSG_CHANGE);
     return RefResult::SUCCEED;
 }
 

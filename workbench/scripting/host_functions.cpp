@@ -200,6 +200,30 @@ int nodeSetMaterial(lua_State* L) {
     return 0;
 }
 
+// Links the node under another node, or with nil under the scene root (the host's unlink).
+int nodeSetParent(lua_State* L) {
+    SceneNode* node = nodeArg(L, 1, "node:setParent", "self");
+    SceneNode* parent = lua_isnoneornil(L, 2) ? nullptr : nodeArg(L, 2, "node:setParent", "parent");
+    if (!node->setParent(parent))
+        throw ScriptError("node:setParent: " + node->GetName() +
+                          " cannot be linked there (the scene root, or a link into its own subtree)");
+    return 0;
+}
+
+// Moves every vertex of the node's editable mesh by (x, y, z), object space: a geometry edit.
+int nodeMoveVertices(lua_State* L) {
+    const char* fn = "node:moveVertices";
+    SceneNode* node = nodeArg(L, 1, fn, "self");
+    auto* mesh = dynamic_cast<MeshObject*>(node->GetObjectRef());
+    if (!mesh)
+        throw ScriptError(std::string(fn) + ": " + node->GetName() + " has no editable mesh");
+    const Point3 d(numberArg(L, 2, fn, "x"), numberArg(L, 3, fn, "y"), numberArg(L, 4, fn, "z"));
+    for (int i = 0; i < mesh->mesh.getNumVerts(); ++i)
+        mesh->mesh.setVert(i, mesh->mesh.getVert(i) + d);
+    mesh->meshChanged();
+    return 0;
+}
+
 int nodeUserProperty(lua_State* L) {
     SceneNode* node = nodeArg(L, 1, "node:userProperty", "self");
     std::string value;
@@ -254,6 +278,22 @@ int materialSubMaterials(lua_State* L) {
     return 1;
 }
 
+// The diffuse (and ambient) colour of a standard material, {r, g, b} from 0 to 1.
+int materialSetDiffuse(lua_State* L) {
+    Mtl* mtl = materialArg(L, 1, "material:setDiffuse", "self", false);
+    auto* standard = dynamic_cast<StandardMaterial*>(mtl);
+    if (!standard)
+        throw ScriptError("material:setDiffuse: " + mtl->GetName() + " is not a standard material");
+    FPValue colour;
+    if (std::string error = toFPValue(L, 2, TYPE_COLOR, colour); !error.empty())
+        throw ScriptError(argError("material:setDiffuse", 2, "colour", error));
+    standard->diffuse = colour.clr();
+    standard->ambient = colour.clr();
+    standard->changed();
+    return 0;
+}
+
+// Puts a material into place `index` (1-based) of a multi-material; nil empties the place.
 int materialSetSubMaterial(lua_State* L) {
     Mtl* mtl = materialArg(L, 1, "material:setSubMaterial", "self", false);
     const lua_Integer index = integerArg(L, 2, "material:setSubMaterial", "index");
@@ -616,6 +656,19 @@ int hostRedraw(lua_State* L) {
     return 0;
 }
 
+// Runs a view command of the host's "Main UI" table by its description ("Left View", ...);
+// true when a plug-in's view (the engine view) took it.
+int hostViewCommand(lua_State* L) {
+    lua_pushboolean(L, hostOf(L).core.runAction(stringArg(L, 1, "workbench.viewCommand", "command")));
+    return 1;
+}
+
+// Picks a navigation tool: 200 zoom, 202 pan, 203 arc-rotate, 0 none.
+int hostSetCommandMode(lua_State* L) {
+    hostOf(L).core.setCommandMode(static_cast<int>(integerArg(L, 1, "workbench.setCommandMode", "id")));
+    return 0;
+}
+
 void setMethods(lua_State* L, const char* type, const luaL_Reg* methods) {
     luaL_newmetatable(L, type);
     lua_newtable(L);
@@ -650,6 +703,8 @@ const luaL_Reg hostFunctions[] = {
     {"scenePath", guarded<hostScenePath>},
     {"files", guarded<hostFiles>},
     {"redraw", guarded<hostRedraw>},
+    {"viewCommand", guarded<hostViewCommand>},
+    {"setCommandMode", guarded<hostSetCommandMode>},
     {nullptr, nullptr},
 };
 
@@ -668,11 +723,14 @@ void registerObjectTypes(lua_State* L) {
         {"setMaterial", guarded<nodeSetMaterial>},
         {"userProperty", guarded<nodeUserProperty>},
         {"setUserProperty", guarded<nodeSetUserProperty>},
+        {"setParent", guarded<nodeSetParent>},
+        {"moveVertices", guarded<nodeMoveVertices>},
         {nullptr, nullptr},
     };
     static const luaL_Reg materialMethods[] = {
         {"name", guarded<materialName>},
         {"subMaterials", guarded<materialSubMaterials>},
+        {"setDiffuse", guarded<materialSetDiffuse>},
         {"setSubMaterial", guarded<materialSetSubMaterial>},
         {nullptr, nullptr},
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/plugin/notify.h"
 #include "host/ui/child_window.h"
 
 namespace workbench {
@@ -135,6 +136,13 @@ void ViewportSet::redraw(TimeValue t) {
 void ViewportSet::timeChanged(TimeValue t) {
     for (TimeChangeCallback* tc : std::vector(timeChange_))
         tc->TimeChanged(t);
+}
+
+void ViewportSet::setActive(HostViewport* vp) {
+    if (vp == active_)
+        return;
+    active_ = vp;
+    BroadcastNotification(NOTIFY_VIEWPORT_CHANGE);
 }
 
 } // namespace workbench

@@ -22,7 +22,8 @@ public:
     // A new panel at (x, y, width, height) of the main window; the first one becomes active.
     HostViewport& add(int x, int y, int width, int height);
     HostViewport* active() { return active_; }
-    void setActive(HostViewport* vp) { active_ = vp; }
+    // Another viewport becoming active tells the plug-ins (NOTIFY_VIEWPORT_CHANGE).
+    void setActive(HostViewport* vp);
     // The viewport whose panel holds the window w (directly), or null.
     HostViewport* holding(HWND w);
 

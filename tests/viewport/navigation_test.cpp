@@ -1,0 +1,187 @@
+// Camera navigation of the engine view: the host's view commands, an orbit around the selection
+// by scripted mouse input, the wheel's orthographic zoom, and the view state saved with the
+// scene and read back.
+
+#include <sstream>
+
+#include <OGRE/OgreCamera.h>
+#include <OGRE/OgreRenderWindow.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreViewport.h>
+#include <OGRE/Overlay/OgreOverlayElement.h>
+#include <OGRE/Overlay/OgreOverlayManager.h>
+
+#include "host/plugin/class_desc.h"
+#include "host/plugin/class_directory.h"
+#include "host/plugin/gup.h"
+#include "host/ui/dialogs.h"
+#include "host/ui/messages.h"
+#include "view_fixture.h"
+#include "viewport/window/debug_overlay.h"
+#include "workbench/scene/camera_object.h"
+#include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/mesh_object.h"
+#include "workbench/scene/standard_material.h"
+#include "workbench/scripting/script_session.h"
+
+// The main camera is placed by itself, as the view places it.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace viewport_test {
+namespace {
+
+class Navigation : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        ASSERT_TRUE(plugins_->LoadLibrary(std::string(PLUGIN_DIR) + "/Tallow.so"));
+    }
+    bool run(const std::string& code) {
+        errors.str("");
+        workbench::scripting::ScriptSession session(*core_, "", errors);
+        return session.runString(code, "test.lua");
+    }
+    Ogre::Camera* shown() { return view_->renderWindow()->getViewport(0)->getCamera(); }
+    std::string viewName() {
+        return Ogre::OverlayManager::getSingleton()
+            .getOverlayElement("__HALYARD_/VpName")
+            ->getCaption()
+            .asUTF8();
+    }
+    void send(UINT msg, WPARAM w, int x, int y) { SendMessage(view_->window(), msg, w, MAKELPARAM(x, y)); }
+    // The utility as the host holds it (its class's one object).
+    GUP& utility() {
+        ClassDesc* cd = GetClassDirectory().FindClass(GUP_CLASS_ID, HALYARD_CLASS_ID);
+        return *static_cast<GUP*>(cd->Create(false));
+    }
+
+    std::ostringstream errors;
+};
+
+struct CommandCase {
+    const char* command;
+    const char* viewName;
+    Ogre::ProjectionType projection;
+    Ogre::Vector3 position;
+    Ogre::Vector3 direction;
+};
+
+class ViewCommands : public Navigation, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(ViewCommands, SwitchTheEngineViewWhileItIsActive) {
+    const CommandCase& c = GetParam();
+    ASSERT_TRUE(run("workbench.createBox('Box', 20, 20, 20)")) << errors.str();
+    viewport_->setPerspective(Point3(100, -300, 100), Point3(0, 0, 0), 0.785398f);
+    ASSERT_EQ(view_->open(), "");
+    ASSERT_TRUE(run("assert(workbench.viewCommand('" + std::string(c.command) + "'))")) << errors.str();
+    EXPECT_EQ(viewName(), c.viewName);
+    Ogre::Camera* camera = shown();
+    EXPECT_EQ(camera->getName(), "Camera_1");
+    EXPECT_EQ(camera->getProjectionType(), c.projection);
+    if (c.projection == Ogre::PT_ORTHOGRAPHIC) {
+        EXPECT_TRUE(camera->getDerivedPosition().positionEquals(c.position, 1e-2f))
+            << camera->getDerivedPosition();
+        EXPECT_TRUE(camera->getDerivedDirection().positionEquals(c.direction, 1e-4f))
+            << camera->getDerivedDirection();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, ViewCommands,
+    ::testing::Values(CommandCase{"Left View", "Left", Ogre::PT_ORTHOGRAPHIC, {-5000, 0, 0}, {1, 0, 0}},
+                      CommandCase{"Right View", "Right", Ogre::PT_ORTHOGRAPHIC, {5000, 0, 0}, {-1, 0, 0}},
+                      CommandCase{"Top View", "Top", Ogre::PT_ORTHOGRAPHIC, {0, 5000, 0}, {0, -1, 0}},
+                      CommandCase{"Front View", "Front", Ogre::PT_ORTHOGRAPHIC, {0, 0, 5000}, {0, 0, -1}},
+                      CommandCase{"Perspective User View", "Perspective", Ogre::PT_PERSPECTIVE, {}, {}}),
+    [](const auto& c) { return std::string(c.param.viewName); });
+
+TEST_F(Navigation, CameraViewCommandStepsToTheHostCameraAndAnotherViewportKeepsTheCommands) {
+    workbench::Scene& scene = core_->scene();
+    workbench::SceneNode* cam = scene.createNode("Cam");
+    cam->setObject(scene.add<workbench::CameraObject>(CameraState{}));
+    ASSERT_EQ(view_->open(), "");
+    ASSERT_TRUE(run("assert(workbench.viewCommand('Camera View'))")) << errors.str();
+    EXPECT_EQ(shown()->getName(), "_HLY_CAM_Cam");
+    EXPECT_EQ(viewName(), "Cam");
+    // Another viewport becomes active: the host handles its commands itself.
+    workbench::HostViewport& other = core_->viewports().add(320, 0, 320, 240);
+    core_->viewports().setActive(&other);
+    ASSERT_TRUE(run("assert(not workbench.viewCommand('Left View'))")) << errors.str();
+    EXPECT_EQ(shown()->getName(), "_HLY_CAM_Cam");
+}
+
+TEST_F(Navigation, NinetyDegreeOrbitAroundTheSelectedBoxTurnsItsSideToTheCamera) {
+    ASSERT_TRUE(run("local b = workbench.createBox('Box', 20, 20, 20)\n"
+                    "b:setPosition(50, 0, 0)\n"
+                    "b:setMaterial(workbench.createMaterial('Paint', {1, 0, 0}))\n"
+                    "workbench.select(b)"))
+        << errors.str();
+    viewport_->setPerspective(Point3(50, -300, 0), Point3(50, 0, 0), 0.785398f);
+    ASSERT_EQ(view_->open(), "");
+    vpi().setAmbientLight(255, 255, 255);
+    const Ogre::Vector3 pivot(50, 0, 0);
+    ASSERT_TRUE((shown()->getDerivedPosition() - pivot).positionEquals(Ogre::Vector3(0, 0, 300), 1e-2f));
+    // Middle button with Alt: an orbit. 450 pixels at mouse speed 0.2 are 90 degrees.
+    headless_->SetKeyDown(VK_MENU, true);
+    send(WM_MBUTTONDOWN, MK_MBUTTON, 500, 100);
+    send(WM_MOUSEMOVE, MK_MBUTTON, 275, 100);
+    send(WM_MOUSEMOVE, MK_MBUTTON, 50, 100);
+    send(WM_MBUTTONUP, 0, 50, 100);
+    headless_->SetKeyDown(VK_MENU, false);
+    Ogre::Camera* camera = shown();
+    EXPECT_FALSE(camera->isAttached());
+    const Ogre::Vector3 offset = camera->getDerivedPosition() - pivot;
+    // The camera circled the box at the same distance and looks at it along the X axis now.
+    EXPECT_NEAR(offset.length(), 300.0f, 0.1f);
+    EXPECT_NEAR(std::abs(offset.x), 300.0f, 0.1f) << offset;
+    EXPECT_NEAR(std::abs(camera->getDerivedDirection().x), 1.0f, 1e-3f) << camera->getDerivedDirection();
+    EXPECT_NEAR(camera->getDerivedDirection().dotProduct(-offset.normalisedCopy()), 1.0f, 1e-3f);
+    Ogre::Image image;
+    view_->renderFrame(image);
+    image.save(picturePath("navigation_orbit.png"));
+    // The box is still in the middle of the view.
+    const Ogre::ColourValue centre = image.getColourAt(160, 120, 0);
+    EXPECT_GT(centre.r, 0.8f);
+    EXPECT_LT(centre.g, 0.2f);
+}
+
+TEST_F(Navigation, WheelZoomsAnOrthographicViewByItsNearDistance) {
+    viewport_->setOrthographic(VIEW_FRONT, Point3(0, 0, 0), 1.0f);
+    ASSERT_EQ(view_->open(), "");
+    Ogre::Camera* camera = shown();
+    camera->setNearClipDistance(100.0f);
+    send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(120))), 10, 10);
+    EXPECT_FLOAT_EQ(camera->getNearClipDistance(), 1.0f);
+    camera->setNearClipDistance(100.0f);
+    send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(-120))), 10, 10);
+    EXPECT_FLOAT_EQ(camera->getNearClipDistance(), 220.0f);
+}
+
+TEST_F(Navigation, ViewStateSurvivesSaveAndLoad) {
+    viewport_->setPerspective(Point3(0, -300, 0), Point3(0, 0, 0), 0.785398f);
+    ASSERT_EQ(view_->open(), "");
+    ASSERT_TRUE(run("assert(workbench.viewCommand('Front View'))")) << errors.str();
+    Ogre::Camera* camera = shown();
+    camera->setPosition(12, 34, 5000);
+    ISave save;
+    ASSERT_EQ(utility().Save(&save), IO_OK);
+    ASSERT_TRUE(run("assert(workbench.viewCommand('Perspective User View'))")) << errors.str();
+    ASSERT_EQ(viewName(), "Perspective");
+    ILoad load(save.TakeBuffer());
+    ASSERT_EQ(utility().Load(&load), IO_OK);
+    EXPECT_EQ(viewName(), "Front");
+    EXPECT_EQ(shown()->getProjectionType(), Ogre::PT_ORTHOGRAPHIC);
+    EXPECT_TRUE(shown()->getPosition().positionEquals(Ogre::Vector3(12, 34, 5000), 1e-3f));
+    EXPECT_TRUE(shown()->getDirection().positionEquals(Ogre::Vector3(0, 0, -1), 1e-4f));
+    // A chunk cut short is an error of the load, not a silent default.
+    ISave broken;
+    broken.BeginChunk(0x4020);
+    broken.WriteFloat(1.0f);
+    broken.EndChunk();
+    ILoad cut(broken.TakeBuffer());
+    EXPECT_EQ(utility().Load(&cut), IO_ERROR);
+}
+
+} // namespace
+} // namespace viewport_test
