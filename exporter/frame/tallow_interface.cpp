@@ -16,22 +16,6 @@ namespace {
 
 using M = ExporterInterface;
 
-FPParamDef param(const char* name, const char* description, ParamType2 type) {
-    return {name, description, type};
-}
-
-FPFunctionDef fn(FunctionID id, const char* name, const char* description, ParamType2 result,
-                 std::vector<FPParamDef> params, FPInvoker invoke) {
-    FPFunctionDef def;
-    def.ID = id;
-    def.internal_name = name;
-    def.description = description;
-    def.result_type = result;
-    def.params = std::move(params);
-    def.invoke = std::move(invoke);
-    return def;
-}
-
 // The published updateScene has no parameter for the selection switch: a script walks the
 // whole subtree.
 void invokeUpdateScene(FPInterface& self, const FPFunctionDef&, FPValue& result, const FPParams& p) {
@@ -53,8 +37,8 @@ INode* sceneRoot() {
 }
 
 const FPFunctionDef& getSkyScaleDef() {
-    static const FPFunctionDef def =
-        fn(TallowFn::getSkyScale, "getSkyScale", "Get Sky Scale", TYPE_FLOAT, {}, FPMethod(&M::getSkyScale));
+    static const FPFunctionDef def = FPFunction(TallowFn::getSkyScale, "getSkyScale", "Get Sky Scale",
+                                                TYPE_FLOAT, {}, FPMethod(&M::getSkyScale));
     return def;
 }
 
@@ -62,65 +46,67 @@ const FPFunctionDef& getSkyScaleDef() {
 
 const std::vector<FPFunctionDef>& tallowFunctionTable() {
     static const std::vector<FPFunctionDef> table = {
-        fn(0, "exportMesh", "Export mesh", TYPE_VOID,
-           {param("node", "Node", TYPE_INODE), param("time", "TimeValue", TYPE_TIMEVALUE),
-            param("filename", "File name", TYPE_STRING)},
-           FPMethod(&M::exportMesh)),
-        fn(1, "addNode", "Add Entity", TYPE_VOID,
-           {param("node", "Node", TYPE_INODE), param("time", "TimeValue", TYPE_TIMEVALUE),
-            param("val", "Value", TYPE_INTERFACE)},
-           FPMethod(&M::addNode)),
-        fn(2, "updateScene", "Update scene", TYPE_VOID, {param("node", "Node", TYPE_INODE)},
-           invokeUpdateScene),
-        fn(3, "updateMaterial", "Update Material", TYPE_VOID,
-           {param("mtl", "Mtl", TYPE_MTL), param("string", "String", TYPE_STRING),
-            param("val", "Value", TYPE_VALUE)},
-           FPMethod(&M::updateMaterial)),
-        fn(4, "getExporterPtr", "Get ExporterPtr", TYPE_VALUE, {}, FPMethod(&M::getExporterPtr)),
-        fn(5, "compileAnimation", "Compile Animation", TYPE_VOID,
-           {param("node", "Node", TYPE_INODE), param("val", "Value", TYPE_VALUE),
-            param("val", "Value", TYPE_VALUE)},
-           FPMethod(&M::compileAnimation)),
-        fn(6, "setSceneMgrType", "Set SceneManager Type", TYPE_VOID,
-           {param("sceneType", "Scene Type", TYPE_INDEX)}, FPMethod(&M::setSceneMgrType)),
-        fn(7, "setWorldGeometry", "Set World Geometry", TYPE_VOID,
-           {param("filename", "File name", TYPE_STRING)}, FPMethod(&M::setWorldGeometry)),
-        fn(8, "setShadowType", "Set Shadow Type", TYPE_VOID, {param("shadowType", "Shadow Type", TYPE_INDEX)},
-           FPMethod(&M::setShadowType)),
-        fn(9, "setShadowColor", "Set Shadow Color", TYPE_VOID,
-           {param("red", "Red Component", TYPE_INT), param("green", "Green Component", TYPE_INT),
-            param("blue", "Blue Component", TYPE_INT)},
-           FPMethod(&M::setShadowColor)),
-        fn(10, "setShadowSettings", "Set Shadow Settings", TYPE_VOID,
-           {param("size", "Size", TYPE_INT), param("count", "Count", TYPE_INT)},
-           FPMethod(&M::setShadowSettings)),
-        fn(11, "getSceneMgrType", "Get SceneManager Type", TYPE_INT, {}, FPMethod(&M::getSceneMgrType)),
-        fn(12, "getWorldGeometry", "Get World Geometry", TYPE_TSTR, {}, FPMethod(&M::getWorldGeometry)),
-        fn(13, "getShadowType", "Get Shadow Type", TYPE_INT, {}, FPMethod(&M::getShadowType)),
-        fn(14, "getShadowColor", "Get Shadow Color", TYPE_COLOR, {}, FPMethod(&M::getShadowColor)),
-        fn(15, "getShadowSize", "Get Shadow Size", TYPE_INT, {}, FPMethod(&M::getShadowSize)),
-        fn(16, "getShadowCount", "Get Shadow Count", TYPE_INT, {}, FPMethod(&M::getShadowCount)),
-        fn(17, "setSkyType", "Set Sky Type", TYPE_VOID, {param("skyType", "Value", TYPE_INDEX)},
-           FPMethod(&M::setSkyType)),
-        fn(18, "setSkyMaterial", "Set Sky Material", TYPE_VOID, {param("setSkyMaterial", "Mtl", TYPE_MTL)},
-           FPMethod(&M::setSkyMaterial)),
-        fn(19, "setSkySettings", "Set Sky Settings", TYPE_VOID,
-           {param("drawFirst", "Value", TYPE_BOOL), param("dist", "Value", TYPE_FLOAT),
-            param("scale", "Value", TYPE_FLOAT), param("tiling", "Value", TYPE_FLOAT),
-            param("bow", "Value", TYPE_FLOAT), param("xSegments", "Value", TYPE_INT),
-            param("ySegments", "Value", TYPE_INT)},
-           FPMethod(&M::setSkySettings)),
-        fn(20, "getSkyType", "Get Sky Type", TYPE_INT, {}, FPMethod(&M::getSkyType)),
-        fn(21, "getSkyMaterial", "Get Sky Mtl", TYPE_MTL, {}, FPMethod(&M::getSkyMaterial)),
-        fn(22, "getSkyDrawFirst", "Get Sky Draw First", TYPE_BOOL, {}, FPMethod(&M::getSkyDrawFirst)),
-        fn(23, "getSkyDist", "Get Sky Dist", TYPE_FLOAT, {}, FPMethod(&M::getSkyDist)),
-        fn(25, "getSkyTiling", "Get Sky Tiling", TYPE_FLOAT, {}, FPMethod(&M::getSkyTiling)),
-        fn(26, "getSkyBow", "Get Sky Bow", TYPE_FLOAT, {}, FPMethod(&M::getSkyBow)),
-        fn(27, "getSkyXSegments", "Get Sky Segments", TYPE_INT, {}, FPMethod(&M::getSkyXSegments)),
-        fn(28, "getSkyYSegments", "Get Sky Segments", TYPE_INT, {}, FPMethod(&M::getSkyYSegments)),
-        fn(29, "loadSettings", "Load Settings", TYPE_VOID, {param("clearSettings", "Value", TYPE_BOOL)},
-           FPMethod(&M::loadSettings)),
-        fn(30, "saveSettings", "Save Settings", TYPE_VOID, {}, FPMethod(&M::saveSettings)),
+        FPFunction(0, "exportMesh", "Export mesh", TYPE_VOID,
+                   {FPParam("node", "Node", TYPE_INODE), FPParam("time", "TimeValue", TYPE_TIMEVALUE),
+                    FPParam("filename", "File name", TYPE_STRING)},
+                   FPMethod(&M::exportMesh)),
+        FPFunction(1, "addNode", "Add Entity", TYPE_VOID,
+                   {FPParam("node", "Node", TYPE_INODE), FPParam("time", "TimeValue", TYPE_TIMEVALUE),
+                    FPParam("val", "Value", TYPE_INTERFACE)},
+                   FPMethod(&M::addNode)),
+        FPFunction(2, "updateScene", "Update scene", TYPE_VOID, {FPParam("node", "Node", TYPE_INODE)},
+                   invokeUpdateScene),
+        FPFunction(3, "updateMaterial", "Update Material", TYPE_VOID,
+                   {FPParam("mtl", "Mtl", TYPE_MTL), FPParam("string", "String", TYPE_STRING),
+                    FPParam("val", "Value", TYPE_VALUE)},
+                   FPMethod(&M::updateMaterial)),
+        FPFunction(4, "getExporterPtr", "Get ExporterPtr", TYPE_VALUE, {}, FPMethod(&M::getExporterPtr)),
+        FPFunction(5, "compileAnimation", "Compile Animation", TYPE_VOID,
+                   {FPParam("node", "Node", TYPE_INODE), FPParam("val", "Value", TYPE_VALUE),
+                    FPParam("val", "Value", TYPE_VALUE)},
+                   FPMethod(&M::compileAnimation)),
+        FPFunction(6, "setSceneMgrType", "Set SceneManager Type", TYPE_VOID,
+                   {FPParam("sceneType", "Scene Type", TYPE_INDEX)}, FPMethod(&M::setSceneMgrType)),
+        FPFunction(7, "setWorldGeometry", "Set World Geometry", TYPE_VOID,
+                   {FPParam("filename", "File name", TYPE_STRING)}, FPMethod(&M::setWorldGeometry)),
+        FPFunction(8, "setShadowType", "Set Shadow Type", TYPE_VOID,
+                   {FPParam("shadowType", "Shadow Type", TYPE_INDEX)}, FPMethod(&M::setShadowType)),
+        FPFunction(9, "setShadowColor", "Set Shadow Color", TYPE_VOID,
+                   {FPParam("red", "Red Component", TYPE_INT), FPParam("green", "Green Component", TYPE_INT),
+                    FPParam("blue", "Blue Component", TYPE_INT)},
+                   FPMethod(&M::setShadowColor)),
+        FPFunction(10, "setShadowSettings", "Set Shadow Settings", TYPE_VOID,
+                   {FPParam("size", "Size", TYPE_INT), FPParam("count", "Count", TYPE_INT)},
+                   FPMethod(&M::setShadowSettings)),
+        FPFunction(11, "getSceneMgrType", "Get SceneManager Type", TYPE_INT, {},
+                   FPMethod(&M::getSceneMgrType)),
+        FPFunction(12, "getWorldGeometry", "Get World Geometry", TYPE_TSTR, {},
+                   FPMethod(&M::getWorldGeometry)),
+        FPFunction(13, "getShadowType", "Get Shadow Type", TYPE_INT, {}, FPMethod(&M::getShadowType)),
+        FPFunction(14, "getShadowColor", "Get Shadow Color", TYPE_COLOR, {}, FPMethod(&M::getShadowColor)),
+        FPFunction(15, "getShadowSize", "Get Shadow Size", TYPE_INT, {}, FPMethod(&M::getShadowSize)),
+        FPFunction(16, "getShadowCount", "Get Shadow Count", TYPE_INT, {}, FPMethod(&M::getShadowCount)),
+        FPFunction(17, "setSkyType", "Set Sky Type", TYPE_VOID, {FPParam("skyType", "Value", TYPE_INDEX)},
+                   FPMethod(&M::setSkyType)),
+        FPFunction(18, "setSkyMaterial", "Set Sky Material", TYPE_VOID,
+                   {FPParam("setSkyMaterial", "Mtl", TYPE_MTL)}, FPMethod(&M::setSkyMaterial)),
+        FPFunction(19, "setSkySettings", "Set Sky Settings", TYPE_VOID,
+                   {FPParam("drawFirst", "Value", TYPE_BOOL), FPParam("dist", "Value", TYPE_FLOAT),
+                    FPParam("scale", "Value", TYPE_FLOAT), FPParam("tiling", "Value", TYPE_FLOAT),
+                    FPParam("bow", "Value", TYPE_FLOAT), FPParam("xSegments", "Value", TYPE_INT),
+                    FPParam("ySegments", "Value", TYPE_INT)},
+                   FPMethod(&M::setSkySettings)),
+        FPFunction(20, "getSkyType", "Get Sky Type", TYPE_INT, {}, FPMethod(&M::getSkyType)),
+        FPFunction(21, "getSkyMaterial", "Get Sky Mtl", TYPE_MTL, {}, FPMethod(&M::getSkyMaterial)),
+        FPFunction(22, "getSkyDrawFirst", "Get Sky Draw First", TYPE_BOOL, {}, FPMethod(&M::getSkyDrawFirst)),
+        FPFunction(23, "getSkyDist", "Get Sky Dist", TYPE_FLOAT, {}, FPMethod(&M::getSkyDist)),
+        FPFunction(25, "getSkyTiling", "Get Sky Tiling", TYPE_FLOAT, {}, FPMethod(&M::getSkyTiling)),
+        FPFunction(26, "getSkyBow", "Get Sky Bow", TYPE_FLOAT, {}, FPMethod(&M::getSkyBow)),
+        FPFunction(27, "getSkyXSegments", "Get Sky Segments", TYPE_INT, {}, FPMethod(&M::getSkyXSegments)),
+        FPFunction(28, "getSkyYSegments", "Get Sky Segments", TYPE_INT, {}, FPMethod(&M::getSkyYSegments)),
+        FPFunction(29, "loadSettings", "Load Settings", TYPE_VOID,
+                   {FPParam("clearSettings", "Value", TYPE_BOOL)}, FPMethod(&M::loadSettings)),
+        FPFunction(30, "saveSettings", "Save Settings", TYPE_VOID, {}, FPMethod(&M::saveSettings)),
     };
     return table;
 }

@@ -98,6 +98,15 @@ struct FPFunctionDef {
     ULONG flags = 0; // function flags; none are defined yet (all published functions are plain)
 };
 
+// A parameter and a function of a published table, in the order the tables are written.
+inline FPParamDef FPParam(std::string name, std::string description, ParamType2 type) {
+    return {std::move(name), std::move(description), type};
+}
+inline FPFunctionDef FPFunction(FunctionID id, std::string name, std::string description, ParamType2 result,
+                                std::vector<FPParamDef> params, FPInvoker invoke) {
+    return {id, std::move(name), std::move(description), result, std::move(params), std::move(invoke)};
+}
+
 // The descriptor of an interface, and the interface itself for static interfaces (called
 // without an object): a plug-in derives its interface class from it and appends its own
 // virtual operations after these.
