@@ -9,15 +9,7 @@ namespace {
 constexpr int kWidth = 217;
 
 ControlTemplate control(int id, ControlKind kind, std::string text, int x, int y, int cx, int cy) {
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    return c;
+    return {id, kind, std::move(text), x, y, cx, cy};
 }
 ControlTemplate label(std::string text, int x, int y, int cx) {
     return control(IDC_STATIC, ControlKind::Static, std::move(text), x, y, cx, 8);

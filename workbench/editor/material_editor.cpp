@@ -24,15 +24,7 @@ namespace {
 constexpr UINT WM_PICK = WM_USER + 1;
 
 ControlTemplate control(int id, ControlKind kind, std::string text, int x, int y, int cx, int cy) {
-    ControlTemplate c;
-    c.id = id;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    return c;
+    return {id, kind, std::move(text), x, y, cx, cy};
 }
 
 DialogTemplate editorTemplate() {
