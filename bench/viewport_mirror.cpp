@@ -18,6 +18,7 @@
 #include "workbench/cli/export_command.h"
 #include "workbench/core/core.h"
 #include "workbench/plugins/plugin_loader.h"
+#include "workbench/scene/box_mesh.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/standard_material.h"
@@ -46,24 +47,6 @@ Mesh gridMesh(int triangles) {
                       static_cast<int>(g.triangles[3 * f + 2]));
         face.setSmGroup(1);
     }
-    return mesh;
-}
-
-Mesh boxMesh(float half) {
-    Mesh mesh;
-    mesh.setNumVerts(8);
-    for (int i = 0; i < 8; ++i)
-        mesh.setVert(i, Point3(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half));
-    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    mesh.setNumFaces(12);
-    for (int s = 0; s < 6; ++s)
-        for (int h = 0; h < 2; ++h) {
-            Face& f = mesh.getFace(2 * s + h);
-            const int* q = sides[s];
-            h == 0 ? f.setVerts(q[0], q[1], q[2]) : f.setVerts(q[0], q[2], q[3]);
-            f.setSmGroup(1u << s);
-        }
     return mesh;
 }
 
@@ -123,7 +106,7 @@ int main(int argc, char** argv) {
     auto* paint = scene.add<workbench::StandardMaterial>("Paint");
     for (int i = 0; i < 100; ++i) {
         workbench::SceneNode* node = scene.createNode("Box" + std::to_string(i));
-        node->setObject(scene.add<workbench::MeshObject>(boxMesh(2.0f)));
+        node->setObject(scene.add<workbench::MeshObject>(workbench::boxMesh(4.0f, 4.0f, 4.0f)));
         node->SetMtl(paint);
         workbench::Scene::keyframes(node)->setConstant(Point3(10.0f * (i % 10), 10.0f * (i / 10), 0.0f),
                                                        Quat());

@@ -13,30 +13,16 @@
 #include "exporter/frame/tallow_interface.h"
 #include "host/plugin/class_directory.h"
 #include "workbench/core/core.h"
+#include "workbench/scene/box_mesh.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/scene.h"
 
 // A unit cube of 12 triangles, one material ID per side pair.
 inline Mesh unitCube() {
-    Mesh mesh;
-    mesh.setNumVerts(8);
-    for (int i = 0; i < 8; ++i)
-        mesh.setVert(i, Point3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f));
-    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    mesh.setNumFaces(12);
-    for (int s = 0; s < 6; ++s)
-        for (int half = 0; half < 2; ++half) {
-            Face& f = mesh.getFace(2 * s + half);
-            const int* q = sides[s];
-            if (half == 0)
-                f.setVerts(q[0], q[1], q[2]);
-            else
-                f.setVerts(q[0], q[2], q[3]);
-            f.setSmGroup(1u << s);
-            f.setMatID(static_cast<unsigned short>(s));
-        }
+    Mesh mesh = workbench::boxMesh(1.0f, 1.0f, 1.0f);
+    for (int f = 0; f < 12; ++f)
+        mesh.getFace(f).setMatID(static_cast<unsigned short>(f / 2));
     return mesh;
 }
 

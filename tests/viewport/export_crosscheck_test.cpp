@@ -18,6 +18,7 @@
 #include "viewport/frame/engine_bootstrap.h"
 #include "viewport/frame/working_dir.h"
 #include "workbench/cli/export_command.h"
+#include "workbench/scene/box_mesh.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/light_object.h"
 #include "workbench/scene/mesh_object.h"
@@ -25,24 +26,6 @@
 
 namespace viewport_test {
 namespace {
-
-Mesh box(float half) {
-    Mesh mesh;
-    mesh.setNumVerts(8);
-    for (int i = 0; i < 8; ++i)
-        mesh.setVert(i, Point3(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half));
-    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    mesh.setNumFaces(12);
-    for (int s = 0; s < 6; ++s)
-        for (int half2 = 0; half2 < 2; ++half2) {
-            Face& f = mesh.getFace(2 * s + half2);
-            const int* q = sides[s];
-            half2 == 0 ? f.setVerts(q[0], q[1], q[2]) : f.setVerts(q[0], q[2], q[3]);
-            f.setSmGroup(1u << s);
-        }
-    return mesh;
-}
 
 struct Camera {
     Ogre::Vector3 position;
@@ -80,7 +63,7 @@ protected:
                      {"Grey", {0.0f, 0.0f, 0.0f}, {0.6f, 0.6f, 0.6f}}};
         for (const auto& b : boxes) {
             workbench::SceneNode* node = scene.createNode(b.name);
-            node->setObject(scene.add<workbench::MeshObject>(box(12.0f)));
+            node->setObject(scene.add<workbench::MeshObject>(workbench::boxMesh(24.0f, 24.0f, 24.0f)));
             auto* material = scene.add<workbench::StandardMaterial>(std::string(b.name) + "Paint");
             material->ambient = material->diffuse = b.colour;
             node->SetMtl(material);

@@ -17,6 +17,7 @@
 #include "workbench/document/document_error.h"
 #include "workbench/import/scene_source.h"
 #include "workbench/plugins/plugin_hooks.h"
+#include "workbench/scene/box_mesh.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/standard_material.h"
@@ -395,27 +396,6 @@ int hostCreateNode(lua_State* L) {
     SceneNode* parent = lua_isnoneornil(L, 2) ? nullptr : nodeArg(L, 2, "workbench.createNode", "parent");
     pushNode(L, hostOf(L).core.scene().createNode(name, parent));
     return 1;
-}
-
-// A box of the given size (host units) centred on its node's origin, 12 triangles, material ID
-// 0 on every face.
-Mesh boxMesh(float width, float length, float height) {
-    Mesh mesh;
-    mesh.setNumVerts(8);
-    for (int i = 0; i < 8; ++i)
-        mesh.setVert(i, Point3((i & 1 ? 0.5f : -0.5f) * width, (i & 2 ? 0.5f : -0.5f) * length,
-                               (i & 4 ? 0.5f : -0.5f) * height));
-    const int sides[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                             {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-    mesh.setNumFaces(12);
-    for (int s = 0; s < 6; ++s)
-        for (int half = 0; half < 2; ++half) {
-            Face& f = mesh.getFace(2 * s + half);
-            const int* q = sides[s];
-            f.setVerts(q[0], half == 0 ? q[1] : q[2], half == 0 ? q[2] : q[3]);
-            f.setSmGroup(1u << s);
-        }
-    return mesh;
 }
 
 int hostCreateBox(lua_State* L) {
