@@ -9,6 +9,7 @@
 
 #include "common/viewport_interface.h"
 #include "exporter/materials/engine_material_conversion.h"
+#include "exporter/materials/live_textures.h"
 #include "exporter/materials/texture_unit_setup.h"
 #include "exporter/state/engine_context.h"
 #include "exporter/state/export_log.h"
@@ -74,6 +75,7 @@ void compileEngineMaterial(const MaterialEntry& entry, const EngineContext& engi
         queue.queued.push_back(material);
         return;
     }
+    loadLiveTextures(*material, log);
     material->load();
     if (viewport)
         viewport->addMaterial(material.get(), entry.hostMaterial);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "workbench/document/scene_document.h"
 #include "workbench/plugins/plugin_loader.h"
 #include "workbench/qt/app/main_window.h"
+#include "workbench/qt/app/scene_tree.h"
 #include "workbench/qt/app/viewport_panel.h"
 #include "workbench/qt/app/workspace.h"
 #include "workbench/qt/qt_session.h"
@@ -139,6 +141,23 @@ inline WhitePixels whitePixels(const QImage& image) {
         w.y /= w.count;
     }
     return w;
+}
+
+inline void selectInTree(workbench::qt::SceneTree* tree, const workbench::SceneNode* node) {
+    QTreeWidgetItem* item = tree->itemOf(node);
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+// Types a value into a spin box of the property panel and confirms it with Enter.
+inline void typeValue(QWidget* window, const char* field, const QString& value) {
+    auto* spin = window->findChild<QDoubleSpinBox*>(field);
+    ASSERT_NE(spin, nullptr) << field;
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, value);
+    QTest::keyClick(spin, Qt::Key_Return);
 }
 
 inline QImage grabPanel(workbench::qt::ViewportPanel* panel) {

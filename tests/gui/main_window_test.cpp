@@ -9,18 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <fstream>
 #include <sstream>
-
-#include <OGRE/OgreColourValue.h>
-#include <OGRE/OgreImage.h>
-#include <OGRE/OgreRenderWindow.h>
 
 #include "gui_fixture.h"
 #include "workbench/editor/material_editor.h"
@@ -29,29 +23,11 @@
 #include "workbench/qt/app/scene_tree.h"
 #include "workbench/qt/app/time_bar.h"
 #include "workbench/scene/standard_material.h"
-#include "workbench/viewports/engine_view.h"
 
 using namespace guitest;
 using workbench::SceneNode;
 
 namespace {
-
-void selectInTree(workbench::qt::SceneTree* tree, const SceneNode* node) {
-    QTreeWidgetItem* item = tree->itemOf(node);
-    ASSERT_NE(item, nullptr);
-    tree->scrollToItem(item);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-}
-
-// Types a value into a spin box of the property panel and confirms it with Enter.
-void typeValue(QWidget* window, const char* field, const QString& value) {
-    auto* spin = window->findChild<QDoubleSpinBox*>(field);
-    ASSERT_NE(spin, nullptr) << field;
-    spin->setFocus();
-    spin->selectAll();
-    QTest::keyClicks(spin, value);
-    QTest::keyClick(spin, Qt::Key_Return);
-}
 
 QPushButton* buttonWithText(QWidget* w, const QString& text) {
     for (QPushButton* b : w->findChildren<QPushButton*>())
@@ -477,79 +453,6 @@ TEST_F(MainWindowTest, TheMaterialEditorShowsTheSelectedEngineMaterialsRollouts)
 
     ASSERT_TRUE(window->openFile(SAMPLES_DIR "/courtyard.json"));
     EXPECT_EQ(window->materialEditor(), nullptr);
-}
-
-} // namespace
-
-namespace {
-
-// The engine view in a panel: through the panel's view menu, the engine's own pixels in the
-// panel, and back to the wireframe.
-TEST_F(MainWindowTest, APanelSwitchesToTheEngineViewAndBack) {
-    if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "the engine view needs an X display";
-    workbench::qt::ViewportPanel* perspective = window->panel(3);
-    ASSERT_TRUE(perspective->engineViewAvailable()); // the live viewport plug-in registered it
-    selectInTree(window->sceneTree(), core->scene().findNode("Crate01"));
-
-    // The view menu of the panel (its name in the corner), then its "Ogre ViewWindow" item.
-    QTimer picker;
-    QString offered;
-    QObject::connect(&picker, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction* a : menu->actions())
-            offered += a->text() + ";";
-        for (QAction* a : menu->actions())
-            if (a->text() == "Ogre ViewWindow") {
-                menu->close();
-                a->trigger();
-                return;
-            }
-        menu->close();
-    });
-    picker.start(20);
-    QTest::mouseClick(perspective, Qt::LeftButton, {}, QPoint(12, 8));
-    picker.stop();
-    EXPECT_TRUE(offered.contains("Ogre ViewWindow")) << offered.toStdString();
-    workbench::EngineView* engine = perspective->engineView();
-    ASSERT_NE(engine, nullptr);
-    ASSERT_NE(engine->renderWindow(), nullptr);
-    EXPECT_EQ(engine->renderWindow()->getWidth(), unsigned(perspective->width()));
-
-    // The engine draws the sample: the frame is not the background alone.
-    Ogre::Image frame;
-    engine->renderFrame(frame);
-    const Ogre::ColourValue background = frame.getColourAt(frame.getWidth() - 1, frame.getHeight() - 1, 0);
-    int drawn = 0;
-    for (size_t y = 0; y < frame.getHeight(); y += 2)
-        for (size_t x = 0; x < frame.getWidth(); x += 2) {
-            const Ogre::ColourValue c = frame.getColourAt(x, y, 0);
-            drawn +=
-                std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) >
-                0.1f;
-        }
-    EXPECT_GT(drawn, 200);
-    frame.save((artefactDir() / "engine_view.png").string());
-    QApplication::processEvents();
-    // What the display shows (a widget grab leaves the engine's GL window out); the small one is
-    // docs/images/workbench.png.
-    const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
-    shot.save(QString::fromStdString((artefactDir() / "main_window_engine_view.png").string()));
-    shot.scaledToWidth(960, Qt::SmoothTransformation)
-        .save(QString::fromStdString((artefactDir() / "main_window_engine_view_small.png").string()));
-
-    // Another scene opened under the open view: the view stays and draws.
-    ASSERT_TRUE(window->openFile(SAMPLES_DIR "/engine_material.json"));
-    ASSERT_NE(perspective->engineView(), nullptr);
-    Ogre::Image other;
-    perspective->engineView()->renderFrame(other);
-    EXPECT_EQ(other.getWidth(), frame.getWidth());
-
-    EXPECT_EQ(perspective->showEngineView(false), "");
-    EXPECT_EQ(perspective->engineView(), nullptr);
-    EXPECT_EQ(workbench::qt::viewName(perspective->viewType()), std::string("Perspective"));
 }
 
 } // namespace

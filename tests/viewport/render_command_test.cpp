@@ -1,6 +1,7 @@
 // `workbench render` as a pipeline runs it: the real binary, a frame written as PNG, and the
 // failures a batch run meets (no display, a bad view, a bad size).
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +34,20 @@ protected:
         return std::string("render ") + SAMPLES_DIR + "/courtyard.json -o " + (dir_ / "out.png").string() +
                " --root " + (dir_ / "root").string() + " " + options;
     }
+    // The written frame, read back with the engine's own codec.
+    Ogre::Image readBack() {
+        Ogre::LogManager logs;
+        logs.createLog("", true, false, true);
+        Ogre::Root root("", "", "");
+        Ogre::ConfigFile plugins;
+        plugins.load((dir_ / "root" / "plugins.cfg").string());
+        root.loadPlugin(plugins.getSetting("PluginFolder") + "/Codec_STBI");
+        Ogre::Image image;
+        std::ifstream png(dir_ / "out.png", std::ios::binary);
+        Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&png, false));
+        image.load(stream, "png");
+        return image;
+    }
     fs::path dir_;
 };
 
@@ -40,22 +55,39 @@ TEST_F(RenderCommand, WritesTheFrameAtTheAskedSize) {
     const Outcome run = runWorkbench(render("--size 200x150 --view top"));
     ASSERT_EQ(run.code, 0) << run.output;
     ASSERT_TRUE(fs::exists(dir_ / "out.png"));
-    // Read back with the engine's own codec.
-    Ogre::LogManager logs;
-    logs.createLog("", true, false, true);
-    Ogre::Root root("", "", "");
-    Ogre::ConfigFile plugins;
-    plugins.load((dir_ / "root" / "plugins.cfg").string());
-    root.loadPlugin(plugins.getSetting("PluginFolder") + "/Codec_STBI");
-    Ogre::Image image;
-    std::ifstream png(dir_ / "out.png", std::ios::binary);
-    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&png, false));
-    image.load(stream, "png");
+    const Ogre::Image image = readBack();
     EXPECT_EQ(image.getWidth(), 200u);
     EXPECT_EQ(image.getHeight(), 150u);
     // The host root was laid out on first use.
     for (const char* file : {"plugins.cfg", "resources.cfg", "Kestrel.cfg", "Ogre.log"})
         EXPECT_TRUE(fs::exists(dir_ / "root" / file)) << file;
+}
+
+// The live view names the ground's texture by its full path; the engine shows the flagstones
+// (grey-brown, in light and dark tones), not its yellow and black pattern of a missing texture.
+TEST_F(RenderCommand, TheLiveGroundShowsItsTexture) {
+    const Outcome run = runWorkbench(render("--size 240x180 --view top"));
+    ASSERT_EQ(run.code, 0) << run.output;
+    Ogre::Image image = readBack();
+    int samples = 0, stone = 0;
+    float darkest = 1, lightest = 0;
+    // The ground fills the middle of the top view (the overlay's captions and the logo are
+    // below, the background around it).
+    const size_t w = image.getWidth(), h = image.getHeight();
+    for (size_t y = h / 8; y < h * 5 / 8; y += 4)
+        for (size_t x = w / 4; x < w * 3 / 4; x += 4) {
+            const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+            ++samples;
+            if (c.r < 0.05f || c.b / c.r < 0.6f || c.g > c.r + 0.02f || c.b > c.g + 0.02f)
+                continue; // not a flagstone's colour: an object on the ground, or the missing pattern
+            ++stone;
+            darkest = std::min(darkest, c.r);
+            lightest = std::max(lightest, c.r);
+        }
+    EXPECT_GT(stone, samples * 8 / 10) << stone << " of " << samples << " pixels look like the ground";
+    EXPECT_GT(lightest / darkest, 1.25f) << "one tone only: the texture's pattern is not there";
+    if (HasFailure()) // kept beside the test binary for a look
+        fs::copy_file(dir_ / "out.png", "live_ground.png", fs::copy_options::overwrite_existing);
 }
 
 TEST_F(RenderCommand, WithoutDisplayFailsWithOneClearMessage) {

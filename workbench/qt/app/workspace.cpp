@@ -60,6 +60,8 @@ void Workspace::select(SceneNode* node) {
     for (SceneNode* n : core_.scene().nodes())
         if (n->selected() != (n == node))
             n->setSelected(n == node);
+    // The host redraws its views after a selection, so that a live view shows it too.
+    core_.RedrawViews(time());
     Q_EMIT selectionChanged();
 }
 

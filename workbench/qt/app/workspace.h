@@ -42,7 +42,8 @@ public:
     bool undo();
     bool redo();
 
-    // The selected node, or null. Selecting one deselects the others.
+    // The selected node, or null. Selecting one deselects the others and asks the host to redraw
+    // its views.
     SceneNode* selected() const;
     void select(SceneNode* node);
 

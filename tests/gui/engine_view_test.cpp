@@ -1,0 +1,263 @@
+// The engine view in a panel of the main window: opened through the panel's view menu, following
+// the edits of the window (a typed move and its undo reach the engine's pixels through the scene
+// mirror), and navigated with the mouse through the Qt backend.
+
+#include <QMenu>
+#include <QScreen>
+#include <QWheelEvent>
+#include <cmath>
+
+#include <OGRE/OgreCamera.h>
+#include <OGRE/OgreColourValue.h>
+#include <OGRE/OgreImage.h>
+#include <OGRE/OgreRenderWindow.h>
+#include <OGRE/OgreViewport.h>
+
+#include "gui_fixture.h"
+#include "host/scene/object.h"
+#include "workbench/qt/qt_backend.h"
+#include "workbench/viewports/engine_view.h"
+
+using namespace guitest;
+using workbench::SceneNode;
+
+namespace {
+
+// Opens the engine view in `panel` as an artist does: a click on the view's name, then the
+// "Ogre ViewWindow" item of its menu. Returns the items the menu offered, ';'-separated.
+QString pickEngineViewFromMenu(workbench::qt::ViewportPanel* panel) {
+    QTimer picker;
+    QString offered;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions())
+            offered += a->text() + ";";
+        for (QAction* a : menu->actions())
+            if (a->text() == "Ogre ViewWindow") {
+                menu->close();
+                a->trigger();
+                return;
+            }
+        menu->close();
+    });
+    picker.start(20);
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(12, 8));
+    picker.stop();
+    return offered;
+}
+
+Ogre::Image engineFrame(workbench::EngineView& engine) {
+    Ogre::Image frame;
+    engine.renderFrame(frame);
+    return frame;
+}
+
+// Where the engine view's camera shows a host point, in the frame's pixels.
+Ogre::Vector2 engineProject(workbench::EngineView& engine, const Point3& host) {
+    Ogre::Viewport* vp = engine.renderWindow()->getViewport(0);
+    Ogre::Camera* camera = vp->getCamera();
+    const Ogre::Vector3 ndc =
+        camera->getProjectionMatrix() * (camera->getViewMatrix() * Ogre::Vector3(host.x, host.z, -host.y));
+    return {(ndc.x + 1.0f) * 0.5f * vp->getActualWidth(), (1.0f - ndc.y) * 0.5f * vp->getActualHeight()};
+}
+
+bool isWhite(Ogre::Image& frame, size_t x, size_t y) {
+    const Ogre::ColourValue c = frame.getColourAt(x, y, 0);
+    return c.r > 0.98f && c.g > 0.98f && c.b > 0.98f;
+}
+
+// The centre of the frame's pure white pixels that are not white in `without` (the view name and
+// lit faces are white too): the selection's bounding box when `without` is the frame without the
+// selection. And their count.
+WhitePixels engineWhite(Ogre::Image& frame, Ogre::Image& without) {
+    WhitePixels w;
+    for (size_t y = 0; y < frame.getHeight(); ++y)
+        for (size_t x = 0; x < frame.getWidth(); ++x)
+            if (isWhite(frame, x, y) && !isWhite(without, x, y)) {
+                w.x += double(x);
+                w.y += double(y);
+                ++w.count;
+            }
+    if (w.count) {
+        w.x /= w.count;
+        w.y /= w.count;
+    }
+    return w;
+}
+
+// How many pixels of two frames of one size differ by more than a step of 8 in some channel.
+int differingPixels(Ogre::Image& a, Ogre::Image& b) {
+    int n = 0;
+    for (size_t y = 0; y < a.getHeight(); ++y)
+        for (size_t x = 0; x < a.getWidth(); ++x) {
+            const Ogre::ColourValue p = a.getColourAt(x, y, 0), q = b.getColourAt(x, y, 0);
+            n += std::abs(p.r - q.r) > 8 / 255.0f || std::abs(p.g - q.g) > 8 / 255.0f ||
+                 std::abs(p.b - q.b) > 8 / 255.0f;
+        }
+    return n;
+}
+
+bool samePixel(Ogre::Image& a, Ogre::Image& b, const Ogre::Vector2& at) {
+    const auto x = size_t(at.x), y = size_t(at.y);
+    const Ogre::ColourValue p = a.getColourAt(x, y, 0), q = b.getColourAt(x, y, 0);
+    return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) < 0.05f;
+}
+
+// The world centre of a mesh node's bounding box at time 0.
+Point3 boxCentre(SceneNode& node) {
+    const ObjectState os = node.EvalWorldState(0);
+    return os.obj->GetBoundingBox(0).Center() * node.GetObjectTM(0);
+}
+
+// What the display shows of the window (a widget grab leaves the engine's GL window out), kept
+// as an artefact.
+QImage keepScreenshot(QWidget* window, const char* name) {
+    QApplication::processEvents();
+    const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+    shot.save(QString::fromStdString((artefactDir() / name).string()));
+    return shot;
+}
+
+class EngineViewPanelTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "the engine view needs an X display";
+    }
+    // The perspective panel switched to the engine view through its menu.
+    workbench::EngineView* openInPerspective() {
+        workbench::qt::ViewportPanel* perspective = window->panel(3);
+        EXPECT_TRUE(perspective->engineViewAvailable()); // the live viewport plug-in registered it
+        const QString offered = pickEngineViewFromMenu(perspective);
+        EXPECT_TRUE(offered.contains("Ogre ViewWindow")) << offered.toStdString();
+        workbench::EngineView* engine = perspective->engineView();
+        EXPECT_TRUE(engine && engine->renderWindow());
+        return engine && engine->renderWindow() ? engine : nullptr;
+    }
+};
+
+TEST_F(EngineViewPanelTest, APanelSwitchesToTheEngineViewAndBack) {
+    workbench::qt::ViewportPanel* perspective = window->panel(3);
+    selectInTree(window->sceneTree(), core->scene().findNode("Crate01"));
+    workbench::EngineView* engine = openInPerspective();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->renderWindow()->getWidth(), unsigned(perspective->width()));
+
+    // The engine draws the sample: the frame is not the background alone.
+    Ogre::Image frame = engineFrame(*engine);
+    const Ogre::ColourValue background = frame.getColourAt(frame.getWidth() - 1, frame.getHeight() - 1, 0);
+    int drawn = 0;
+    for (size_t y = 0; y < frame.getHeight(); y += 2)
+        for (size_t x = 0; x < frame.getWidth(); x += 2) {
+            const Ogre::ColourValue c = frame.getColourAt(x, y, 0);
+            drawn +=
+                std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) >
+                0.1f;
+        }
+    EXPECT_GT(drawn, 200);
+    frame.save((artefactDir() / "engine_view.png").string());
+    // The small one is docs/images/workbench.png.
+    keepScreenshot(window.get(), "main_window_engine_view.png")
+        .scaledToWidth(960, Qt::SmoothTransformation)
+        .save(QString::fromStdString((artefactDir() / "main_window_engine_view_small.png").string()));
+
+    // Another scene opened under the open view: the view stays and draws.
+    ASSERT_TRUE(window->openFile(SAMPLES_DIR "/engine_material.json"));
+    ASSERT_NE(perspective->engineView(), nullptr);
+    Ogre::Image other = engineFrame(*perspective->engineView());
+    EXPECT_EQ(other.getWidth(), frame.getWidth());
+
+    EXPECT_EQ(perspective->showEngineView(false), "");
+    EXPECT_EQ(perspective->engineView(), nullptr);
+    EXPECT_EQ(workbench::qt::viewName(perspective->viewType()), std::string("Perspective"));
+}
+
+// Selected in the tree, moved by typed values, undone: the engine view shows the selection's
+// box, the crate's pixels go where the engine camera projects the move, and come back.
+TEST_F(EngineViewPanelTest, ATypedMoveMovesTheEnginePixelsAndUndoPutsThemBack) {
+    workbench::EngineView* engine = openInPerspective();
+    ASSERT_NE(engine, nullptr);
+    SceneNode* crate = core->scene().findNode("Crate01");
+    SceneNode* selectedFirst = workspace->selected();
+    Ogre::Image unselected = engineFrame(*engine);
+
+    selectInTree(window->sceneTree(), crate);
+    Ogre::Image before = engineFrame(*engine);
+    const WhitePixels boxBefore = engineWhite(before, unselected);
+    ASSERT_GT(boxBefore.count, 20) << "the selection's box is not in the engine view";
+    const Point3 from = boxCentre(*crate);
+
+    typeValue(window.get(), "positionY", "-40");
+    typeValue(window.get(), "positionZ", "10");
+    const Point3 to = boxCentre(*crate);
+    ASSERT_NEAR(Length(to - from - Point3(0, -50, 10)), 0, 1e-3);
+    Ogre::Image after = engineFrame(*engine);
+    const WhitePixels boxAfter = engineWhite(after, unselected);
+    ASSERT_GT(boxAfter.count, 20);
+    const Ogre::Vector2 p0 = engineProject(*engine, from), p1 = engineProject(*engine, to);
+    // The box's wire is not centred on its centre's image in perspective: a pixel or two.
+    EXPECT_NEAR(boxAfter.x - boxBefore.x, p1.x - p0.x, 3.0);
+    EXPECT_NEAR(boxAfter.y - boxBefore.y, p1.y - p0.y, 3.0);
+    ASSERT_GT((p1 - p0).length(), 30.0f) << "the move is too small to tell the two places apart";
+    // The crate left its old place and shows at the new one.
+    EXPECT_FALSE(samePixel(before, after, p0));
+    EXPECT_FALSE(samePixel(before, after, p1));
+    after.save((artefactDir() / "engine_view_moved.png").string());
+    keepScreenshot(window.get(), "main_window_engine_view_moved.png");
+
+    // Ctrl+Z twice (two typed values, two edits): the engine's pixels are back, and with the
+    // first selection back they are those of the frame before the selection.
+    window->panel(0)->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(crate->GetNodeTM(0).GetTrans().y, 10.0f);
+    Ogre::Image undone = engineFrame(*engine);
+    EXPECT_EQ(differingPixels(undone, before), 0);
+    workspace->select(selectedFirst);
+    Ogre::Image deselected = engineFrame(*engine);
+    EXPECT_EQ(differingPixels(deselected, unselected), 0);
+}
+
+// The mouse on the engine view reaches the engine's navigation through the Qt backend: a middle
+// drag pans the engine camera, the wheel dollies it, and the pixels follow.
+TEST_F(EngineViewPanelTest, MouseDragAndWheelOnTheEngineViewMoveTheEngineCamera) {
+    workbench::EngineView* engine = openInPerspective();
+    ASSERT_NE(engine, nullptr);
+    auto* backend = dynamic_cast<workbench::qt::QtBackend*>(&session->Backend());
+    ASSERT_NE(backend, nullptr);
+    QWidget* view = backend->WidgetOf(engine->window());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    Ogre::Camera* camera = engine->renderWindow()->getViewport(0)->getCamera();
+    const Ogre::Vector3 start = camera->getDerivedPosition();
+    const Ogre::Vector3 right = camera->getDerivedRight(), up = camera->getDerivedUp();
+    const Ogre::Vector3 back = -camera->getDerivedDirection();
+    Ogre::Image before = engineFrame(*engine);
+
+    // 40 pixels to the left with the middle button: the camera pans right, at the mouse speed
+    // (0.2) and 5 units a step.
+    const QPoint at = view->rect().center();
+    QTest::mousePress(view, Qt::MiddleButton, {}, at);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(view, at - QPoint(step * 10, 0));
+    QTest::mouseRelease(view, Qt::MiddleButton, {}, at - QPoint(40, 0));
+    const Ogre::Vector3 panned = camera->getDerivedPosition();
+    EXPECT_TRUE(panned.positionEquals(start + right * (40 * 0.2f * 5), 1e-2f)) << panned << " from " << start;
+    Ogre::Image afterPan = engineFrame(*engine);
+    EXPECT_GT(differingPixels(before, afterPan), 500);
+
+    // One notch of the wheel towards the scene: 120 units along the view.
+    QWheelEvent wheel(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    const Ogre::Vector3 dollied = camera->getDerivedPosition();
+    EXPECT_TRUE(dollied.positionEquals(panned - back * 120, 1e-2f)) << dollied << " from " << panned;
+    EXPECT_TRUE(camera->getDerivedUp().directionEquals(up, Ogre::Degree(0.01f)));
+    Ogre::Image afterWheel = engineFrame(*engine);
+    EXPECT_GT(differingPixels(afterPan, afterWheel), 500);
+}
+
+} // namespace
