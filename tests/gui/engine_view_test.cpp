@@ -23,19 +23,22 @@ using workbench::SceneNode;
 
 namespace {
 
-// Opens the engine view in `panel` as an artist does: a click on the view's name, then the
-// "Ogre ViewWindow" item of its menu. Returns the items the menu offered, ';'-separated.
-QString pickEngineViewFromMenu(workbench::qt::ViewportPanel* panel) {
+// Clicks `button` on the view's name in the corner of `target` (a panel, or the engine view in
+// it) and picks `item` of the view menu that opens. Returns the items the menu offered,
+// ';'-separated.
+QString pickFromViewMenu(QWidget* target, Qt::MouseButton button, const QString& item) {
     QTimer picker;
     QString offered;
+    bool picked = false;
     QObject::connect(&picker, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
         for (QAction* a : menu->actions())
             offered += a->text() + ";";
+        picked = true;
         for (QAction* a : menu->actions())
-            if (a->text() == "Ogre ViewWindow") {
+            if (a->text() == item) {
                 menu->close();
                 a->trigger();
                 return;
@@ -43,7 +46,9 @@ QString pickEngineViewFromMenu(workbench::qt::ViewportPanel* panel) {
         menu->close();
     });
     picker.start(20);
-    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(12, 8));
+    QTest::mouseClick(target, button, {}, QPoint(12, 8));
+    // The engine view's menu opens after its click has been handled.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picked; }, 2000)) << "no view menu opened";
     picker.stop();
     return offered;
 }
@@ -131,7 +136,7 @@ protected:
     workbench::EngineView* openInPerspective() {
         workbench::qt::ViewportPanel* perspective = window->panel(3);
         EXPECT_TRUE(perspective->engineViewAvailable()); // the live viewport plug-in registered it
-        const QString offered = pickEngineViewFromMenu(perspective);
+        const QString offered = pickFromViewMenu(perspective, Qt::LeftButton, "Ogre ViewWindow");
         EXPECT_TRUE(offered.contains("Ogre ViewWindow")) << offered.toStdString();
         workbench::EngineView* engine = perspective->engineView();
         EXPECT_TRUE(engine && engine->renderWindow());
@@ -170,7 +175,14 @@ TEST_F(EngineViewPanelTest, APanelSwitchesToTheEngineViewAndBack) {
     Ogre::Image other = engineFrame(*perspective->engineView());
     EXPECT_EQ(other.getWidth(), frame.getWidth());
 
-    EXPECT_EQ(perspective->showEngineView(false), "");
+    // Back through the engine view's own right click on the view's name, which asks the host
+    // for the panel's view menu.
+    auto* backend = dynamic_cast<workbench::qt::QtBackend*>(&session->Backend());
+    ASSERT_NE(backend, nullptr);
+    QWidget* view = backend->WidgetOf(perspective->engineView()->window());
+    ASSERT_NE(view, nullptr);
+    const QString offered = pickFromViewMenu(view, Qt::RightButton, "Perspective");
+    EXPECT_TRUE(offered.contains("Ogre ViewWindow")) << offered.toStdString();
     EXPECT_EQ(perspective->engineView(), nullptr);
     EXPECT_EQ(workbench::qt::viewName(perspective->viewType()), std::string("Perspective"));
 }

@@ -7,6 +7,7 @@
 // install() makes this core the process's GetCOREInterface() and its scene the one bitmap names
 // resolve against; the destructor uninstalls it when it is still installed.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,15 @@ public:
     int GetCommandModeID() override { return commandMode_; }
     void PopCommandMode() override { commandMode_ = 0; }
     void setCommandMode(int id) { commandMode_ = id; }
+    // The host's viewport menu, for a click in the window hWnd (a view window in a viewport's
+    // panel) at the client point (x, y): the desktop window shows that panel's view menu. Without
+    // a window that offers one (the command line), nothing shows.
+    void ShowViewportMenu(HWND hWnd, int x, int y) override {
+        if (viewportMenu_)
+            viewportMenu_(hWnd, x, y);
+    }
+    // Who shows the viewport menu; empty: nobody. The caller must reset it before it goes.
+    void setViewportMenu(std::function<void(HWND, int, int)> show) { viewportMenu_ = std::move(show); }
     // Table 0, "Main UI": the view-switch commands "Front View", "Top View", "Left View",
     // "Right View", "Camera View" and "Perspective User View".
     ActionTable* GetActionTable(int index) override { return index == 0 ? &mainUi_ : nullptr; }
@@ -112,6 +122,7 @@ private:
     int redraws_ = 0;
     int commandMode_ = 0;
     ActionTable mainUi_;
+    std::function<void(HWND, int, int)> viewportMenu_;
 };
 
 } // namespace workbench

@@ -83,6 +83,16 @@ MainWindow::MainWindow(Workspace& workspace, QWidget* parent) : QMainWindow(pare
     statusBar()->addPermanentWidget(progress_);
 
     buildMenus();
+    // The engine view covers its panel's name: its right click there asks the host for the
+    // viewport menu, which is that panel's. Shown once the click's handler has returned: an item
+    // of the menu may close the engine view the click is in.
+    workspace_.core().setViewportMenu([this](HWND window, int, int) {
+        for (ViewportPanel* p : panels_)
+            if (p->holdsWindow(window)) {
+                QMetaObject::invokeMethod(p, &ViewportPanel::showViewMenu, Qt::QueuedConnection);
+                return;
+            }
+    });
     for (int code : {NOTIFY_FILE_PRE_OPEN, NOTIFY_SYSTEM_PRE_NEW, NOTIFY_SYSTEM_PRE_RESET})
         RegisterNotification(&MainWindow::beforeSceneGoes, this, code);
     connect(progress_, &ProgressStrip::busyChanged, this, &MainWindow::setBusy);
@@ -100,6 +110,7 @@ MainWindow::MainWindow(Workspace& workspace, QWidget* parent) : QMainWindow(pare
 }
 
 MainWindow::~MainWindow() {
+    workspace_.core().setViewportMenu(nullptr);
     for (int code : {NOTIFY_FILE_PRE_OPEN, NOTIFY_SYSTEM_PRE_NEW, NOTIFY_SYSTEM_PRE_RESET})
         UnRegisterNotification(&MainWindow::beforeSceneGoes, this, code);
     materialEditor_.reset();

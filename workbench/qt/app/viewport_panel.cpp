@@ -128,6 +128,12 @@ std::string ViewportPanel::showEngineView(bool on) {
     return {};
 }
 
+bool ViewportPanel::holdsWindow(HWND window) {
+    return hostViewport_ && window &&
+           (window == hostViewport_->GetHWnd() ||
+            workspace_.core().viewports().holding(window) == hostViewport_);
+}
+
 void ViewportPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (hostWidget_)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "host/ui/win_types.h"
 #include "workbench/qt/app/view_camera.h"
 
 namespace workbench {
@@ -53,6 +54,11 @@ public:
     // Fits the camera to the whole scene.
     void zoomExtents();
     void setHandleMode(HandleMode mode) { mode_ = mode; }
+    // Whether the window is this panel's engine view (or its panel window): the host's viewport
+    // menu it asks for is this panel's.
+    bool holdsWindow(HWND window);
+    // The view menu under the view's name: the view types, the engine view, Zoom Extents.
+    void showViewMenu();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,7 +70,6 @@ protected:
 private:
     SceneNode* pick(QPointF at) const;
     QRect labelRect() const;
-    void showViewMenu();
     void dragTo(QPointF at);
     // The host viewport takes this panel's camera and size.
     void syncHostViewport();
