@@ -17,7 +17,8 @@ std::string siblingFile(const std::string& filePath, const std::string& bareName
 // Writes `mesh` to `fileName` with engine's mesh serializer (an own one when it has none),
 // replacing an existing file only once the new one is whole: every byte written and flushed to
 // the disk. A failed write (a full disk) throws std::system_error naming `fileName` and leaves
-// the old file as it was.
+// the old file as it was. A float vertex value that is not finite (a tangent made from texture
+// coordinates past the float range) throws std::domain_error naming it; nothing is written.
 void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineContext& engine);
 
 // The same for `skeleton`, with engine's skeleton serializer (an own one when it has none). A
