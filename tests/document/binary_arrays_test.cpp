@@ -199,6 +199,15 @@ TEST_F(BinaryArrays, AnArrayReferredToManyTimesIsBounded) {
 
     const std::string many = (dir_ / "many.json").string();
     std::ofstream(many) << document(300).dump();
+    // Measured first, in a child: a load in this process would raise the peak the child starts from.
+    rusage self{};
+    ::getrusage(RUSAGE_SELF, &self);
+    const long before = self.ru_maxrss * 1024L;
+    const long peak = peakOfLoadingInAChild(many);
+    ASSERT_GT(peak, 0);
+    EXPECT_LT(peak - before, long(kBinaryRereadAllowance) + (96L << 20))
+        << "peak " << peak << ", before " << before;
+
     const size_t fit = (kBinaryRereadAllowance + kPoints * 12) / (kPoints * 12);
     try {
         loadScene(many);
@@ -207,14 +216,6 @@ TEST_F(BinaryArrays, AnArrayReferredToManyTimesIsBounded) {
         EXPECT_EQ(e.path(), "/objects/" + std::to_string(fit) + "/vertices") << e.what();
         EXPECT_NE(e.reason().find("plus 64 MiB"), std::string::npos) << e.what();
     }
-
-    rusage self{};
-    ::getrusage(RUSAGE_SELF, &self);
-    const long before = self.ru_maxrss * 1024L;
-    const long peak = peakOfLoadingInAChild(many);
-    ASSERT_GT(peak, 0);
-    EXPECT_LT(peak - before, long(kBinaryRereadAllowance) + (96L << 20))
-        << "peak " << peak << ", before " << before;
 }
 
 } // namespace

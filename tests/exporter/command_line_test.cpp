@@ -1,5 +1,6 @@
 // `workbench export` as a separate process, with the Tallow plug-in loaded from its folder.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -279,8 +280,9 @@ TEST_F(CommandLine, ValuesPastTheFloatRangeAreRefusedAndNeverWritten) {
         if (name == "Tallow.log" || name == "ogre.log" || name == "reader.log")
             continue;
         if (entry.path().extension() == ".mesh") {
-            for (float value : vertexFloats(entry.path()))
-                ASSERT_TRUE(std::isfinite(value)) << name << ": " << value;
+            const std::vector<float> values = vertexFloats(entry.path());
+            EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }))
+                << name;
             continue;
         }
         const std::string text = readFile(entry.path());
