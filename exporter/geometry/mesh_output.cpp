@@ -49,9 +49,7 @@ const char* semanticName(Ogre::VertexElementSemantic semantic) {
     }
 }
 
-// Every float element of `data` (positions, normals, texture coordinates, the tangents built
-// into a texture set): a value past the float range after the transforms (a huge texture
-// coordinate makes an infinite tangent) would be written into the file, which no loader draws.
+// Every float element of `data`, `where` naming its submesh in the error.
 void requireFiniteVertices(const Ogre::VertexData* data, const std::string& where) {
     if (!data)
         return;
@@ -80,11 +78,14 @@ void requireFiniteVertices(const Ogre::VertexData* data, const std::string& wher
 
 } // namespace
 
-void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineContext& engine) {
+void requireFiniteVertexData(const Ogre::Mesh& mesh) {
     requireFiniteVertices(mesh.sharedVertexData, "");
     for (unsigned short i = 0; i < mesh.getNumSubMeshes(); ++i)
         if (const Ogre::SubMesh* sub = mesh.getSubMesh(i); !sub->useSharedVertices)
             requireFiniteVertices(sub->vertexData, " of submesh " + std::to_string(i));
+}
+
+void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineContext& engine) {
     // A manual mesh without loader: loading only marks it loaded, which the serializer expects.
     mesh.load();
     Ogre::MeshSerializer ownSerializer;

@@ -248,13 +248,6 @@ void MeshWeld::writeVertices(SubmeshBuild& build, const VertexCorners* corners) 
                 " is not finite after the transforms (" +
                 Ogre::StringConverter::toString(Ogre::Vector3(position.x, position.y, position.z)) + ")");
         }
-        // A host normal worked out from vertices near the float range can be NaN already.
-        if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z)) {
-            throw std::domain_error(
-                "mesh " + meshName_ + ": the normal of source vertex " + std::to_string(source) +
-                " is not finite (" +
-                Ogre::StringConverter::toString(Ogre::Vector3(normal.x, normal.y, normal.z)) + ")");
-        }
         for (float value : {position.x, position.y, position.z, normal.x, normal.z, -normal.y}) {
             *positionAndNormal++ = value;
         }
