@@ -64,7 +64,6 @@ public:
     // Charges `bytes` of `file` (which holds `fileSize` bytes) to the reference at `c`; fails at
     // c with the budget named when it is spent.
     void charge(const Cursor& c, const std::string& file, std::uint64_t fileSize, std::uint64_t bytes);
-    std::uint64_t bytesRead() const { return read_; }
 
 private:
     std::set<std::string> files_;
