@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 
 #include "exporter/frame/export_walk.h"
@@ -32,6 +33,26 @@ private:
     TriObject* tri_;
 };
 
+// The scene file links a mesh file only when there is one. With meshes off (the stored options
+// of a scene may say so) none is written: an earlier export's file is linked, but an entity
+// naming a file that is not there would make a loader refuse the whole scene, so the object
+// fails instead, named.
+bool meshFileToLink(INode& node, const ObjectNames& names, ExportLog* log) {
+    const ExportOptions& options = exportOptions();
+    if (options.has(ExportFlag::exportMeshes) || !options.has(ExportFlag::exportEntities))
+        return true;
+    const std::string path = exportFilePath(names.meshFileName);
+    if (std::filesystem::is_regular_file(path))
+        return true;
+    if (log)
+        log->recordFailure(node.GetName(), "mesh " + names.meshName +
+                                               ": meshes are not exported (the export options say so) and " +
+                                               path +
+                                               " is not there from an earlier export; its entity is "
+                                               "left out of the scene file");
+    return false;
+}
+
 void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* material, const ObjectNames& names,
                    const std::string& materialName, SceneFileWriter* writer, ExportLog* log) {
     if (!baseObject->CanConvertToType(TRIOBJ_CLASS_ID))
@@ -51,6 +72,9 @@ void exportNewMesh(INode* node, TimeValue time, Object* baseObject, Mtl* materia
         compiler.addDefaultMaterial(materialName, node->GetUnlitSwitch());
     feedMesh(compiler, mesh);
     compiler.compilemesh(exportFilePath(names.meshFileName));
+    // Instances of an object left out would link the missing file too: they fail on their own.
+    if (writer && !meshFileToLink(*node, names, log))
+        return;
     if (writer)
         writer->writeEntity(node, time, names.entityName, names.meshFileName, compiler.deformed());
     exportedObjects().add(baseObject, material, node);

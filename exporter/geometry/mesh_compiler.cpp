@@ -235,6 +235,7 @@ void MeshCompiler::buildSubmeshes() {
 }
 
 void MeshCompiler::writeFiles() {
+    requireFiniteVertexData(*mesh_);
     if (run_.options.compactBuffers) {
         compactVertexStreams(*mesh_, !skinned());
     }

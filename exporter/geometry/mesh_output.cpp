@@ -17,6 +17,7 @@
 #include <OgreSkeletonManager.h>
 #include <OgreSkeletonSerializer.h>
 #include <OgreStringConverter.h>
+#include <OgreSubMesh.h>
 
 #include "common/viewport_interface.h"
 #include "exporter/geometry/checked_file_stream.h"
@@ -27,6 +28,61 @@
 
 std::string siblingFile(const std::string& filePath, const std::string& bareName) {
     return (std::filesystem::path(filePath).parent_path() / sanitizeFileName(bareName)).string();
+}
+
+namespace {
+
+const char* semanticName(Ogre::VertexElementSemantic semantic) {
+    switch (semantic) {
+    case Ogre::VES_POSITION:
+        return "position";
+    case Ogre::VES_NORMAL:
+        return "normal";
+    case Ogre::VES_TEXTURE_COORDINATES:
+        return "texture coordinate or tangent";
+    case Ogre::VES_TANGENT:
+        return "tangent";
+    case Ogre::VES_BINORMAL:
+        return "binormal";
+    default:
+        return "vertex value";
+    }
+}
+
+// Every float element of `data`, `where` naming its submesh in the error.
+void requireFiniteVertices(const Ogre::VertexData* data, const std::string& where) {
+    if (!data)
+        return;
+    for (const Ogre::VertexElement& element : data->vertexDeclaration->getElements()) {
+        const Ogre::VertexElementType type = element.getType();
+        if (type < Ogre::VET_FLOAT1 || type > Ogre::VET_FLOAT4)
+            continue;
+        const unsigned short count = Ogre::VertexElement::getTypeCount(type);
+        const Ogre::HardwareVertexBufferSharedPtr buffer =
+            data->vertexBufferBinding->getBuffer(element.getSource());
+        Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+        const auto* base =
+            static_cast<const unsigned char*>(lock.pData) + data->vertexStart * buffer->getVertexSize();
+        for (size_t v = 0; v < data->vertexCount; ++v) {
+            float* values = nullptr;
+            element.baseVertexPointerToElement(const_cast<unsigned char*>(base + v * buffer->getVertexSize()),
+                                               &values);
+            for (unsigned short i = 0; i < count; ++i)
+                if (!std::isfinite(values[i]))
+                    throw std::domain_error(std::string("the ") + semanticName(element.getSemantic()) +
+                                            " of vertex " + std::to_string(v) + where + " is not finite (" +
+                                            Ogre::StringConverter::toString(values[i]) + ")");
+        }
+    }
+}
+
+} // namespace
+
+void requireFiniteVertexData(const Ogre::Mesh& mesh) {
+    requireFiniteVertices(mesh.sharedVertexData, "");
+    for (unsigned short i = 0; i < mesh.getNumSubMeshes(); ++i)
+        if (const Ogre::SubMesh* sub = mesh.getSubMesh(i); !sub->useSharedVertices)
+            requireFiniteVertices(sub->vertexData, " of submesh " + std::to_string(i));
 }
 
 void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineContext& engine) {

@@ -20,6 +20,13 @@ std::string siblingFile(const std::string& filePath, const std::string& bareName
 // the old file as it was.
 void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineContext& engine);
 
+// Throws std::domain_error naming the element, the vertex and its submesh when a float of the
+// mesh's vertex data is not finite: a position, a normal (the host's normal of a face near the
+// float range, a NaN specified normal), a texture coordinate or a tangent built from coordinates
+// near the float range. No loader draws such a vertex. Call it before the streams are compacted,
+// which would pack a NaN normal into integers.
+void requireFiniteVertexData(const Ogre::Mesh& mesh);
+
 // The same for `skeleton`, with engine's skeleton serializer (an own one when it has none). A
 // bone or animation key that is not finite throws std::domain_error naming it; nothing is written.
 void writeSkeletonFile(const Ogre::Skeleton& skeleton, const std::string& fileName,

@@ -92,11 +92,18 @@ TiXmlElement& SceneFileWriter::container(const char* name) {
     return appendElement(*root_, name);
 }
 
-TiXmlElement& SceneFileWriter::member(const char* containerName, const char* memberName, INode& node,
-                                      const std::string& name) {
-    TiXmlElement& e = appendElement(container(containerName), memberName);
-    e.SetAttribute("name", nameInFile(node, name));
+std::unique_ptr<TiXmlElement> SceneFileWriter::member(const char* memberName, INode& node,
+                                                      const std::string& name) {
+    placing_.clear();
+    auto e = std::make_unique<TiXmlElement>(memberName);
+    e->SetAttribute("name", nameInFile(node, name));
     return e;
+}
+
+void SceneFileWriter::attach(const char* containerName, std::unique_ptr<TiXmlElement> element) {
+    container(containerName).LinkEndChild(element.release());
+    written_.insert(placing_.begin(), placing_.end());
+    placing_.clear();
 }
 
 const std::string& SceneFileWriter::nameInFile(INode& node, const std::string& wanted) {
@@ -152,7 +159,10 @@ void SceneFileWriter::writeSceneSettings(const SceneSettings& s) {
 
 INode* SceneFileWriter::placedParent(INode& node) const {
     INode* parent = node.GetParentNode();
-    while (parent && !parent->IsRootNode() && !written_.count(parent))
+    const auto placed = [&](INode* n) {
+        return written_.count(n) || std::find(placing_.begin(), placing_.end(), n) != placing_.end();
+    };
+    while (parent && !parent->IsRootNode() && !placed(parent))
         parent = parent->GetParentNode();
     return parent && !parent->IsRootNode() ? parent : nullptr;
 }
@@ -172,7 +182,7 @@ void SceneFileWriter::writeTransform(TiXmlElement& e, INode& node, INode* parent
                        : parent       ? world * Inverse(parent->GetNodeTM(t))
                                       : world;
     writeEngineTransform(e, toEngineTransform(relative));
-    written_.insert(&node);
+    placing_.push_back(&node);
 }
 
 void SceneFileWriter::writeEngineTransform(TiXmlElement& e, const EngineTransform& local) {
@@ -238,7 +248,8 @@ void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& e
     if (!object || object->ClassID() == TARGET_CLASS_ID)
         return;
 
-    TiXmlElement& e = member("entities", "entity", *node, entityName);
+    std::unique_ptr<TiXmlElement> entry = member("entity", *node, entityName);
+    TiXmlElement& e = *entry;
     setTrueFalse(e, "hidden", node->IsHidden());
     // The mesh file was written under its sanitised name; the link must name that file.
     e.SetAttribute("filename", sanitizeFileName(meshFileName));
@@ -248,16 +259,18 @@ void SceneFileWriter::writeEntity(INode* node, TimeValue t, const std::string& e
     if (skinned) {
         writeEngineTransform(e, EngineTransform{toOgrePosition(node->GetNodeTM(t).GetTrans()),
                                                 Ogre::Quaternion::IDENTITY, Ogre::Vector3::UNIT_SCALE});
-        return;
+    } else {
+        writeTransform(e, *node, parent, t);
+        writeAnimations(e, *node, parent);
     }
-    writeTransform(e, *node, parent, t);
-    writeAnimations(e, *node, parent);
+    attach("entities", std::move(entry));
 }
 
 void SceneFileWriter::writeCamera(INode* node, TimeValue t) {
     if (!node)
         return;
-    TiXmlElement& e = member("cameras", "camera", *node, node->GetName());
+    std::unique_ptr<TiXmlElement> entry = member("camera", *node, node->GetName());
+    TiXmlElement& e = *entry;
     INode* parent = writeParent(e, *node);
     auto* camera = dynamic_cast<GenCamera*>(node->EvalWorldState(t).obj);
     CameraState state;
@@ -273,12 +286,14 @@ void SceneFileWriter::writeCamera(INode* node, TimeValue t) {
     }
     writeTarget(e, *node, t);
     writeAnimations(e, *node, parent);
+    attach("cameras", std::move(entry));
 }
 
 void SceneFileWriter::writeLight(INode* node, TimeValue t) {
     if (!node)
         return;
-    TiXmlElement& e = member("lights", "light", *node, node->GetName());
+    std::unique_ptr<TiXmlElement> entry = member("light", *node, node->GetName());
+    TiXmlElement& e = *entry;
     INode* parent = writeParent(e, *node);
     auto* light = dynamic_cast<GenLight*>(node->EvalWorldState(t).obj);
     LightState state;
@@ -308,4 +323,5 @@ void SceneFileWriter::writeLight(INode* node, TimeValue t) {
     }
     writeTarget(e, *node, t);
     writeAnimations(e, *node, parent);
+    attach("lights", std::move(entry));
 }

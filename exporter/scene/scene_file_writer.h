@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/animation_clip.h"
 #include "exporter/scene/local_transform.h"
@@ -64,13 +65,17 @@ public:
 
 private:
     TiXmlElement& container(const char* name);
-    // A new member element of the container, named with the node's name in the file.
-    TiXmlElement& member(const char* containerName, const char* memberName, INode& node,
-                         const std::string& name);
+    // A new member element, named with the node's name in the file, not yet in the document:
+    // attach() puts it into its container once it is whole, so that an entry refused half way
+    // (a value past the float range) leaves nothing of itself in the file.
+    std::unique_ptr<TiXmlElement> member(const char* memberName, INode& node, const std::string& name);
+    // Appends the finished `element` to the container, and counts the nodes it places as written.
+    void attach(const char* containerName, std::unique_ptr<TiXmlElement> element);
     // The node's name in the file: `wanted` when no other node has it, else the first free
     // wanted + "_2", "_3"...; the same for the node every time it is asked.
     const std::string& nameInFile(INode& node, const std::string& wanted);
-    // The nearest ancestor of node already in the file; null for none (the scene root).
+    // The nearest ancestor of node already in the file or in the entry being built; null for
+    // none (the scene root).
     INode* placedParent(INode& node) const;
     // Names node's placed parent on `e`, if it has one, and returns it.
     INode* writeParent(TiXmlElement& e, INode& node);
@@ -92,6 +97,8 @@ private:
     TiXmlElement* root_;
     // Every node written so far as an entity, camera, light or target.
     std::set<INode*> written_;
+    // The nodes the entry being built places; written once it is attached.
+    std::vector<INode*> placing_;
     std::map<INode*, std::string> namesInFile_;
     std::set<std::string> takenNames_;
 };

@@ -139,19 +139,20 @@ TEST_F(ExportReport, SaysWhatTheWrittenFilesHold) {
     EXPECT_EQ(stages, (std::vector<std::string>{"load", "export", "dotscene"}));
 }
 
-// Without "Export Meshes" the scene file names meshes that are not there: the report says so
-// with empty entities.
-TEST_F(ExportReport, EntitiesWithoutMeshFilesHaveNoSubmeshes) {
+// Without "Export Meshes" the scene file links the mesh files an earlier export left: the
+// report describes what they hold, and does not count them among the files of this run.
+TEST_F(ExportReport, EntitiesLinkTheMeshFilesOfAnEarlierRun) {
+    exportWithReport(fs::path(SAMPLES_DIR) / "courtyard.json", "");
     const json report = exportWithReport(fs::path(SAMPLES_DIR) / "courtyard.json", "--no-export-meshes");
     int entities = 0;
     for (const json& object : report["objects"])
         if (object["kind"] == "entity") {
             ++entities;
-            EXPECT_TRUE(object["submeshes"].empty()) << object;
-            EXPECT_TRUE(object["files"].empty()) << object;
-            EXPECT_TRUE(object["bounds"].is_null()) << object;
+            EXPECT_FALSE(object["submeshes"].empty()) << object;
         }
     EXPECT_EQ(entities, 6);
+    for (const json& file : report["files"])
+        EXPECT_EQ(file["name"].get<std::string>().find(".mesh"), std::string::npos) << file;
 }
 
 // The sample without its texture beside it: the warning names the object, the material and

@@ -5,6 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "workbench/document/binary_sidecar.h"
 #include "workbench/document/scene_document.h"
@@ -145,6 +150,72 @@ TEST_F(BinaryArrays, DamagedReferencesAreRefused) {
                   "/nodes/0/object/maps/0/faces");
     expectRefused([&](J& d) { oneFewer(d["nodes"][0]["object"]["normals"]["normals"]); },
                   "/nodes/0/object/normals/faces");
+}
+
+// The largest resident size, in bytes, of a child process that loads `path`: 0 when the child
+// did not end normally.
+long peakOfLoadingInAChild(const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            loadScene(path);
+        } catch (const DocumentError&) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 0;
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+// A small document that refers to one 1 MiB array 300 times would decode 300 MiB; it is
+// refused at the reference that reads more than the binary file holds plus the allowance, and
+// loading it never holds more than about that much. A few references to one array still load.
+TEST_F(BinaryArrays, AnArrayReferredToManyTimesIsBounded) {
+    constexpr size_t kPoints = (1u << 20) / 12;
+    {
+        std::vector<float> words(3 * kPoints, 0.5f);
+        std::ofstream(dir_ / "shared.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(words.data()),
+                   static_cast<std::streamsize>(words.size() * 4));
+    }
+    const auto document = [&](int references) {
+        nlohmann::json doc = {
+            {"format", "workbench-scene"}, {"version", 1}, {"objects", nlohmann::json::array()}};
+        for (int i = 0; i < references; ++i)
+            doc["objects"].push_back(
+                {{"id", "o" + std::to_string(i)},
+                 {"kind", "mesh"},
+                 {"vertices", {{"binary", "shared.bin"}, {"offset", 0}, {"count", kPoints}}},
+                 {"faces", nlohmann::json::array()}});
+        return doc;
+    };
+
+    const std::string few = (dir_ / "few.json").string();
+    EXPECT_GE(readScene(document(3), few)->owned().size(), 3u);
+
+    const std::string many = (dir_ / "many.json").string();
+    std::ofstream(many) << document(300).dump();
+    // Measured first, in a child: a load in this process would raise the peak the child starts from.
+    rusage self{};
+    ::getrusage(RUSAGE_SELF, &self);
+    const long before = self.ru_maxrss * 1024L;
+    const long peak = peakOfLoadingInAChild(many);
+    ASSERT_GT(peak, 0);
+    EXPECT_LT(peak - before, long(kBinaryRereadAllowance) + (96L << 20))
+        << "peak " << peak << ", before " << before;
+
+    const size_t fit = (kBinaryRereadAllowance + kPoints * 12) / (kPoints * 12);
+    try {
+        loadScene(many);
+        ADD_FAILURE() << "300 references to one array loaded";
+    } catch (const DocumentError& e) {
+        EXPECT_EQ(e.path(), "/objects/" + std::to_string(fit) + "/vertices") << e.what();
+        EXPECT_NE(e.reason().find("plus 64 MiB"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace

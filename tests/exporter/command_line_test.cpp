@@ -1,5 +1,7 @@
 // `workbench export` as a separate process, with the Tallow plug-in loaded from its folder.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +13,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <OGRE/OgreDataStream.h>
+#include <OGRE/OgreHardwareBuffer.h>
+#include <OGRE/OgreMesh.h>
+#include <OGRE/OgreMeshManager.h>
+#include <OGRE/OgreMeshSerializer.h>
+#include <OGRE/OgreSubMesh.h>
+
 #include "export_support.h"
+#include "exporter/frame/engine_objects.h"
 
 namespace exporter_test {
 namespace {
@@ -120,6 +130,33 @@ TEST_F(CommandLine, AnObjectThatFailsIsNamedAndFailsTheRun) {
         EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / file)) << file;
 }
 
+// Stored export options without meshes (the entities on) wrote no mesh file while the scene
+// file still linked one, and the run said nothing: a loader then refused the whole scene. An
+// earlier export's file is still linked; an object without one fails, named, and its entity
+// is left out.
+TEST_F(CommandLine, StoredOptionsWithoutMeshesLinkOnlyMeshesThatAreThere) {
+    const std::string triangle =
+        R"({"kind": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "faces": [{"v": [0, 1, 2]}]})";
+    // The scene's defaults without the meshes bit.
+    std::ofstream(dir_ / "nomesh.json")
+        << R"({"format": "workbench-scene", "version": 1,
+        "root": {"user_properties": {"_TL_SETTINGS": "1,1,1,1,2,1,30720,"}},
+        "nodes": [{"name": "Kept", "object": )"
+        << triangle << R"(}, {"name": "Lost", "object": )" << triangle << "}]}";
+    std::ofstream(dir_ / "out" / "Kept.mesh") << "an earlier export";
+    ProcessRun r =
+        workbench("export " + quoted(dir_ / "nomesh.json") + " " + quoted(dir_ / "out" / "nomesh.osm"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("1 object(s) failed:\nLost: mesh Lost_mesh: meshes are not exported"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "Lost.mesh"));
+    EXPECT_EQ(readFile(dir_ / "out" / "Kept.mesh"), "an earlier export");
+    const std::string osm = readFile(dir_ / "out" / "nomesh.osm");
+    EXPECT_NE(osm.find("filename=\"Kept.mesh\""), std::string::npos) << osm;
+    EXPECT_EQ(osm.find("Lost"), std::string::npos) << osm;
+}
+
 // A second export into a folder that a run is writing into refuses at once and writes nothing
 // there; the run that holds the folder is stood in for by the test's own lock on it.
 TEST_F(CommandLine, ASecondExportIntoABusyFolderRefuses) {
@@ -156,32 +193,98 @@ TEST_F(CommandLine, TemporariesOfAKilledExportAreClearedByTheNextRun) {
         << r.out;
 }
 
+// Every float of the vertex data of a mesh file (positions, normals, texture coordinates,
+// tangents) as the engine reads it.
+std::vector<float> vertexFloats(const std::filesystem::path& file) {
+    EngineObjects engine((file.parent_path() / "reader.log").string());
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().createManual("read", "General");
+    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(new std::ifstream(file, std::ios::binary)));
+    Ogre::MeshSerializer().importMesh(stream, mesh.get());
+    std::vector<const Ogre::VertexData*> all = {mesh->sharedVertexData};
+    for (const Ogre::SubMesh* sub : mesh->getSubMeshes())
+        all.push_back(sub->useSharedVertices ? nullptr : sub->vertexData);
+    std::vector<float> values;
+    for (const Ogre::VertexData* data : all) {
+        if (!data)
+            continue;
+        for (const Ogre::VertexElement& e : data->vertexDeclaration->getElements()) {
+            if (e.getType() < Ogre::VET_FLOAT1 || e.getType() > Ogre::VET_FLOAT4)
+                continue;
+            const Ogre::HardwareVertexBufferSharedPtr buffer =
+                data->vertexBufferBinding->getBuffer(e.getSource());
+            Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
+            for (size_t v = 0; v < data->vertexCount; ++v) {
+                float* p = nullptr;
+                e.baseVertexPointerToElement(
+                    static_cast<unsigned char*>(lock.pData) + v * buffer->getVertexSize(), &p);
+                values.insert(values.end(), p, p + Ogre::VertexElement::getTypeCount(e.getType()));
+            }
+        }
+    }
+    mesh.reset();
+    Ogre::MeshManager::getSingleton().remove("read", "General");
+    return values;
+}
+
 // Finite values that overflow on their way through the transforms: each object is refused with
-// its name and the value, the export never aborts, and no file holds an infinity.
+// its name and the value, or written right, the export never aborts, and no file holds an
+// infinity or a NaN: not the scene file, not a mesh's positions, normals or tangents.
 TEST_F(CommandLine, ValuesPastTheFloatRangeAreRefusedAndNeverWritten) {
     const std::string triangle =
         R"({"kind": "mesh", "vertices": [[0, 0, 0], [10, 0, 0], [0, 10, 0]], "faces": [{"v": [0, 1, 2]}]})";
-    std::ofstream(dir_ / "huge.json") << R"({"format": "workbench-scene", "version": 1, "nodes": [
-        {"name": "Fine", "object": )" << triangle
-                                      << R"(},
-        {"name": "Far", "object": )" << triangle
-                                      << R"(, "offset": {"scale": [1e38, 1e38, 1e38]}},
-        {"name": "Base", "position": [3e38, 0, 0]},
-        {"name": "Drift", "parent": 2, "position": [3e38, 0, 0], "object": )"
-                                      << triangle << R"(}
-    ]})";
+    const std::string small =
+        R"({"kind": "mesh", "vertices": [[0, 0, 0], [1e-10, 0, 0], [0, 1e-10, 0]], "faces": [{"v": [0, 1, 2]}]})";
+    const std::string farCorners =
+        R"({"kind": "mesh", "vertices": [[0, 0, 0], [3e38, 0, 0], [0, 3e38, 0]], "faces": [{"v": [0, 1, 2],
+            "smoothing": 1}]})";
+    const std::string farUVs =
+        R"({"kind": "mesh", "vertices": [[0, 0, 0], [10, 0, 0], [0, 10, 0]], "faces": [{"v": [0, 1, 2]}],
+            "maps": [{"channel": 1, "vertices": [[0, 0, 0], [3e38, 0, 0], [0, -3e38, 0]],
+                      "faces": [[0, 1, 2]]}]})";
+    const struct {
+        const char* node;
+        std::string members;
+        bool refused; // else written, whole and finite
+    } cases[] = {
+        {"Fine", R"("object": )" + triangle, false},
+        {"Far", R"("object": )" + triangle + R"(, "offset": {"scale": [1e38, 1e38, 1e38]})", true},
+        {"Drift", R"("parent": 0, "position": [3e38, 0, 0], "object": )" + triangle, true},
+        // Normals through a scale whose cofactors pass the float range: the normals come out
+        // right (they were NaN).
+        {"Wide", R"("object": )" + small + R"(, "offset": {"scale": [1e20, 1e20, 1e20]})", false},
+        // The host's own normal of a face this big is not a number.
+        {"Vast", R"("object": )" + farCorners, true},
+        // Tangents made from texture coordinates near the float range are not numbers.
+        {"Stretched", R"("user_properties": {"TANGENTVECTORS": 1}, "object": )" + farUVs, true},
+    };
+    std::string nodes = R"({"name": "Base", "position": [3e38, 0, 0]})";
+    for (const auto& c : cases)
+        nodes += std::string(",\n{\"name\": \"") + c.node + "\", " + c.members + "}";
+    std::ofstream(dir_ / "huge.json")
+        << R"({"format": "workbench-scene", "version": 1, "nodes": [)" << nodes << "]}";
     ProcessRun r =
         workbench("export " + quoted(dir_ / "huge.json") + " " + quoted(dir_ / "out" / "huge.osm"));
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_NE(r.err.find("object(s) failed:"), std::string::npos) << r.err;
-    for (const char* node : {"\nFar: ", "\nDrift: "})
-        EXPECT_NE(r.err.find(node), std::string::npos) << node << "\n" << r.err;
+    for (const auto& c : cases) {
+        EXPECT_EQ(r.err.find("\n" + std::string(c.node) + ": ") != std::string::npos, c.refused)
+            << c.node << "\n"
+            << r.err;
+        if (!c.refused) {
+            EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / (std::string(c.node) + ".mesh"))) << c.node;
+        }
+    }
     EXPECT_NE(r.err.find("not finite"), std::string::npos) << r.err;
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "out" / "Fine.mesh"));
     for (const auto& entry : std::filesystem::directory_iterator(dir_ / "out")) {
         const std::string name = entry.path().filename().string();
-        if (name == "Tallow.log" || name == "ogre.log")
+        if (name == "Tallow.log" || name == "ogre.log" || name == "reader.log")
             continue;
+        if (entry.path().extension() == ".mesh") {
+            const std::vector<float> values = vertexFloats(entry.path());
+            EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); }))
+                << name;
+            continue;
+        }
         const std::string text = readFile(entry.path());
         EXPECT_EQ(text.find("inf"), std::string::npos) << name;
         EXPECT_EQ(text.find("nan"), std::string::npos) << name;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -63,6 +64,9 @@ struct WeldingCase {
     bool multiMaterial = false;
     // The host draws the mesh as finite triangles the file can be checked against.
     bool drawable = true;
+    // Every value is finite; otherwise both weldings give the same vertices and no file is
+    // written, since no file holds a value that is not finite.
+    bool finite = true;
 };
 
 void PrintTo(const WeldingCase& c, std::ostream* os) {
@@ -122,7 +126,7 @@ const WeldingCase kCases[] = {
          m.specifiedNormals.normals[7].y = std::numeric_limits<float>::quiet_NaN();
          return m;
      },
-     false, false, false},
+     false, false, false, false},
     // Seams in the last float of each corner layout alone: corners that agree in every other
     // float must still stay apart.
     {"NormalZSeamWithoutColoursOrTextures",
@@ -181,8 +185,13 @@ TEST_P(VertexWelding, GivesTheFileComparingGives) {
     const CompileResult byVertex = compile(node);
     const std::string written = readFile(byVertex.path);
     const CompileResult byComparing = compile(node, Welding::byComparing);
-    ASSERT_FALSE(written.empty());
     EXPECT_EQ(byVertex.vertexCounts, byComparing.vertexCounts);
+    if (!c.finite) {
+        EXPECT_FALSE(std::filesystem::exists(byComparing.path));
+        EXPECT_NE(logText().find("is not finite ("), std::string::npos) << logText();
+        return;
+    }
+    ASSERT_FALSE(written.empty());
     EXPECT_TRUE(written == readFile(byComparing.path)) << "the two weldings wrote different files";
     if (c.multiMaterial) {
         EXPECT_EQ(byVertex.vertexCounts.size(), 2u);
@@ -205,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Meshes, VertexWelding, ::testing::ValuesIn(kCases),
                              return std::string(c.param.name);
                          });
 
-// A NaN never equals itself: every corner holding one stays a vertex of its own.
+// A NaN never equals itself: every corner holding one stays a vertex of its own (and the file,
+// which would hold the NaN, is not written).
 TEST_F(FileExportTest, CornersWithNaNNeverWeld) {
     Mesh host = gridMesh(2);
     specifyNormalsPerVertex(host);

@@ -2,6 +2,7 @@
 // workbench exports it, the engine reads the written files back.
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <vector>
@@ -259,6 +260,39 @@ TEST_F(ExportFault, MirroredBoxesFaceOutwards) {
         EXPECT_EQ(trianglesFacingInwards(*entity, total), 0) << entity->getName() << " of " << total;
         EXPECT_EQ(total, 12) << entity->getName();
     }
+}
+
+// Entries refused for a value past the float range (a camera, a light and a mesh's entity each
+// placed at 6e38 by a parent at 3e38) were left half written in the scene file: an element
+// without its position, which the loader refuses. The run still fails and names them, and the
+// file it writes is whole and loads, without them and with the rest.
+TEST_F(ExportFault, EntriesRefusedForOverflowLeaveNothingInTheSceneFile) {
+    const fs::path folder = fs::path(::testing::TempDir()) / "fault_overflowing_entries";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string triangle =
+        R"({"kind": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "faces": [{"v": [0, 1, 2]}]})";
+    std::ofstream(folder / "far.json") << R"({"format": "workbench-scene", "version": 1, "nodes": [
+        {"name": "Fine", "object": )" << triangle
+                                       << R"(},
+        {"name": "Base", "position": [3e38, 0, 0]},
+        {"name": "FarCamera", "parent": 1, "position": [3e38, 0, 0], "object": {"kind": "camera"}},
+        {"name": "FarLight", "parent": 1, "position": [3e38, 0, 0], "object": {"kind": "light"}},
+        {"name": "FarMesh", "parent": 1, "position": [3e38, 0, 0], "object": )"
+                                       << triangle << R"(}
+    ]})";
+    const fs::path osm = folder / "far.osm";
+    output = runWorkbench("export '" + (folder / "far.json").string() + "' '" + osm.string() + "'");
+    EXPECT_EQ(output.code, 1) << output.output;
+    for (const char* node : {"\nFarCamera: ", "\nFarLight: ", "\nFarMesh: "})
+        EXPECT_NE(output.output.find(node), std::string::npos) << node << output.output;
+
+    const sceneloader::LoadedScene loaded = sceneloader::loadScene(osm.string(), *scene);
+    const sceneloader::SceneDescription& d = loaded.description;
+    EXPECT_TRUE(d.cameras.empty()) << readFile(osm);
+    ASSERT_EQ(d.entities.size(), 1u) << readFile(osm);
+    EXPECT_EQ(d.entities[0].node.name, "Fine");
+    EXPECT_TRUE(d.lights.empty()) << readFile(osm);
 }
 
 } // namespace

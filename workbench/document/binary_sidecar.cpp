@@ -96,7 +96,7 @@ struct BinaryArray {
     std::uint64_t items = 0;
 };
 
-BinaryArray openBinaryArray(const Cursor& c, std::size_t wordsPerItem) {
+BinaryArray openBinaryArray(const Cursor& c, std::size_t wordsPerItem, BinaryReadBudget& budget) {
     if (!c.has("binary"))
         c.fail("expected an array or a binary reference (\"binary\", \"offset\", \"count\")");
     c.allowOnly({"binary", "offset", "count"});
@@ -115,6 +115,7 @@ BinaryArray openBinaryArray(const Cursor& c, std::size_t wordsPerItem) {
         c["count"].fail(std::to_string(items) + " items of " + std::to_string(wordsPerItem * 4) +
                         " bytes at offset " + std::to_string(offset) + " run past the end of " + name + " (" +
                         std::to_string(size) + " bytes)");
+    budget.charge(c, path.lexically_normal().string(), size, bytes);
 
     BinaryArray array{path, std::ifstream(path, std::ios::binary), items};
     array.in.seekg(static_cast<std::streamoff>(offset));
@@ -131,18 +132,31 @@ void readWords(const Cursor& c, BinaryArray& array, std::uint32_t* words, std::s
 
 } // namespace
 
-void detail::readBinaryInto(const Cursor& c, std::size_t wordsPerItem,
+void BinaryReadBudget::charge(const Cursor& c, const std::string& file, std::uint64_t fileSize,
+                              std::uint64_t bytes) {
+    if (files_.insert(file).second)
+        granted_ += fileSize;
+    if (bytes > granted_ - read_)
+        c.fail("the binary arrays of this document would read " + std::to_string(read_ + bytes) +
+               " bytes, more than the " + std::to_string(granted_ - kBinaryRereadAllowance) +
+               " bytes of their binary files plus " + std::to_string(kBinaryRereadAllowance >> 20) +
+               " MiB: an array is referred to too many times");
+    read_ += bytes;
+}
+
+void detail::readBinaryInto(const Cursor& c, std::size_t wordsPerItem, BinaryReadBudget& budget,
                             const std::function<std::uint32_t*(std::size_t count)>& storage) {
-    BinaryArray array = openBinaryArray(c, wordsPerItem);
+    BinaryArray array = openBinaryArray(c, wordsPerItem, budget);
     const auto items = static_cast<std::size_t>(array.items);
     readWords(c, array, storage(items), items * wordsPerItem);
 }
 
 void readBinaryBlocks(
-    const Cursor& c, std::size_t wordsPerItem, const std::function<void(std::size_t count)>& start,
+    const Cursor& c, std::size_t wordsPerItem, BinaryReadBudget& budget,
+    const std::function<void(std::size_t count)>& start,
     const std::function<void(const std::uint32_t* words, std::size_t first, std::size_t count)>& take) {
     constexpr std::size_t kBlockItems = 16384;
-    BinaryArray array = openBinaryArray(c, wordsPerItem);
+    BinaryArray array = openBinaryArray(c, wordsPerItem, budget);
     const auto items = static_cast<std::size_t>(array.items);
     start(items);
     std::vector<std::uint32_t> block(std::min(items, kBlockItems) * wordsPerItem);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -50,6 +51,26 @@ private:
     std::uint64_t offset_ = 0;
 };
 
+// Bytes the binary references of one document may read beyond the sizes of the binary files they
+// name: an array may be referred to more than once, but a small document cannot make every
+// reference to one big array decode a copy of its own (300 references to 8 MB, 2.4 GB).
+constexpr std::uint64_t kBinaryRereadAllowance = 64ull << 20;
+
+// What the binary references of one document have read so far. Each reference is charged
+// before its words are read; the document fails at the reference that would read more than the
+// distinct binary files it names hold, plus kBinaryRereadAllowance.
+class BinaryReadBudget {
+public:
+    // Charges `bytes` of `file` (which holds `fileSize` bytes) to the reference at `c`; fails at
+    // c with the budget named when it is spent.
+    void charge(const Cursor& c, const std::string& file, std::uint64_t fileSize, std::uint64_t bytes);
+
+private:
+    std::set<std::string> files_;
+    std::uint64_t granted_ = kBinaryRereadAllowance;
+    std::uint64_t read_ = 0;
+};
+
 // A binary reference is an object where the plain form has an array.
 inline bool isBinaryReference(const Cursor& c) {
     return c.json().is_object();
@@ -58,27 +79,32 @@ inline bool isBinaryReference(const Cursor& c) {
 // The binary array `c` refers to, wordsPerItem words per item, block by block: start gets the
 // item count, then take each block's words with the index of its first item, in order, so that
 // a big array that is converted item by item is never held twice. The reference is checked
-// against the file's size before anything is called; faults fail at `c` with the binary file
-// named.
+// against the file's size and charged to `budget` before anything is called; faults fail at `c`
+// with the binary file named.
 void readBinaryBlocks(
-    const Cursor& c, std::size_t wordsPerItem, const std::function<void(std::size_t count)>& start,
+    const Cursor& c, std::size_t wordsPerItem, BinaryReadBudget& budget,
+    const std::function<void(std::size_t count)>& start,
     const std::function<void(const std::uint32_t* words, std::size_t first, std::size_t count)>& take);
 
 // The same straight into `items`, whose element must be wordsPerItem 32-bit words with nothing
 // between them (a point of three floats, a corner triple), so that nothing is copied twice.
-template <typename T> void readBinaryItems(const Cursor& c, std::size_t wordsPerItem, std::vector<T>& items);
+template <typename T>
+void readBinaryItems(const Cursor& c, std::size_t wordsPerItem, BinaryReadBudget& budget,
+                     std::vector<T>& items);
 
 namespace detail {
-// Checks the reference, then reads its words into storage(count).
-void readBinaryInto(const Cursor& c, std::size_t wordsPerItem,
+// Checks the reference and charges it, then reads its words into storage(count).
+void readBinaryInto(const Cursor& c, std::size_t wordsPerItem, BinaryReadBudget& budget,
                     const std::function<std::uint32_t*(std::size_t count)>& storage);
 } // namespace detail
 
-template <typename T> void readBinaryItems(const Cursor& c, std::size_t wordsPerItem, std::vector<T>& items) {
+template <typename T>
+void readBinaryItems(const Cursor& c, std::size_t wordsPerItem, BinaryReadBudget& budget,
+                     std::vector<T>& items) {
     static_assert(std::is_trivially_copyable<T>::value, "items are read as raw words");
     if (sizeof(T) != wordsPerItem * 4)
         c.fail("an item of this array is not " + std::to_string(wordsPerItem) + " words");
-    detail::readBinaryInto(c, wordsPerItem, [&](std::size_t count) {
+    detail::readBinaryInto(c, wordsPerItem, budget, [&](std::size_t count) {
         items.resize(count);
         return reinterpret_cast<std::uint32_t*>(items.data());
     });

@@ -17,18 +17,18 @@ std::string itemName(const char* what, size_t i) {
 
 } // namespace
 
-std::vector<Point3> readBinaryPoints(const Cursor& c) {
+std::vector<Point3> readBinaryPoints(const Cursor& c, BinaryReadBudget& budget) {
     std::vector<Point3> points;
-    readBinaryItems(c, 3, points);
+    readBinaryItems(c, 3, budget, points);
     for (size_t i = 0; i < points.size(); ++i)
         if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z))
             c.fail(itemName("point", i) + "not a finite number");
     return points;
 }
 
-std::vector<TVFace> readBinaryCorners(const Cursor& c, size_t count) {
+std::vector<TVFace> readBinaryCorners(const Cursor& c, size_t count, BinaryReadBudget& budget) {
     std::vector<TVFace> faces;
-    readBinaryItems(c, 3, faces);
+    readBinaryItems(c, 3, budget, faces);
     for (size_t i = 0; i < faces.size(); ++i)
         for (size_t k = 0; k < 3; ++k)
             if (faces[i].t[k] >= count)
@@ -37,10 +37,10 @@ std::vector<TVFace> readBinaryCorners(const Cursor& c, size_t count) {
     return faces;
 }
 
-void readBinaryFaces(const Cursor& c, Mesh& mesh) {
+void readBinaryFaces(const Cursor& c, Mesh& mesh, BinaryReadBudget& budget) {
     const size_t nv = static_cast<size_t>(mesh.getNumVerts());
     readBinaryBlocks(
-        c, 6, [&](size_t count) { mesh.setNumFaces(static_cast<int>(count)); },
+        c, 6, budget, [&](size_t count) { mesh.setNumFaces(static_cast<int>(count)); },
         [&](const std::uint32_t* words, size_t first, size_t count) {
             for (size_t i = first; i < first + count; ++i) {
                 const std::uint32_t* w = &words[(i - first) * 6];

@@ -13,11 +13,12 @@
 
 namespace workbench {
 
-std::vector<Point3> readBinaryPoints(const Cursor& c);
+// Each read is charged to `budget`, the document's (binary_sidecar.h).
+std::vector<Point3> readBinaryPoints(const Cursor& c, BinaryReadBudget& budget);
 // Corner triples whose indices lie below `count`.
-std::vector<TVFace> readBinaryCorners(const Cursor& c, size_t count);
+std::vector<TVFace> readBinaryCorners(const Cursor& c, size_t count, BinaryReadBudget& budget);
 // Sets the mesh's faces; their vertex indices must lie below the mesh's vertex count.
-void readBinaryFaces(const Cursor& c, Mesh& mesh);
+void readBinaryFaces(const Cursor& c, Mesh& mesh, BinaryReadBudget& budget);
 
 nlohmann::json binaryPoints(const std::vector<Point3>& points, SidecarWriter& sidecar);
 nlohmann::json binaryCorners(const std::vector<TVFace>& corners, SidecarWriter& sidecar);

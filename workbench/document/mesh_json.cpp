@@ -37,18 +37,18 @@ json corners(const TVFace& f) {
     return json::array({f.t[0], f.t[1], f.t[2]});
 }
 
-std::vector<Point3> points(const Cursor& c) {
+std::vector<Point3> points(const Cursor& c, BinaryReadBudget& budget) {
     if (isBinaryReference(c))
-        return readBinaryPoints(c);
+        return readBinaryPoints(c, budget);
     std::vector<Point3> out(c.size());
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = c[i].point3();
     return out;
 }
 
-std::vector<TVFace> cornerList(const Cursor& c, size_t count) {
+std::vector<TVFace> cornerList(const Cursor& c, size_t count, BinaryReadBudget& budget) {
     if (isBinaryReference(c))
-        return readBinaryCorners(c, count);
+        return readBinaryCorners(c, count, budget);
     std::vector<TVFace> out(c.size());
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = corners(c[i], count);
@@ -109,12 +109,12 @@ json cornerList(const std::vector<TVFace>& list, SidecarWriter* sidecar) {
 
 } // namespace
 
-void readMesh(const Cursor& c, Mesh& mesh) {
-    mesh.verts = points(c["vertices"]);
+void readMesh(const Cursor& c, Mesh& mesh, BinaryReadBudget& budget) {
+    mesh.verts = points(c["vertices"], budget);
     mesh.InvalidateGeomCache();
     const Cursor faces = c["faces"];
     if (isBinaryReference(faces))
-        readBinaryFaces(faces, mesh);
+        readBinaryFaces(faces, mesh, budget);
     else
         readPlainFaces(faces, mesh);
     const size_t nf = static_cast<size_t>(mesh.getNumFaces());
@@ -134,8 +134,8 @@ void readMesh(const Cursor& c, Mesh& mesh) {
             given[channel + NUM_HIDDENMAPS] = true;
             const Cursor mv = mc["vertices"];
             const Cursor mf = mc["faces"];
-            std::vector<Point3> tv = points(mv);
-            std::vector<TVFace> tf = cornerList(mf, tv.size());
+            std::vector<Point3> tv = points(mv, budget);
+            std::vector<TVFace> tf = cornerList(mf, tv.size(), budget);
             if (tf.size() != nf)
                 mf.fail("a map channel needs one face per mesh face (" + std::to_string(nf) + "), found " +
                         std::to_string(tf.size()));
@@ -151,8 +151,8 @@ void readMesh(const Cursor& c, Mesh& mesh) {
         nc.allowOnly({"normals", "faces"});
         const Cursor list = nc["normals"];
         const Cursor nfaces = nc["faces"];
-        std::vector<Point3> normals = points(list);
-        std::vector<TVFace> normalFaces = cornerList(nfaces, normals.size());
+        std::vector<Point3> normals = points(list, budget);
+        std::vector<TVFace> normalFaces = cornerList(nfaces, normals.size(), budget);
         if (normalFaces.size() != nf)
             nfaces.fail("specified normals need one face per mesh face (" + std::to_string(nf) + "), found " +
                         std::to_string(normalFaces.size()));

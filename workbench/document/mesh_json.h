@@ -10,8 +10,8 @@
 namespace workbench {
 
 // Reads the mesh members of an object ("vertices", "faces", "maps", "normals"), each array in
-// its plain form or as a binary reference.
-void readMesh(const Cursor& c, Mesh& mesh);
+// its plain form or as a binary reference; binary reads are charged to `budget`, the document's.
+void readMesh(const Cursor& c, Mesh& mesh, BinaryReadBudget& budget);
 // Writes them into `out`; a mesh above kBinaryMeshThreshold puts its arrays into `sidecar` when
 // one is given (null: always the plain form).
 void writeMesh(const Mesh& mesh, nlohmann::json& out, SidecarWriter* sidecar = nullptr);

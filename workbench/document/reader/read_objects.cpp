@@ -146,13 +146,13 @@ Object* createObject(ReaderContext& ctx, const Cursor& c) {
     if (kind == "mesh") {
         c.allowOnly({"id", "kind", "vertices", "faces", "maps", "normals"});
         auto* m = ctx.scene.add<MeshObject>();
-        readMesh(c, m->GetMesh());
+        readMesh(c, m->GetMesh(), ctx.binaryBudget);
         return m;
     }
     if (kind == "primitive") {
         c.allowOnly({"id", "kind", "vertices", "faces", "maps", "normals"});
         auto* p = ctx.scene.add<PrimitiveObject>();
-        readMesh(c, p->shape);
+        readMesh(c, p->shape, ctx.binaryBudget);
         return p;
     }
     if (kind == "camera")

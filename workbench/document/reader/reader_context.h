@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "workbench/document/binary_sidecar.h"
 #include "workbench/document/json_cursor.h"
 #include "workbench/document/plugin_references.h"
 #include "workbench/document/scene_document.h"
@@ -36,6 +37,7 @@ struct ReaderContext {
     std::vector<SceneNode*> nodes; // by index in "nodes"
     std::vector<int> nodeDepths;   // levels below the scene root, by index in "nodes"
     std::multimap<std::string, SceneNode*> byName;
+    BinaryReadBudget binaryBudget; // what the document's binary arrays have read
 
     // Calls fn for each element of the root's list `key`, if the document has one.
     void forEach(const char* key, const std::function<void(const Cursor&)>& fn) const;
