@@ -167,6 +167,21 @@ INSTANTIATE_TEST_SUITE_P(Modulative, ShadowColours,
                          ::testing::Values(ShadowCase{"Stencil", 1}, ShadowCase{"Texture", 3}),
                          [](const auto& c) { return std::string(c.param.name); });
 
+TEST_F(ShadowFixture, ShadowTextureSettingsOutOfRangeAreReportedAndLeaveTheShadows) {
+    vpi().setShadowType(3);
+    vpi().setShadowSettings(256, 1);
+    for (auto [size, count] : {std::pair{0, 1}, {512, 0}, {-5, -5}, {70000, 1}}) {
+        const size_t before = boxes();
+        vpi().setShadowSettings(size, count);
+        ASSERT_EQ(boxes(), before + 1) << size << ", " << count;
+        EXPECT_NE(lastBox().find("shadow texture size " + std::to_string(size)), std::string::npos)
+            << lastBox();
+        Ogre::Image image = frame();
+        EXPECT_LT(pixel(image, *viewport_, inShadow).r, 0.3f) << size << ", " << count;
+    }
+    EXPECT_EQ(vpi().getSceneMgr()->getShadowTextureConfigList()[0].width, 256u);
+}
+
 TEST_F(ShadowFixture, TypeOutOfRangeSwitchesShadowsOff) {
     vpi().setShadowType(1);
     vpi().setShadowType(4);
@@ -259,6 +274,13 @@ TEST_F(SkyFixture, HostSkyMaterialIsCompiledOnceAndDrawsTheSky) {
     compiled->getTechnique(0)->setName("first compile");
     ASSERT_TRUE(run(call)) << errors.str();
     EXPECT_EQ(compiled->getTechnique(0)->getName(), "first compile");
+    // Another host material is compiled into the same engine material.
+    ASSERT_TRUE(run(
+        "workbench.createMaterial('NightPaint', {0, 0, 1})\n"
+        "OgreViewPort.setSkySettings(2, workbench.findMaterial('NightPaint'), true, 100, 900, 1, 0, 4, 3)"))
+        << errors.str();
+    Ogre::Image night = frame();
+    EXPECT_TRUE(near(top(night), Ogre::ColourValue::Blue, 0.05f)) << str(top(night));
     // Another view engine has no such material: the same choice compiles again there.
     compiled.reset();
     view_->close();
@@ -266,6 +288,18 @@ TEST_F(SkyFixture, HostSkyMaterialIsCompiledOnceAndDrawsTheSky) {
     ASSERT_TRUE(run(call)) << errors.str();
     EXPECT_TRUE(Ogre::MaterialManager::getSingleton().getByName("__HLY_SkyMaterial/Mtl"));
     EXPECT_EQ(boxes(), 0u) << lastBox();
+}
+
+TEST_F(SkyFixture, ZeroSegmentsAndNegativeSizesKeepTheViewDrawing) {
+    for (int type : {1, 3}) {
+        vpi().setSkySettings(type, nullptr, true, 100, 1000, 1, type == 3 ? 10.0f : 0.0f, 0, 0);
+        Ogre::Image image = frame();
+        EXPECT_TRUE(onSkyGradient(top(image))) << type << ": " << str(top(image));
+    }
+    for (int type : {1, 2, 3}) {
+        vpi().setSkySettings(type, nullptr, true, -100, -1000, 1, 10, 16, 16);
+        frame();
+    }
 }
 
 struct BoxMaterialCase {

@@ -1,5 +1,7 @@
 #include "viewport/environment/sky_setup.h"
 
+#include <algorithm>
+
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgrePass.h>
 #include <OGRE/OgreResourceGroupManager.h>
@@ -8,6 +10,7 @@
 #include <OGRE/OgreTextureUnitState.h>
 
 #include "common/exporter_interface.h"
+#include "common/sky_materials.h"
 #include "host/scene/interface.h"
 #include "host/ui/message_box.h"
 #include "viewport/frame/engine_error.h"
@@ -84,19 +87,6 @@ SkySettings skySettingsOf(ITallow& exporter) {
     return sky;
 }
 
-std::string defaultSkyMaterial(int type) {
-    switch (type) {
-    case 1:
-        return "_SkyMaterial/SkyPlane";
-    case 2:
-        return "_SkyMaterial/SkyBox";
-    case 3:
-        return "_SkyMaterial/SkyDome";
-    default:
-        return {};
-    }
-}
-
 void setUpSky(ViewportUtility& utility, const SkySettings& sky) {
     ViewSettings& settings = utility.settings();
     // Only a running engine keeps the compiled material: the choice is remembered with it, so that
@@ -108,7 +98,11 @@ void setUpSky(ViewportUtility& utility, const SkySettings& sky) {
     if (!utility.window().renderWindow() || !sm || sky.type < 0 || sky.type > 3)
         return;
     ScopedWorkingDir inRoot(hostRootDir());
-    const std::string material = sky.material ? HOST_SKY_MATERIAL_NAME : defaultSkyMaterial(sky.type);
+    // A plane or dome needs a segment at least each way; with none the engine's mesh builder
+    // asserts and ends the host.
+    const int xSegments = std::max(sky.xSegments, 1), ySegments = std::max(sky.ySegments, 1);
+    const char* fallback = defaultSkyMaterial(sky.type); // null for no sky
+    const std::string material = sky.material ? HOST_SKY_MATERIAL_NAME : fallback ? fallback : "";
     guardEngine(
         [&] {
             switch (sky.type) {
@@ -123,7 +117,7 @@ void setUpSky(ViewportUtility& utility, const SkySettings& sky) {
                 plane.normal = Ogre::Vector3::NEGATIVE_UNIT_Y;
                 plane.d = sky.dist;
                 sm->setSkyPlane(true, plane, material, sky.scale, sky.tiling, sky.drawFirst, sky.bow,
-                                sky.xSegments, sky.ySegments, skyGroup());
+                                xSegments, ySegments, skyGroup());
                 skyBoxOff(*sm);
                 skyDomeOff(*sm);
                 break;
@@ -142,7 +136,7 @@ void setUpSky(ViewportUtility& utility, const SkySettings& sky) {
                 break;
             default:
                 sm->setSkyDome(true, material, sky.bow, sky.tiling, sky.dist, sky.drawFirst,
-                               Ogre::Quaternion::IDENTITY, sky.xSegments, sky.ySegments, -1, skyGroup());
+                               Ogre::Quaternion::IDENTITY, xSegments, ySegments, -1, skyGroup());
                 skyPlaneOff(*sm);
                 skyBoxOff(*sm);
                 break;

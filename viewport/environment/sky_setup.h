@@ -29,9 +29,6 @@ struct SkySettings {
 // The sky values as the exporter keeps them.
 SkySettings skySettingsOf(ITallow& exporter);
 
-// The default engine material of a sky type when no host material is given ("" for none).
-std::string defaultSkyMaterial(int type);
-
 // The sky set-up: compiles a host material new to the view (once, while the engine runs), then,
 // when the render window exists, switches the sky of the type on and the other two off and
 // renders one frame. A sky box whose material has no cube texture of six frames shows the message

@@ -212,6 +212,13 @@ void OgreViewPortInterface::setShadowColor(int red, int green, int blue) {
 void OgreViewPortInterface::setShadowSettings(int size, int count) {
     if (Ogre::SceneManager* sm = utility_.window().sceneManager()) {
         guardEngine([&] {
+            // The engine takes both as 16-bit counts and fails only at the next frame on an empty
+            // texture: out of range, the settings stay as they are.
+            if (size < 1 || count < 1 || size > 0xFFFF || count > 0xFFFF)
+                OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                            "shadow texture size " + std::to_string(size) + " and count " +
+                                std::to_string(count) + ": each must be from 1 to 65535",
+                            "OgreViewPort::setShadowSettings");
             sm->setShadowTextureSettings(static_cast<unsigned short>(size),
                                          static_cast<unsigned short>(count), Ogre::PF_X8R8G8B8);
         });
