@@ -57,12 +57,16 @@ bool compileSkyMaterial(Mtl* mtl) {
         return false;
     ScopedWorkingDir inRoot(hostRootDir());
     ExporterPointers* p = exporter->getExporterPtr();
+    // The exporter may ask for the sky in the middle of a live compile of its own: what it had
+    // lent is given back as it was.
+    const bool liveMaterialMode = *p->liveMaterialMode;
+    Ogre::MaterialManager* materialManager = *p->materialManager;
     *p->liveMaterialMode = true;
     *p->materialManager = Ogre::MaterialManager::getSingletonPtr();
     guardEngine([&] { exporter->updateMaterial(mtl, HOST_SKY_MATERIAL_NAME, nullptr); },
                 OTHER_ERROR_TEXT_SKY);
-    *p->liveMaterialMode = false;
-    *p->materialManager = nullptr;
+    *p->liveMaterialMode = liveMaterialMode;
+    *p->materialManager = materialManager;
     return true;
 }
 
