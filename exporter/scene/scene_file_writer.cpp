@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "common/engine_axes.h"
+#include "common/sky_materials.h"
 #include "exporter/scene/local_transform.h"
 #include "exporter/scene/scene_xml.h"
 #include "exporter/state/export_log.h"
@@ -22,19 +23,6 @@ namespace {
 std::string withoutFolders(const std::string& path) {
     std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-const char* defaultSkyMaterial(int skyType) {
-    switch (skyType) {
-    case 1:
-        return "_SkyMaterial/SkyPlane";
-    case 2:
-        return "_SkyMaterial/SkyBox";
-    case 3:
-        return "_SkyMaterial/SkyDome";
-    default:
-        return nullptr;
-    }
 }
 
 const char* lightTypeName(int type) {

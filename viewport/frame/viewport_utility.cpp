@@ -17,6 +17,7 @@
 #include "host/scene/interface.h"
 #include "host/scene/node.h"
 #include "host/ui/ui_colors.h"
+#include "viewport/environment/sky_setup.h"
 #include "viewport/frame/engine_error.h"
 #include "viewport/frame/exporter_link.h"
 #include "viewport/frame/working_dir.h"
@@ -120,6 +121,7 @@ void ViewportUtility::DestroyViewWindow(HWND hWnd) {
     // Editors hold engine parameter sets of the view's engine: they go first, unstored.
     shaderEditors_.discardAll();
     window_.destroy();
+    settings_.lastSkyMaterial = nullptr;
     mirrorClear();
     mirror_.pending().clear();
     navigation_.setActive(false);
@@ -173,6 +175,7 @@ void ViewportUtility::updateScene(bool selected) {
     *p->materialManager = nullptr;
     guardEngine([&] { linkPending(); });
     pendingLinks_.clear();
+    setUpSky(*this, skySettingsOf(*exporter));
     renderOneFrame();
 }
 
@@ -226,6 +229,8 @@ void ViewportUtility::applyColours() {
 void ViewportUtility::sceneClearForHost() {
     // The editors borrow passes of the scene that goes now.
     shaderEditors_.discardAll();
+    // The scene's materials go with it; a new one may come at the same place.
+    settings_.lastSkyMaterial = nullptr;
     if (window_.root()) {
         guardEngine([&] {
             if (Ogre::SceneManager* sm = window_.sceneManager())
@@ -247,15 +252,17 @@ void ViewportUtility::loadSettingsAfterOpen() {
     // The scene's stored environment: shadows now; the sky goes through the sky set-up.
     const int shadowType = exporter->getShadowType();
     interface_->setShadowType(shadowType > 3 ? 0 : shadowType);
-    const Color shadow = exporter->getShadowColor();
-    guardEngine([&] {
-        window_.sceneManager()->setShadowColour(Ogre::ColourValue(shadow.r, shadow.g, shadow.b, 1.0f));
-    });
+    applyShadowColour(exporter->getShadowColor());
     interface_->setShadowSettings(exporter->getShadowSize(), exporter->getShadowCount());
-    interface_->setSkySettings(exporter->getSkyType(), exporter->getSkyMaterial(),
-                               exporter->getSkyDrawFirst(), exporter->getSkyDist(), exporter->getSkyScale(),
-                               exporter->getSkyTiling(), exporter->getSkyBow(), exporter->getSkyXSegments(),
-                               exporter->getSkyYSegments());
+    setUpSky(*this, skySettingsOf(*exporter));
+}
+
+void ViewportUtility::applyShadowColour(const Color& colour) {
+    settings_.shadowColour = colour;
+    if (Ogre::SceneManager* sm = window_.renderWindow() ? window_.sceneManager() : nullptr) {
+        guardEngine([&] { sm->setShadowColour(Ogre::ColourValue(colour.r, colour.g, colour.b, 1.0f)); });
+        InvalidateRect(window_.handle(), nullptr, 0);
+    }
 }
 
 void ViewportUtility::onNotify(void* self, NotifyInfo* info) {

@@ -58,6 +58,10 @@ struct ViewSettings {
     Color ambient{0.5f, 0.5f, 0.5f};
     Color background{0.0f, 0.0f, 0.0f};
     bool backgroundSet = false; // taken from host UI colour 41 when the first view opens
+    Color shadowColour{1.0f, 1.0f, 1.0f};
+    // The host material last compiled as the sky material into the running engine; only compared,
+    // never used (null: none, and again whenever the engine or the host scene goes).
+    Mtl* lastSkyMaterial = nullptr;
 };
 
 class ViewportUtility : public GUP, public ViewWindow, public ReferenceMaker {
@@ -116,6 +120,9 @@ public:
     void clearScene();
     // Applies the ambient colour to the scene manager and the background to the viewport.
     void applyColours();
+    // Stores the shadow colour (components 0 to 1) and, while the render window exists, gives it
+    // to the scene manager and invalidates the engine window.
+    void applyShadowColour(const Color& colour);
     // The background becomes host UI colour 41 unless it was taken or set before.
     void takeHostBackground();
     // Whether an engine error on the paint path was reported already (once per library load).

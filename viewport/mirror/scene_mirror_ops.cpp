@@ -146,7 +146,10 @@ void ViewportUtility::addLight(INode* node) {
             lightNode = sm->getSceneNode("_HLY_LIGHT_NODE_" + n);
         } else {
             lightNode = sm->getRootSceneNode()->createChildSceneNode("_HLY_LIGHT_NODE_" + n);
-            lightNode->attachObject(sm->createEntity("_HLY_LIGHT_NODE_" + n + "_debug", "axes.mesh"));
+            Ogre::Entity* marker = sm->createEntity("_HLY_LIGHT_NODE_" + n + "_debug", "axes.mesh");
+            // The marker shows where the light is; it is no part of the scene to cast shadows.
+            marker->setCastShadows(false);
+            lightNode->attachObject(marker);
             light = sm->createLight("_HLY_LIGHT_" + n);
             lightNode->attachObject(light);
             addSceneNode(lightNode, node);

@@ -1,15 +1,23 @@
 #include "viewport/scripting/viewport_interface_impl.h"
 
+#include <filesystem>
+
 #include <OGRE/OgreResourceGroupManager.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/Overlay/OgreOverlay.h>
 
 #include "host/ui/child_window.h"
+#include "viewport/environment/sky_setup.h"
 #include "viewport/frame/engine_error.h"
 #include "viewport/frame/render_system_file.h"
 #include "viewport/frame/viewport_utility.h"
 #include "viewport/frame/working_dir.h"
 #include "viewport/scripting/viewport_function_table.h"
+
+namespace {
+// How far from the camera texture shadows reach (engine units).
+constexpr float TEXTURE_SHADOW_DISTANCE = 1000.0f;
+} // namespace
 
 OgreViewPortInterface::OgreViewPortInterface(ClassDesc* classDesc, ViewportUtility& utility)
     : IOgreViewPort(OGREVIEWPORT_INTERFACE_ID, OGREVIEWPORT_INTERFACE_NAME, "Ogre Viewport", classDesc, 0,
@@ -109,9 +117,28 @@ void OgreViewPortInterface::setSceneMgrType(int sceneType) {
 }
 
 void OgreViewPortInterface::setWorldGeometry(const std::string& filename) {
-    if (Ogre::SceneManager* sm = utility_.window().sceneManager())
-        if (!filename.empty())
-            guardEngine([&] { sm->setWorldGeometry(filename); }, OTHER_ERROR_TEXT_SKY);
+    Ogre::SceneManager* sm = utility_.window().sceneManager();
+    if (!sm || filename.empty())
+        return;
+    {
+        const std::string rootDir = hostRootDir();
+        ScopedWorkingDir inRoot(rootDir);
+        guardEngine(
+            [&] {
+                // A scene manager that loads world geometry finds it in the working directory or
+                // in a resource location; a name found in neither is named in the error.
+                std::error_code ec;
+                if (!std::filesystem::exists(filename, ec) &&
+                    !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(filename))
+                    OGRE_EXCEPT(Ogre::Exception::ERR_FILE_NOT_FOUND,
+                                "world geometry file '" + filename + "' not found in '" + rootDir +
+                                    "' nor in any resource location",
+                                "OgreViewPort::setWorldGeometry");
+                sm->setWorldGeometry(filename);
+            },
+            OTHER_ERROR_TEXT_SKY);
+    }
+    utility_.renderOneFrame();
 }
 
 bool OgreViewPortInterface::getAutoUpdateScene() {
@@ -167,23 +194,31 @@ void OgreViewPortInterface::setShadowType(int shadowType) {
                             "location with them",
                             "OgreViewPort::setShadowType");
             sm->setShadowTechnique(technique);
+            // Without a shadow distance the engine aims the shadow camera of point and directional
+            // lights at a spot 300 near distances (30 units) in front of the view's camera, and no
+            // texture shadow of the scene falls there. Stencil shadows need no distance: with one
+            // they would leave out the casters beyond it.
+            sm->setShadowFarDistance((technique & Ogre::SHADOWDETAILTYPE_TEXTURE) ? TEXTURE_SHADOW_DISTANCE
+                                                                                  : 0.0f);
         });
         utility_.renderOneFrame();
     }
 }
 
 void OgreViewPortInterface::setShadowColor(int red, int green, int blue) {
-    if (Ogre::SceneManager* sm = utility_.window().sceneManager()) {
-        guardEngine([&] {
-            sm->setShadowColour(Ogre::ColourValue(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f));
-        });
-        utility_.renderOneFrame();
-    }
+    utility_.applyShadowColour(Color(red / 255.0f, green / 255.0f, blue / 255.0f));
 }
 
 void OgreViewPortInterface::setShadowSettings(int size, int count) {
     if (Ogre::SceneManager* sm = utility_.window().sceneManager()) {
         guardEngine([&] {
+            // The engine takes both as 16-bit counts and fails only at the next frame on an empty
+            // texture: out of range, the settings stay as they are.
+            if (size < 1 || count < 1 || size > 0xFFFF || count > 0xFFFF)
+                OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS,
+                            "shadow texture size " + std::to_string(size) + " and count " +
+                                std::to_string(count) + ": each must be from 1 to 65535",
+                            "OgreViewPort::setShadowSettings");
             sm->setShadowTextureSettings(static_cast<unsigned short>(size),
                                          static_cast<unsigned short>(count), Ogre::PF_X8R8G8B8);
         });
@@ -191,8 +226,9 @@ void OgreViewPortInterface::setShadowSettings(int size, int count) {
     }
 }
 
-void OgreViewPortInterface::setSkySettings(int, Mtl*, bool, float, float, float, float, int, int) {
-    // Skies are not set up by this viewport yet: the background colour shows.
+void OgreViewPortInterface::setSkySettings(int skyType, Mtl* mtl, bool drawFirst, float dist, float scale,
+                                           float tiling, float bow, int xSegments, int ySegments) {
+    setUpSky(utility_, SkySettings{skyType, mtl, drawFirst, dist, scale, tiling, bow, xSegments, ySegments});
 }
 
 void OgreViewPortInterface::setRenderSystem(int renderId) {

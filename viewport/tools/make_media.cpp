@@ -55,7 +55,7 @@ void writeAxesMesh(const std::string& path) {
     Ogre::MeshManager::getSingleton().remove(mesh);
 }
 
-// A vertical gradient from the zenith colour at the top to the horizon colour at the bottom.
+// A vertical gradient from `top` in the first row to `bottom` in the last.
 void writeGradient(const std::string& path, const Ogre::ColourValue& top, const Ogre::ColourValue& bottom) {
     const Ogre::uint32 size = 64;
     Ogre::Image image;
@@ -85,8 +85,10 @@ int main(int argc, char** argv) {
         const Ogre::ColourValue zenith(0.25f, 0.45f, 0.8f), horizon(0.8f, 0.88f, 0.95f),
             ground(0.35f, 0.33f, 0.3f);
         writeGradient((out / "halyard_sky.png").string(), zenith, horizon);
+        // The sky box draws the first row of a side face at its lower edge: the side faces start at
+        // the horizon.
         for (const char* side : {"fr", "bk", "lf", "rt"})
-            writeGradient((out / ("halyard_skybox_" + std::string(side) + ".png")).string(), zenith, horizon);
+            writeGradient((out / ("halyard_skybox_" + std::string(side) + ".png")).string(), horizon, zenith);
         writeGradient((out / "halyard_skybox_up.png").string(), zenith, zenith);
         writeGradient((out / "halyard_skybox_dn.png").string(), ground, ground);
     } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 #include "host/ui/dialogs.h"
 #include "host/ui/message_box.h"
 #include "host/ui/messages.h"
+#include "viewport/environment/sky_setup.h"
 #include "viewport/frame/engine_error.h"
 #include "viewport/frame/viewport_utility.h"
 #include "viewport/frame/working_dir.h"
@@ -223,6 +224,7 @@ void EngineWindow::setUpScene() {
         camera_->setNearClipDistance(0.1f);
         camera_->setFarClipDistance(100000.0f);
     });
+    applyExporterSky(utility_);
 }
 
 void EngineWindow::recreateOrbitRig() {
