@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <OgreEdgeListBuilder.h>
@@ -89,7 +90,9 @@ private:
 };
 
 // The open edges, found by their common-vertex pair: per unordered pair the edges still waiting
-// for a second triangle, first made first, as the engine's multimap returns them.
+// for a second triangle, first made first, as the engine's multimap returns them. A pair almost
+// always has one open edge at a time, kept in its slot; more (surfaces where three faces meet
+// at an edge, or neighbours of opposite winding) wait in a side table in the order they came.
 class OpenEdges {
 public:
     struct Ref {
@@ -103,19 +106,32 @@ public:
             size *= 2;
         }
         slots_.assign(size, Slot{});
-        nodes_.reserve(expected + expected / 16 + 16);
     }
 
     // The first open edge from b to a, taken off the list; false when there is none.
     bool take(std::uint32_t a, std::uint32_t b, Ref& found) {
         Slot& slot = slots_[locate(a, b)];
-        std::uint32_t previous = kNone;
-        for (std::uint32_t n = slot.head; n != kNone; previous = n, n = nodes_[n].next) {
-            if (nodes_[n].from == b) {
-                found = nodes_[n].ref;
-                (previous == kNone ? slot.head : nodes_[previous].next) = nodes_[n].next;
-                if (slot.tail == n) {
-                    slot.tail = previous;
+        if (slot.key == kEmpty || slot.edge == kNone) {
+            return false;
+        }
+        const bool fromSmaller = b < a;
+        if ((slot.flags & kFromSmaller) == (fromSmaller ? kFromSmaller : 0)) {
+            found = Ref{slot.group, slot.edge};
+            promote(slot);
+            --open_;
+            return true;
+        }
+        if (!(slot.flags & kMore)) {
+            return false;
+        }
+        std::vector<Waiting>& more = more_[slot.key];
+        for (auto w = more.begin(); w != more.end(); ++w) {
+            if (w->fromSmaller == fromSmaller) {
+                found = w->ref;
+                more.erase(w);
+                if (more.empty()) {
+                    more_.erase(slot.key);
+                    slot.flags &= static_cast<std::uint16_t>(~kMore);
                 }
                 --open_;
                 return true;
@@ -129,40 +145,59 @@ public:
         if (4 * (used_ + 1) > 3 * slots_.size()) {
             grow();
         }
-        const size_t i = locate(a, b);
-        Slot& slot = slots_[i];
-        if (slot.head == kNone && slot.tail == kNone && slot.key == kEmpty) {
+        Slot& slot = slots_[locate(a, b)];
+        if (slot.key == kEmpty) {
+            slot.key = key(a, b);
             ++used_;
         }
-        slot.key = key(a, b);
-        const auto n = static_cast<std::uint32_t>(nodes_.size());
-        nodes_.push_back(Node{ref, a, kNone});
-        if (slot.head == kNone) {
-            slot.head = n;
-        } else {
-            nodes_[slot.tail].next = n;
-        }
-        slot.tail = n;
         ++open_;
+        if (slot.edge == kNone) {
+            slot.edge = ref.edge;
+            slot.group = static_cast<std::uint16_t>(ref.group);
+            slot.flags = static_cast<std::uint16_t>((slot.flags & kMore) | (a < b ? kFromSmaller : 0));
+            return;
+        }
+        more_[slot.key].push_back(Waiting{ref, a < b});
+        slot.flags |= kMore;
     }
 
     size_t open() const { return open_; }
 
 private:
     static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
+    static constexpr std::uint16_t kFromSmaller = 1;
+    static constexpr std::uint16_t kMore = 2;
+    // 16 bytes: the pair, and its oldest open edge (none: edge is kNone).
     struct Slot {
         std::uint64_t key = kEmpty;
-        std::uint32_t head = kNone;
-        std::uint32_t tail = kNone;
+        std::uint32_t edge = kNone;
+        std::uint16_t group = 0;
+        std::uint16_t flags = 0;
     };
-    struct Node {
+    struct Waiting {
         Ref ref;
-        std::uint32_t from;
-        std::uint32_t next;
+        bool fromSmaller;
     };
 
     static std::uint64_t key(std::uint32_t a, std::uint32_t b) {
         return a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a);
+    }
+
+    // The slot's oldest open edge is gone: the next one waiting moves in.
+    void promote(Slot& slot) {
+        slot.edge = kNone;
+        if (!(slot.flags & kMore)) {
+            return;
+        }
+        std::vector<Waiting>& more = more_[slot.key];
+        slot.edge = more.front().ref.edge;
+        slot.group = static_cast<std::uint16_t>(more.front().ref.group);
+        slot.flags = static_cast<std::uint16_t>(kMore | (more.front().fromSmaller ? kFromSmaller : 0));
+        more.erase(more.begin());
+        if (more.empty()) {
+            more_.erase(slot.key);
+            slot.flags &= static_cast<std::uint16_t>(~kMore);
+        }
     }
 
     // The slot of pair (a, b), or the empty slot where it would go.
@@ -192,7 +227,7 @@ private:
     }
 
     std::vector<Slot> slots_;
-    std::vector<Node> nodes_;
+    std::unordered_map<std::uint64_t, std::vector<Waiting>> more_;
     size_t used_ = 0;
     size_t open_ = 0;
 };
@@ -231,6 +266,14 @@ public:
         for (size_t s = 0; s < sets_.size(); ++s) {
             data->edgeGroups[s].edges.reserve(groupTriangles[s] * 3 / 2 + groupTriangles[s] / 16 + 16);
         }
+        // The triangles of every submesh at once: reserved per submesh, each one after the first
+        // would move the lists into new memory.
+        size_t allTriangles = 0;
+        for (size_t t : groupTriangles) {
+            allTriangles += t;
+        }
+        data->triangles.reserve(allTriangles);
+        data->triangleFaceNormals.reserve(allTriangles);
         std::sort(geometries_.begin(), geometries_.end(), [](const Geometry& a, const Geometry& b) {
             return a.vertexSet != b.vertexSet ? a.vertexSet < b.vertexSet : a.indexSet < b.indexSet;
         });
@@ -252,8 +295,6 @@ private:
             group.triStart = triangleIndex;
         }
         const size_t count = geometry.indexData->indexCount / 3;
-        data.triangles.reserve(triangleIndex + count);
-        data.triangleFaceNormals.reserve(triangleIndex + count);
 
         const Ogre::VertexElement* position =
             vertices.vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);

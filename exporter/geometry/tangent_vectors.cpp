@@ -185,7 +185,8 @@ void buildSet(const std::string& meshName, Ogre::VertexData& data,
               const std::vector<const Ogre::IndexData*>& indexSets, Ogre::VertexElementSemantic target,
               unsigned short sourceSet, unsigned short index) {
     Ogre::VertexDeclaration& declaration = *data.vertexDeclaration;
-    const Ogre::VertexElement* uv = declaration.findElementBySemantic(Ogre::VES_TEXTURE_COORDINATES, sourceSet);
+    const Ogre::VertexElement* uv =
+        declaration.findElementBySemantic(Ogre::VES_TEXTURE_COORDINATES, sourceSet);
     if (!uv || uv->getType() != Ogre::VET_FLOAT2) {
         throw std::invalid_argument("mesh " + meshName + ": no 2D texture coordinates in set " +
                                     std::to_string(sourceSet) + " to build tangents from");
@@ -214,11 +215,11 @@ void buildSet(const std::string& meshName, Ogre::VertexData& data,
             Ogre::HardwareBufferLockGuard lock(indices->indexBuffer, Ogre::HardwareBuffer::HBL_READ_ONLY);
             const size_t triangles = indices->indexCount / 3;
             if (indices->indexBuffer->getType() == Ogre::HardwareIndexBuffer::IT_32BIT) {
-                addFaces(static_cast<const std::uint32_t*>(lock.pData) + indices->indexStart, triangles, positions,
-                         uvs, tangents);
+                addFaces(static_cast<const std::uint32_t*>(lock.pData) + indices->indexStart, triangles,
+                         positions, uvs, tangents);
             } else {
-                addFaces(static_cast<const std::uint16_t*>(lock.pData) + indices->indexStart, triangles, positions,
-                         uvs, tangents);
+                addFaces(static_cast<const std::uint16_t*>(lock.pData) + indices->indexStart, triangles,
+                         positions, uvs, tangents);
             }
         }
         // Unit length, then made orthogonal to the vertex normal (Gram-Schmidt) and unit again.
@@ -238,9 +239,11 @@ void buildSet(const std::string& meshName, Ogre::VertexData& data,
         }
     };
     if (existing) {
-        const Ogre::HardwareVertexBufferSharedPtr& buffer = data.vertexBufferBinding->getBuffer(existing->getSource());
+        const Ogre::HardwareVertexBufferSharedPtr& buffer =
+            data.vertexBufferBinding->getBuffer(existing->getSource());
         Ogre::HardwareBufferLockGuard lock(buffer, Ogre::HardwareBuffer::HBL_NORMAL);
-        writeTangents(static_cast<unsigned char*>(lock.pData), existing->getOffset(), buffer->getVertexSize());
+        writeTangents(static_cast<unsigned char*>(lock.pData), existing->getOffset(),
+                      buffer->getVertexSize());
         return;
     }
     // The source texture set's buffer again with the tangent after each vertex's values.
@@ -260,8 +263,10 @@ void buildSet(const std::string& meshName, Ogre::VertexData& data,
         if (!manager) {
             manager = Ogre::HardwareBufferManager::getSingletonPtr();
         }
-        extended = manager->createVertexBuffer(newSize, count, original->getUsage(), original->hasShadowBuffer());
-        outLock = std::make_unique<Ogre::HardwareBufferLockGuard>(extended, Ogre::HardwareBuffer::HBL_DISCARD);
+        extended =
+            manager->createVertexBuffer(newSize, count, original->getUsage(), original->hasShadowBuffer());
+        outLock =
+            std::make_unique<Ogre::HardwareBufferLockGuard>(extended, Ogre::HardwareBuffer::HBL_DISCARD);
         out = static_cast<unsigned char*>(outLock->pData);
     }
     {
@@ -341,7 +346,8 @@ std::string setDifference(const Ogre::VertexData& a, const Ogre::VertexData& b, 
             return "buffer " + std::to_string(source) + " is missing";
         }
         const Ogre::HardwareVertexBufferSharedPtr& other = b.vertexBufferBinding->getBuffer(source);
-        if (buffer->getVertexSize() != other->getVertexSize() || buffer->getNumVertices() != other->getNumVertices()) {
+        if (buffer->getVertexSize() != other->getVertexSize() ||
+            buffer->getNumVertices() != other->getNumVertices()) {
             return "buffer " + std::to_string(source) + " has another size";
         }
         Ogre::HardwareBufferLockGuard lockA(buffer, Ogre::HardwareBuffer::HBL_READ_ONLY),
@@ -352,8 +358,9 @@ std::string setDifference(const Ogre::VertexData& a, const Ogre::VertexData& b, 
             const bool same = tolerance > 0 ? std::abs(p[k] - q[k]) <= tolerance
                                             : std::memcmp(&p[k], &q[k], sizeof(float)) == 0;
             if (!same) {
-                return "buffer " + std::to_string(source) + ": vertex " + std::to_string(k * sizeof(float) / buffer->getVertexSize()) +
-                       " differs (" + std::to_string(p[k]) + " against " + std::to_string(q[k]) + ")";
+                return "buffer " + std::to_string(source) + ": vertex " +
+                       std::to_string(k * sizeof(float) / buffer->getVertexSize()) + " differs (" +
+                       std::to_string(p[k]) + " against " + std::to_string(q[k]) + ")";
             }
         }
     }
@@ -363,7 +370,8 @@ std::string setDifference(const Ogre::VertexData& a, const Ogre::VertexData& b, 
 } // namespace
 
 std::string vertexDataDifference(const Ogre::Mesh& a, const Ogre::Mesh& b, float tolerance) {
-    if (a.getNumSubMeshes() != b.getNumSubMeshes() || (a.sharedVertexData == nullptr) != (b.sharedVertexData == nullptr)) {
+    if (a.getNumSubMeshes() != b.getNumSubMeshes() ||
+        (a.sharedVertexData == nullptr) != (b.sharedVertexData == nullptr)) {
         return "submeshes differ";
     }
     if (a.sharedVertexData) {

@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "compile_support.h"
-#include "exporter/geometry/tangent_vectors.h"
 #include "exporter/frame/exporter_state.h"
+#include "exporter/geometry/tangent_vectors.h"
 #include "host_meshes.h"
 #include "support/read_file.h"
 #include "workbench/import/model_import.h"
@@ -68,7 +68,8 @@ protected:
         const CompileResult written = compile(node);
         Ogre::MeshPtr engine = readBack(written), ours = readBack(written);
         unsigned short source = 0, destination = 0;
-        ASSERT_FALSE(engine->suggestTangentVectorBuildParams(Ogre::VES_TEXTURE_COORDINATES, source, destination));
+        ASSERT_FALSE(
+            engine->suggestTangentVectorBuildParams(Ogre::VES_TEXTURE_COORDINATES, source, destination));
         engine->buildTangentVectors(Ogre::VES_TEXTURE_COORDINATES, source, destination);
         buildTangentVectors(*ours, Ogre::VES_TEXTURE_COORDINATES, source, destination);
         EXPECT_EQ(vertexDataDifference(*ours, *engine, 0.0f), "") << node->GetName();
