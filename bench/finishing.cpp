@@ -11,8 +11,10 @@
 //   acmr BEFORE AFTER                      (16-entry FIFO, over all submeshes)
 //   skipped REASON                         (tangents of a mesh without texture coordinates)
 //   edge_lists plain|lod_meshopt2 same|DIFFERENCE   (compare_edges: ours against the engine's)
+//   tangents same|within_1e-6 (DIFFERENCE)|DIFFERENCE (compare_tangents: ours against the engine's)
 // Stages: plain, lod_engine1, lod_engine2, lod_meshopt1, lod_meshopt2 (one or two levels of the
-// LOD request "50,100,200"), edges (the engine's builder), edges_own (ours), compare_edges, tangents, order.
+// LOD request "50,100,200"), edges (the engine's builder), edges_own (ours), compare_edges,
+// tangents (the engine's builder), tangents_own (ours), compare_tangents, order.
 // Usage: bench_finishing SCENE.json|MODEL OUT_DIR STAGE ROUNDS
 
 #include <sys/resource.h>
@@ -44,6 +46,7 @@
 #include "exporter/geometry/mesh_compiler.h"
 #include "exporter/geometry/mesh_feed.h"
 #include "exporter/geometry/meshopt_lod.h"
+#include "exporter/geometry/tangent_vectors.h"
 #include "exporter/geometry/vertex_order.h"
 #include "exporter/state/file_names.h"
 #include "workbench/document/scene_document.h"
@@ -101,7 +104,7 @@ void runStage(const std::string& stage, const Ogre::MeshPtr& mesh) {
         mesh->buildEdgeList();
     } else if (stage == "edges_own" || stage == "compare_edges") {
         buildEdgeLists(*mesh);
-    } else if (stage == "tangents") {
+    } else if (stage == "tangents" || stage == "tangents_own" || stage == "compare_tangents") {
         if (!mesh->getSubMesh(0)->vertexData->vertexDeclaration->findElementBySemantic(
                 Ogre::VES_TEXTURE_COORDINATES)) {
             // As the export does: no texture coordinates, no tangents.
@@ -109,8 +112,13 @@ void runStage(const std::string& stage, const Ogre::MeshPtr& mesh) {
             std::exit(0);
         }
         unsigned short source = 0, destination = 0;
-        if (!mesh->suggestTangentVectorBuildParams(Ogre::VES_TEXTURE_COORDINATES, source, destination)) {
+        if (mesh->suggestTangentVectorBuildParams(Ogre::VES_TEXTURE_COORDINATES, source, destination)) {
+            return;
+        }
+        if (stage == "tangents") {
             mesh->buildTangentVectors(Ogre::VES_TEXTURE_COORDINATES, source, destination);
+        } else {
+            buildTangentVectors(*mesh, Ogre::VES_TEXTURE_COORDINATES, source, destination);
         }
     } else if (stage == "order") {
         optimizeVertexOrder(mesh);
@@ -285,6 +293,19 @@ int main(int argc, char** argv) {
             other.drop();
             Ogre::MeshManager::getSingleton().remove(ours->getHandle());
         }
+    } else if (stage == "compare_tangents") {
+        // The same mesh once more, its tangents built by the engine, compared vertex by vertex.
+        const Ogre::MeshPtr ours = exporter.mesh;
+        exporter.mesh.reset();
+        Exporter other(node, mesh, out);
+        other.exportOnce("tangents");
+        std::string difference = vertexDataDifference(*ours, *other.mesh, 0.0f);
+        if (!difference.empty() && vertexDataDifference(*ours, *other.mesh, 1e-6f).empty()) {
+            difference = "within_1e-6 (" + difference + ")";
+        }
+        std::cout << "tangents " << (difference.empty() ? "same" : difference) << "\n";
+        other.drop();
+        Ogre::MeshManager::getSingleton().remove(ours->getHandle());
     } else if (stage == "order") {
         exporter.exportOnce("plain");
         const double before = meshAcmr(exporter.mesh);

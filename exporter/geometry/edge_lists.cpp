@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ public:
         return id;
     }
 
+    size_t count() const { return count_; }
+
 private:
     struct Slot {
         std::uint32_t bits[3] = {0, 0, 0};
@@ -88,35 +91,43 @@ private:
     size_t count_ = 0;
 };
 
-// The open edges, found by their common-vertex pair: per unordered pair the edges still waiting
-// for a second triangle, first made first, as the engine's multimap returns them.
-class OpenEdges {
+// The edges made so far, found by their common-vertex pair: each filed under the pair's lower
+// vertex in the order it was made, so that the first open edge found is the oldest, as the
+// engine's multimap returns them. Common vertices are numbered in the order the triangles reach
+// them, so a triangle's search reads the few edges of vertices that the triangles just before
+// it filed: memory still in the cache, where a hash table would miss it every time. An edge a
+// second triangle took stays filed, marked taken.
+class EdgeBuckets {
 public:
     struct Ref {
         std::uint32_t group;
         std::uint32_t edge;
     };
 
-    explicit OpenEdges(size_t expected) {
-        size_t size = 16;
-        while (3 * size < 4 * expected) {
-            size *= 2;
+    // Room under each vertex for every triangle side whose lower vertex it is.
+    void prepare(const Ogre::EdgeData::TriangleList& triangles, size_t vertices) {
+        start_.assign(vertices + 1, 0);
+        for (const Ogre::EdgeData::Triangle& t : triangles) {
+            for (int c = 0; c < 3; ++c) {
+                ++start_[std::min(t.sharedVertIndex[c], t.sharedVertIndex[(c + 1) % 3]) + 1];
+            }
         }
-        slots_.assign(size, Slot{});
-        nodes_.reserve(expected + expected / 16 + 16);
+        for (size_t v = 0; v < vertices; ++v) {
+            start_[v + 1] += start_[v];
+        }
+        end_.assign(start_.begin(), start_.end() - 1);
+        entries_.reset(new Entry[start_.back()]);
     }
 
-    // The first open edge from b to a, taken off the list; false when there is none.
+    // The first open edge from b to a, marked taken; false when there is none.
     bool take(std::uint32_t a, std::uint32_t b, Ref& found) {
-        Slot& slot = slots_[locate(a, b)];
-        std::uint32_t previous = kNone;
-        for (std::uint32_t n = slot.head; n != kNone; previous = n, n = nodes_[n].next) {
-            if (nodes_[n].from == b) {
-                found = nodes_[n].ref;
-                (previous == kNone ? slot.head : nodes_[previous].next) = nodes_[n].next;
-                if (slot.tail == n) {
-                    slot.tail = previous;
-                }
+        const std::uint32_t lower = std::min(a, b), upper = std::max(a, b);
+        const std::uint8_t fromLower = b < a ? 1 : 0;
+        for (std::uint32_t i = start_[lower], n = end_[lower]; i < n; ++i) {
+            Entry& e = entries_[i];
+            if (e.open && e.upper == upper && e.fromLower == fromLower) {
+                e.open = 0;
+                found = Ref{e.group, e.edge};
                 --open_;
                 return true;
             }
@@ -126,74 +137,27 @@ public:
 
     // A new open edge from a to b.
     void add(std::uint32_t a, std::uint32_t b, Ref ref) {
-        if (4 * (used_ + 1) > 3 * slots_.size()) {
-            grow();
-        }
-        const size_t i = locate(a, b);
-        Slot& slot = slots_[i];
-        if (slot.head == kNone && slot.tail == kNone && slot.key == kEmpty) {
-            ++used_;
-        }
-        slot.key = key(a, b);
-        const auto n = static_cast<std::uint32_t>(nodes_.size());
-        nodes_.push_back(Node{ref, a, kNone});
-        if (slot.head == kNone) {
-            slot.head = n;
-        } else {
-            nodes_[slot.tail].next = n;
-        }
-        slot.tail = n;
+        const std::uint32_t lower = std::min(a, b);
+        entries_[end_[lower]++] = Entry{std::max(a, b), ref.edge, static_cast<std::uint16_t>(ref.group),
+                                        static_cast<std::uint8_t>(a < b ? 1 : 0), 1};
         ++open_;
     }
 
     size_t open() const { return open_; }
 
 private:
-    static constexpr std::uint64_t kEmpty = ~std::uint64_t(0);
-    struct Slot {
-        std::uint64_t key = kEmpty;
-        std::uint32_t head = kNone;
-        std::uint32_t tail = kNone;
-    };
-    struct Node {
-        Ref ref;
-        std::uint32_t from;
-        std::uint32_t next;
+    // 12 bytes. Groups are vertex sets: at most one per submesh and the shared one.
+    struct Entry {
+        std::uint32_t upper;
+        std::uint32_t edge;
+        std::uint16_t group;
+        std::uint8_t fromLower;
+        std::uint8_t open;
     };
 
-    static std::uint64_t key(std::uint32_t a, std::uint32_t b) {
-        return a < b ? (std::uint64_t(a) << 32 | b) : (std::uint64_t(b) << 32 | a);
-    }
-
-    // The slot of pair (a, b), or the empty slot where it would go.
-    size_t locate(std::uint32_t a, std::uint32_t b) const {
-        const std::uint64_t k = key(a, b);
-        const size_t mask = slots_.size() - 1;
-        size_t i = mix(k) & mask;
-        while (slots_[i].key != kEmpty && slots_[i].key != k) {
-            i = (i + 1) & mask;
-        }
-        return i;
-    }
-
-    void grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        const size_t mask = slots_.size() - 1;
-        for (const Slot& slot : old) {
-            if (slot.key != kEmpty) {
-                size_t i = mix(slot.key) & mask;
-                while (slots_[i].key != kEmpty) {
-                    i = (i + 1) & mask;
-                }
-                slots_[i] = slot;
-            }
-        }
-    }
-
-    std::vector<Slot> slots_;
-    std::vector<Node> nodes_;
-    size_t used_ = 0;
+    std::vector<std::uint32_t> start_;
+    std::vector<std::uint32_t> end_;
+    std::unique_ptr<Entry[]> entries_;
     size_t open_ = 0;
 };
 
@@ -205,12 +169,10 @@ struct Geometry {
 
 class Builder {
 public:
-    // Tables sized for `vertices` positions and the edges of `triangles` triangles of a closed
-    // surface (3/2 a triangle); they grow past that.
+    // The position table sized for `vertices` positions; it grows past that.
     Builder(std::vector<const Ogre::VertexData*> vertexSets, std::vector<Geometry> geometries,
-            size_t vertices, size_t triangles)
-        : sets_(std::move(vertexSets)), geometries_(std::move(geometries)), common_(vertices),
-          open_(triangles * 3 / 2) {}
+            size_t vertices)
+        : sets_(std::move(vertexSets)), geometries_(std::move(geometries)), common_(vertices) {}
 
     Ogre::EdgeData* build() {
         auto* data = OGRE_NEW Ogre::EdgeData();
@@ -231,11 +193,30 @@ public:
         for (size_t s = 0; s < sets_.size(); ++s) {
             data->edgeGroups[s].edges.reserve(groupTriangles[s] * 3 / 2 + groupTriangles[s] / 16 + 16);
         }
+        // The triangles of every submesh at once: reserved per submesh, each one after the first
+        // would move the lists into new memory.
+        size_t allTriangles = 0;
+        for (size_t t : groupTriangles) {
+            allTriangles += t;
+        }
+        data->triangles.reserve(allTriangles);
+        data->triangleFaceNormals.reserve(allTriangles);
         std::sort(geometries_.begin(), geometries_.end(), [](const Geometry& a, const Geometry& b) {
             return a.vertexSet != b.vertexSet ? a.vertexSet < b.vertexSet : a.indexSet < b.indexSet;
         });
         for (const Geometry& geometry : geometries_) {
             addTriangles(geometry);
+        }
+        // The edges once every triangle has its common vertices, in the same triangle order.
+        open_.prepare(data->triangles, common_.count());
+        for (size_t t = 0; t < data->triangles.size(); ++t) {
+            const Ogre::EdgeData::Triangle& triangle = data->triangles[t];
+            const size_t* shared = triangle.sharedVertIndex;
+            for (size_t c = 0; c < 3; ++c) {
+                const size_t d = (c + 1) % 3;
+                connectOrCreate(triangle.vertexSet, t, triangle.vertIndex[c], triangle.vertIndex[d],
+                                shared[c], shared[d]);
+            }
         }
         data->triangleLightFacings.resize(data->triangles.size());
         data->isClosed = open_.open() == 0;
@@ -252,8 +233,6 @@ private:
             group.triStart = triangleIndex;
         }
         const size_t count = geometry.indexData->indexCount / 3;
-        data.triangles.reserve(triangleIndex + count);
-        data.triangleFaceNormals.reserve(triangleIndex + count);
 
         const Ogre::VertexElement* position =
             vertices.vertexDeclaration->findElementBySemantic(Ogre::VES_POSITION);
@@ -294,11 +273,6 @@ private:
             data.triangleFaceNormals.push_back(
                 Ogre::Math::calculateFaceNormalWithoutNormalize(corner[0], corner[1], corner[2]));
             data.triangles.push_back(triangle);
-            for (size_t c = 0; c < 3; ++c) {
-                const size_t d = (c + 1) % 3;
-                connectOrCreate(geometry.vertexSet, triangleIndex, triangle.vertIndex[c],
-                                triangle.vertIndex[d], shared[c], shared[d]);
-            }
             ++triangleIndex;
         }
         group.triCount = triangleIndex - group.triStart;
@@ -307,7 +281,7 @@ private:
     void connectOrCreate(size_t vertexSet, size_t triangle, size_t vertex0, size_t vertex1, size_t shared0,
                          size_t shared1) {
         const auto a = static_cast<std::uint32_t>(shared0), b = static_cast<std::uint32_t>(shared1);
-        OpenEdges::Ref waiting{};
+        EdgeBuckets::Ref waiting{};
         if (open_.take(a, b, waiting)) {
             Ogre::EdgeData::Edge& edge = data_->edgeGroups[waiting.group].edges[waiting.edge];
             edge.triIndex[1] = triangle;
@@ -315,9 +289,9 @@ private:
             return;
         }
         Ogre::EdgeData::EdgeList& edges = data_->edgeGroups[vertexSet].edges;
-        open_.add(
-            a, b,
-            OpenEdges::Ref{static_cast<std::uint32_t>(vertexSet), static_cast<std::uint32_t>(edges.size())});
+        open_.add(a, b,
+                  EdgeBuckets::Ref{static_cast<std::uint32_t>(vertexSet),
+                                   static_cast<std::uint32_t>(edges.size())});
         Ogre::EdgeData::Edge edge;
         edge.degenerate = true;
         edge.triIndex[0] = triangle;
@@ -342,7 +316,7 @@ private:
     std::vector<const Ogre::VertexData*> sets_;
     std::vector<Geometry> geometries_;
     CommonVertices common_;
-    OpenEdges open_;
+    EdgeBuckets open_;
     std::vector<std::vector<std::uint32_t>> known_;
     Ogre::EdgeData* data_ = nullptr;
 };
@@ -363,7 +337,6 @@ struct EdgeListFlag : Ogre::Mesh {
 Ogre::EdgeData* buildEdgeData(const Ogre::Mesh& mesh, unsigned short lod) {
     std::vector<const Ogre::VertexData*> sets;
     std::vector<Geometry> geometries;
-    size_t triangles = 0;
     if (mesh.sharedVertexData) {
         sets.push_back(mesh.sharedVertexData);
     }
@@ -384,7 +357,6 @@ Ogre::EdgeData* buildEdgeData(const Ogre::Mesh& mesh, unsigned short lod) {
             sets.push_back(sub->vertexData);
             geometries.push_back(Geometry{indices, sets.size() - 1, geometries.size()});
         }
-        triangles += indices->indexCount / 3;
         anyIndexSet = true;
     }
     if (!anyIndexSet) {
@@ -394,7 +366,7 @@ Ogre::EdgeData* buildEdgeData(const Ogre::Mesh& mesh, unsigned short lod) {
     for (const Ogre::VertexData* set : sets) {
         vertices += set->vertexCount;
     }
-    return Builder(std::move(sets), std::move(geometries), vertices, triangles).build();
+    return Builder(std::move(sets), std::move(geometries), vertices).build();
 }
 
 void buildEdgeLists(Ogre::Mesh& mesh) {

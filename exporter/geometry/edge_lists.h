@@ -4,7 +4,9 @@
 // face normals, edges, degenerate flags and closed flag, in the same order. The engine's
 // builder keeps its common vertices and open edges in trees of individually allocated nodes,
 // which on a mesh of a million triangles costs more than the whole export of the mesh; here
-// both are hash tables over flat arrays.
+// the common vertices are a hash table over a flat array and the edges are filed under their
+// lower common vertex in one array sized by a counting pass. What remains is the engine's edge
+// data itself (about 165 bytes a triangle of new memory) and its writing.
 
 #include <string>
 

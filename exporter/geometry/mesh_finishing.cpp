@@ -18,6 +18,7 @@
 #include "exporter/geometry/edge_lists.h"
 #include "exporter/geometry/lod_request.h"
 #include "exporter/geometry/meshopt_lod.h"
+#include "exporter/geometry/tangent_vectors.h"
 #include "exporter/state/export_log.h"
 #include "host/scene/node.h"
 
@@ -199,7 +200,8 @@ void buildTangents(Ogre::Mesh& mesh, int textureSetCount, ExportLog* log) {
     if (mesh.suggestTangentVectorBuildParams(Ogre::VES_TEXTURE_COORDINATES, source, destination)) {
         return;
     }
-    mesh.buildTangentVectors(Ogre::VES_TEXTURE_COORDINATES, source, destination);
+    // The engine's tangents, built without the engine's builder (tangent_vectors.h).
+    buildTangentVectors(mesh, Ogre::VES_TEXTURE_COORDINATES, source, destination);
     logLine(log, "done\r\n");
 }
 

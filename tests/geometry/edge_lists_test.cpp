@@ -68,6 +68,30 @@ TEST_F(EdgeLists, SameAsTheEngineBuilder) {
     EXPECT_FALSE(closed);
 }
 
+// Five triangles on one edge (a fin): two wait on it at once, the next two close them oldest
+// first, and the fifth opens it again.
+Mesh finMesh() {
+    Mesh mesh;
+    mesh.setNumVerts(6);
+    const Point3 corners[] = {{0.0f, 0.0f, 0.0f},  {1.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f},
+                              {0.5f, -1.0f, 0.0f}, {0.5f, 0.0f, 1.0f}, {0.5f, 0.0f, -1.0f}};
+    for (int v = 0; v < 6; ++v) {
+        mesh.setVert(v, corners[v]);
+    }
+    const DWORD faces[][3] = {{0, 1, 2}, {0, 1, 4}, {1, 0, 3}, {1, 0, 5}, {0, 1, 5}};
+    mesh.setNumFaces(5);
+    for (int f = 0; f < 5; ++f) {
+        mesh.getFace(f).setVerts(faces[f][0], faces[f][1], faces[f][2]);
+        mesh.getFace(f).setSmGroup(0);
+    }
+    return mesh;
+}
+
+TEST_F(EdgeLists, SameAsTheEngineBuilderWhereFacesMeetAtOneEdge) {
+    compare(meshNode("Fin", finMesh()), false);
+    EXPECT_FALSE(closed);
+}
+
 // An edge list already built is kept, and the file written with ours is the file written with
 // the engine's, byte for byte.
 TEST_F(EdgeLists, SameFileAsWithTheEngineBuilder) {
