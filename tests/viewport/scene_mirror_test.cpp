@@ -2,8 +2,6 @@
 // material colours, links, selection, deletion and clearing, each driven from Lua and checked in
 // the engine scene and in the rendered pixels.
 
-#include <sstream>
-
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreMaterialManager.h>
@@ -13,59 +11,24 @@
 #include <OGRE/OgreTechnique.h>
 #include <OGRE/OgreViewport.h>
 
-#include "view_fixture.h"
+#include "scripted_view_fixture.h"
 #include "workbench/scene/camera_object.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/standard_material.h"
-#include "workbench/scripting/script_session.h"
 
 namespace viewport_test {
 
-// A scene of boxes with standard materials, the exporter loaded, and Lua to edit it.
-class MirrorFixture : public ViewFixture {
+// A scene of boxes with standard materials, seen from the front.
+class MirrorFixture : public ScriptedViewFixture {
 protected:
     void SetUp() override {
-        ViewFixture::SetUp();
-        ASSERT_TRUE(plugins_->LoadLibrary(std::string(PLUGIN_DIR) + "/Tallow.so"));
+        ScriptedViewFixture::SetUp();
         viewport_->setPerspective(Point3(0.0f, -300.0f, 0.0f), Point3(0.0f, 0.0f, 0.0f), 0.785398f);
-    }
-    workbench::SceneNode* box(const std::string& name, const Point3& at, const Color& colour) {
-        bool ok =
-            run("local n = workbench.createBox('" + name + "', 20, 20, 20)\n" + "n:setPosition(" + num(at.x) +
-                ", " + num(at.y) + ", " + num(at.z) + ")\n" + "n:setMaterial(workbench.createMaterial('" +
-                name + "Paint', {" + num(colour.r) + ", " + num(colour.g) + ", " + num(colour.b) + "}))");
-        EXPECT_TRUE(ok) << errors.str();
-        return core_->scene().findNode(name);
-    }
-    static std::string num(float v) { return std::to_string(v); }
-    bool run(const std::string& code) {
-        errors.str("");
-        workbench::scripting::ScriptSession session(*core_, "", errors);
-        return session.runString(code, "test.lua");
     }
     Ogre::SceneNode* engineNode(const std::string& name) {
         return vpi().getSceneMgr()->getSceneNode("__HALYARD_" + name + "_node");
     }
-    // The centre of the pixels near `colour`, or (-1, -1) when none is.
-    static std::pair<float, float> centreOf(Ogre::Image& image, const Ogre::ColourValue& colour) {
-        double sx = 0, sy = 0;
-        int n = 0;
-        for (unsigned y = 0; y < image.getHeight(); ++y)
-            for (unsigned x = 0; x < image.getWidth(); ++x) {
-                const Ogre::ColourValue c = image.getColourAt(x, y, 0);
-                if (std::abs(c.r - colour.r) < 0.15f && std::abs(c.g - colour.g) < 0.15f &&
-                    std::abs(c.b - colour.b) < 0.15f) {
-                    sx += x;
-                    sy += y;
-                    ++n;
-                }
-            }
-        if (n == 0)
-            return {-1.0f, -1.0f};
-        return {static_cast<float>(sx / n), static_cast<float>(sy / n)};
-    }
-    void unlit() { vpi().setAmbientLight(255, 255, 255); }
     // The pixel where the engine view's camera projects a host point.
     Ogre::Vector2 project(const Point3& host) {
         Ogre::Viewport* vp = view_->renderWindow()->getViewport(0);
@@ -76,8 +39,6 @@ protected:
     }
 
     void save(Ogre::Image& image, const std::string& name) { image.save(picturePath(name)); }
-
-    std::ostringstream errors;
 };
 
 TEST_F(MirrorFixture, MoveFromLuaMovesThePixelsByTheProjectionAndCopiesOnlyTheFinalTransform) {

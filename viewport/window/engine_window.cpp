@@ -1,5 +1,7 @@
 #include "viewport/window/engine_window.h"
 
+#include <algorithm>
+
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreRenderWindow.h>
@@ -29,6 +31,7 @@ EngineWindow::~EngineWindow() {
 
 HWND EngineWindow::create(HWND parent, int x, int y, int width, int height, const ViewStart& view) {
     view_ = view;
+    mainFov_ = ViewStart().fov;
     frameColour_.reset();
     noNativeWindowReported_ = false;
     return CreateChildWindow(
@@ -106,6 +109,10 @@ void EngineWindow::onSize(int width, int height) {
     guardEngine([&] {
         renderWindow_->resize(static_cast<unsigned>(width), static_cast<unsigned>(height));
         renderWindow_->windowMovedOrResized();
+        if (viewport_ && viewport_->getCamera())
+            fitFieldOfView(*viewport_->getCamera(),
+                           static_cast<float>(viewport_->getActualWidth()) /
+                               static_cast<float>(std::max(1, viewport_->getActualHeight())));
     });
 }
 
@@ -172,13 +179,16 @@ void EngineWindow::placeCamera() {
         const std::string name = "_HLY_CAM_" + view_.viewName;
         if (sceneManager_->hasCamera(name)) {
             Ogre::Camera* hostCamera = sceneManager_->getCamera(name);
-            hostCamera->setFOVy(Ogre::Radian(view_.fov));
             viewport_->setCamera(hostCamera);
+            setHorizontalFieldOfView(*hostCamera, view_.fov);
             if (debugOverlay_)
                 setViewNameCaption(view_.viewName);
             debugText_ = "C";
         }
-    } else if (view_.orthographic) {
+    } else if (!view_.orthographic) {
+        mainFov_ = view_.fov;
+        setHorizontalFieldOfView(*camera_, mainFov_);
+    } else {
         freeCameraYaw(*camera_);
         camera_->setProjectionType(Ogre::PT_ORTHOGRAPHIC);
         setOrthographicNear(*camera_, view_.fov * 300.0f);
@@ -210,6 +220,7 @@ void EngineWindow::setUpScene() {
         sceneManager_->addRenderQueueListener(overlaySystem_);
         camera_ = sceneManager_->createCamera("Camera_1");
         camera_->setAutoAspectRatio(true);
+        setHorizontalFieldOfView(*camera_, mainFov_);
         previousSceneManagerType_ = type;
         if (!viewport_) {
             viewport_ = renderWindow_->addViewport(camera_, 0, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -266,6 +277,14 @@ void EngineWindow::sampleFrameColour() {
             frameColour_ = colour;
             return;
         }
+}
+
+void EngineWindow::preViewportUpdate(const Ogre::RenderTargetViewportEvent& event) {
+    // The host's horizontal angle holds for whichever camera the viewport shows at its size now.
+    Ogre::Viewport* vp = event.source;
+    if (vp && vp->getCamera() && vp->getActualHeight() > 0)
+        fitFieldOfView(*vp->getCamera(),
+                       static_cast<float>(vp->getActualWidth()) / static_cast<float>(vp->getActualHeight()));
 }
 
 void EngineWindow::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {

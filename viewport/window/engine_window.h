@@ -85,6 +85,8 @@ private:
     void sampleFrameColour();
     void shutdownEngine();
 
+    // Fits the shown camera's vertical angle to the viewport's aspect ratio before it draws.
+    void preViewportUpdate(const Ogre::RenderTargetViewportEvent& event) override;
     // Draws the logo after each update of the render window.
     void postRenderTargetUpdate(const Ogre::RenderTargetEvent& event) override;
 
@@ -100,6 +102,9 @@ private:
     Ogre::SceneNode* cameraYawNode_ = nullptr; // OrbitRig "_HLY_camera_y_node_"
     Ogre::SceneNode* cameraNode_ = nullptr;    // OrbitRig "_HLY_camera_node_"
     int previousSceneManagerType_ = 0;
+    // The main camera's horizontal field of view (radians): the host viewport's for a perspective
+    // start, the host's default otherwise; kept when the scene set-up makes the camera anew.
+    float mainFov_ = 0.785398f;
     // The view kind's marker: its first letter tells other code the current kind.
     std::string debugText_;
     ViewStart view_;
