@@ -27,11 +27,12 @@ protected:
     }
     // A box of `size` units at `at` (host axes) with a standard material of `colour` named
     // name + "Paint".
-    workbench::SceneNode* box(const std::string& name, const Point3& at, const Color& colour, float size = 20.0f) {
+    workbench::SceneNode* box(const std::string& name, const Point3& at, const Color& colour,
+                              float size = 20.0f) {
         bool ok = run("local n = workbench.createBox('" + name + "', " + num(size) + ", " + num(size) + ", " +
                       num(size) + ")\n" + "n:setPosition(" + num(at.x) + ", " + num(at.y) + ", " + num(at.z) +
-                      ")\n" + "n:setMaterial(workbench.createMaterial('" + name + "Paint', {" + num(colour.r) +
-                      ", " + num(colour.g) + ", " + num(colour.b) + "}))");
+                      ")\n" + "n:setMaterial(workbench.createMaterial('" + name + "Paint', {" +
+                      num(colour.r) + ", " + num(colour.g) + ", " + num(colour.b) + "}))");
         EXPECT_TRUE(ok) << errors.str();
         return core_->scene().findNode(name);
     }
