@@ -8,9 +8,11 @@
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreSubEntity.h>
 #include <OGRE/OgreTechnique.h>
 #include <OGRE/OgreViewport.h>
 
+#include "host/scene/material.h"
 #include "scripted_view_fixture.h"
 #include "workbench/scene/camera_object.h"
 #include "workbench/scene/keyframe_controller.h"
@@ -119,6 +121,36 @@ TEST_F(MirrorFixture, MaterialColourChangeRecompilesOnlyThatMaterialAndChangesTh
     EXPECT_NEAR(gx, project(Point3(-50, 0, 0)).x, 2.0f);
     EXPECT_NEAR(gy, project(Point3(-50, 0, 0)).y, 2.0f);
     EXPECT_GE(centreOf(image, Ogre::ColourValue::Blue).first, 0.0f);
+}
+
+TEST_F(MirrorFixture, ReplacingAMaterialInTheSceneMovesItsTrackingToTheReplacement) {
+    box("Left", Point3(-50, 0, 0), Color(1, 0, 0));
+    box("Right", Point3(50, 0, 0), Color(0, 0, 1));
+    ASSERT_TRUE(run("workbench.createMaterial('GreenPaint', {0, 1, 0})")) << errors.str();
+    ASSERT_EQ(view_->open(), "");
+    unlit();
+    ASSERT_TRUE(run("assert(workbench.replaceMaterial(workbench.findMaterial('LeftPaint'),\n"
+                    "                                 workbench.findMaterial('GreenPaint')) == 1)"))
+        << errors.str();
+    Ogre::Entity* left = vpi().getSceneMgr()->getEntity("__HALYARD_Left");
+    EXPECT_EQ(left->getSubEntity(0)->getMaterialName(), "__HALYARD_GreenPaint");
+    Ogre::Image image = frame();
+    save(image, "mirror_replaced_material.png");
+    EXPECT_LT(centreOf(image, Ogre::ColourValue::Red).first, 0.0f);
+    const auto [gx, gy] = centreOf(image, Ogre::ColourValue::Green);
+    EXPECT_NEAR(gx, project(Point3(-50, 0, 0)).x, 2.0f);
+    EXPECT_NEAR(gy, project(Point3(-50, 0, 0)).y, 2.0f);
+    EXPECT_GE(centreOf(image, Ogre::ColourValue::Blue).first, 0.0f);
+    // The view follows the replacement, no longer the material it replaced: nothing holds that
+    // one now.
+    for (ReferenceTarget* t : core_->scene().owned())
+        if (auto* m = dynamic_cast<Mtl*>(t); m && m->GetName() == "LeftPaint")
+            EXPECT_TRUE(m->Dependents().empty());
+    ASSERT_TRUE(run("workbench.findMaterial('GreenPaint'):setDiffuse({1, 0, 1})")) << errors.str();
+    Ogre::Image recoloured = frame();
+    const auto [mx, my] = centreOf(recoloured, Ogre::ColourValue(1, 0, 1));
+    EXPECT_NEAR(mx, project(Point3(-50, 0, 0)).x, 2.0f);
+    EXPECT_NEAR(my, project(Point3(-50, 0, 0)).y, 2.0f);
 }
 
 TEST_F(MirrorFixture, LinksSelectionAndDeletionReachTheEngineScene) {

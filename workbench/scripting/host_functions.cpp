@@ -467,6 +467,14 @@ int hostAssignMaterial(lua_State* L) {
     return 0;
 }
 
+// The host's "replace material in the scene": every user of the first material takes the second.
+int hostReplaceMaterial(lua_State* L) {
+    Mtl* old = materialArg(L, 1, "workbench.replaceMaterial", "material", false);
+    Mtl* replacement = materialArg(L, 2, "workbench.replaceMaterial", "replacement", true);
+    lua_pushinteger(L, hostOf(L).core.scene().replaceMaterial(old, replacement));
+    return 1;
+}
+
 int hostMove(lua_State* L) {
     moveNode(L, "workbench.move", "node");
     return 0;
@@ -804,6 +812,7 @@ const luaL_Reg hostFunctions[] = {
     {"materials", guarded<hostMaterials>},
     {"findMaterial", guarded<hostFindMaterial>},
     {"assignMaterial", guarded<hostAssignMaterial>},
+    {"replaceMaterial", guarded<hostReplaceMaterial>},
     {"createNode", guarded<hostCreateNode>},
     {"createBox", guarded<hostCreateBox>},
     {"createMaterial", guarded<hostCreateMaterial>},
