@@ -41,6 +41,12 @@ protected:
     }
 
     void save(Ogre::Image& image, const std::string& name) { image.save(picturePath(name)); }
+    // The pixels of `colour` are centred where the view projects the host point `at`.
+    void expectColourAt(Ogre::Image& image, const Ogre::ColourValue& colour, const Point3& at) {
+        const auto [x, y] = centreOf(image, colour);
+        EXPECT_NEAR(x, project(at).x, 2.0f) << colour;
+        EXPECT_NEAR(y, project(at).y, 2.0f) << colour;
+    }
 };
 
 TEST_F(MirrorFixture, MoveFromLuaMovesThePixelsByTheProjectionAndCopiesOnlyTheFinalTransform) {
@@ -117,10 +123,8 @@ TEST_F(MirrorFixture, MaterialColourChangeRecompilesOnlyThatMaterialAndChangesTh
     Ogre::Image image = frame();
     save(image, "mirror_material.png");
     EXPECT_LT(centreOf(image, Ogre::ColourValue::Red).first, 0.0f);
-    const auto [gx, gy] = centreOf(image, Ogre::ColourValue::Green);
-    EXPECT_NEAR(gx, project(Point3(-50, 0, 0)).x, 2.0f);
-    EXPECT_NEAR(gy, project(Point3(-50, 0, 0)).y, 2.0f);
-    EXPECT_GE(centreOf(image, Ogre::ColourValue::Blue).first, 0.0f);
+    expectColourAt(image, Ogre::ColourValue::Green, Point3(-50, 0, 0));
+    expectColourAt(image, Ogre::ColourValue::Blue, Point3(50, 0, 0));
 }
 
 TEST_F(MirrorFixture, ReplacingAMaterialInTheSceneMovesItsTrackingToTheReplacement) {
@@ -137,20 +141,17 @@ TEST_F(MirrorFixture, ReplacingAMaterialInTheSceneMovesItsTrackingToTheReplaceme
     Ogre::Image image = frame();
     save(image, "mirror_replaced_material.png");
     EXPECT_LT(centreOf(image, Ogre::ColourValue::Red).first, 0.0f);
-    const auto [gx, gy] = centreOf(image, Ogre::ColourValue::Green);
-    EXPECT_NEAR(gx, project(Point3(-50, 0, 0)).x, 2.0f);
-    EXPECT_NEAR(gy, project(Point3(-50, 0, 0)).y, 2.0f);
-    EXPECT_GE(centreOf(image, Ogre::ColourValue::Blue).first, 0.0f);
+    expectColourAt(image, Ogre::ColourValue::Green, Point3(-50, 0, 0));
+    expectColourAt(image, Ogre::ColourValue::Blue, Point3(50, 0, 0));
     // The view follows the replacement, no longer the material it replaced: nothing holds that
     // one now.
     for (ReferenceTarget* t : core_->scene().owned())
-        if (auto* m = dynamic_cast<Mtl*>(t); m && m->GetName() == "LeftPaint")
+        if (auto* m = dynamic_cast<Mtl*>(t); m && m->GetName() == "LeftPaint") {
             EXPECT_TRUE(m->Dependents().empty());
+        }
     ASSERT_TRUE(run("workbench.findMaterial('GreenPaint'):setDiffuse({1, 0, 1})")) << errors.str();
     Ogre::Image recoloured = frame();
-    const auto [mx, my] = centreOf(recoloured, Ogre::ColourValue(1, 0, 1));
-    EXPECT_NEAR(mx, project(Point3(-50, 0, 0)).x, 2.0f);
-    EXPECT_NEAR(my, project(Point3(-50, 0, 0)).y, 2.0f);
+    expectColourAt(recoloured, Ogre::ColourValue(1, 0, 1), Point3(-50, 0, 0));
 }
 
 TEST_F(MirrorFixture, LinksSelectionAndDeletionReachTheEngineScene) {
