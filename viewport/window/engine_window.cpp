@@ -263,20 +263,27 @@ void EngineWindow::onPaint() {
         sampleFrameColour();
 }
 
-void EngineWindow::sampleFrameColour() {
+std::optional<COLORREF> EngineWindow::colourAroundView() const {
     HWND parent = GetParent(hwnd_);
     RECT p{}, c{};
     if (!parent || !GetWindowRect(parent, &p) || !GetWindowRect(hwnd_, &c))
-        return;
+        return std::nullopt;
     const POINT candidates[] = {{c.left - p.left, c.top - p.top - 1},
                                 {c.left - p.left, c.bottom - p.top + 1},
                                 {c.right - p.left, c.bottom - p.top + 1},
                                 {c.right - p.left, c.top - p.top - 1}};
     for (const POINT& at : candidates)
-        if (std::optional<COLORREF> colour = GetWindowPixel(parent, at)) {
-            frameColour_ = colour;
-            return;
-        }
+        if (std::optional<COLORREF> colour = GetWindowPixel(parent, at))
+            return colour;
+    return std::nullopt;
+}
+
+void EngineWindow::sampleFrameColour() {
+    frameColour_ = colourAroundView();
+}
+
+bool EngineWindow::hostFrameShowsActive() const {
+    return frameColour_ && colourAroundView() == frameColour_;
 }
 
 void EngineWindow::preViewportUpdate(const Ogre::RenderTargetViewportEvent& event) {

@@ -67,6 +67,9 @@ public:
     void recreateOrbitRig();
     // The host colour around the active viewport, once a paint could sample it.
     std::optional<COLORREF> frameColour() const { return frameColour_; }
+    // The host draws the sampled frame colour around the view now: it takes the view for its
+    // active viewport. False while no colour was sampled or none shows.
+    bool hostFrameShowsActive() const;
 
     // The scene set-up: the scene manager of the utility's current type, the main camera, the
     // viewport and the OrbitRig nodes. Run again when the scene manager type changes; the
@@ -83,6 +86,9 @@ private:
     void createRenderWindowAndScene(int width, int height);
     void placeCamera();
     void sampleFrameColour();
+    // The colour the host shows just outside the view, at the first visible one of the points
+    // above, left below, right below and right above the view; none when no point is visible.
+    std::optional<COLORREF> colourAroundView() const;
     void shutdownEngine();
 
     // Fits the shown camera's vertical angle to the viewport's aspect ratio before it draws.
