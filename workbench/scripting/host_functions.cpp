@@ -741,26 +741,30 @@ int hostViewDrag(lua_State* L) {
     const lua_Integer steps = lua_isnoneornil(L, 7) ? 10 : integerArg(L, 7, fn, "steps");
     if (steps < 1 || steps > 10000)
         throw ScriptError(argError(fn, 7, "steps", "must be 1 to 10000"));
-    UINT down = 0, up = 0;
-    WPARAM flag = 0;
-    if (button == "left")
-        down = WM_LBUTTONDOWN, up = WM_LBUTTONUP, flag = MK_LBUTTON;
-    else if (button == "middle")
-        down = WM_MBUTTONDOWN, up = WM_MBUTTONUP, flag = MK_MBUTTON;
-    else if (button == "right")
-        down = WM_RBUTTONDOWN, up = WM_RBUTTONUP, flag = MK_RBUTTON;
-    else
+    struct Button {
+        const char* name;
+        UINT down, up;
+        WPARAM flag;
+    };
+    static const Button buttons[] = {{"left", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+                                     {"middle", WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON},
+                                     {"right", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON}};
+    const Button* pressed = nullptr;
+    for (const Button& b : buttons)
+        if (button == b.name)
+            pressed = &b;
+    if (!pressed)
         throw ScriptError(argError(fn, 1, "button", "must be \"left\", \"middle\" or \"right\""));
     HWND window = activeViewWindow(L, fn);
     HeldKeys held(keys);
-    ui::DeliverMouse(window, down, from, flag | held.mouseFlags());
+    ui::DeliverMouse(window, pressed->down, from, pressed->flag | held.mouseFlags());
     for (lua_Integer i = 1; i <= steps; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(steps);
         const POINT at{static_cast<int>(std::lround(from.x + (to.x - from.x) * t)),
                        static_cast<int>(std::lround(from.y + (to.y - from.y) * t))};
-        ui::DeliverMouse(window, WM_MOUSEMOVE, at, flag | held.mouseFlags());
+        ui::DeliverMouse(window, WM_MOUSEMOVE, at, pressed->flag | held.mouseFlags());
     }
-    ui::DeliverMouse(window, up, to, held.mouseFlags());
+    ui::DeliverMouse(window, pressed->up, to, held.mouseFlags());
     return 0;
 }
 
