@@ -7,6 +7,7 @@
 #include <OgreMath.h>
 #include <OgreQuaternion.h>
 
+#include "common/field_of_view.h"
 #include "sceneloader/scene_description.h"
 
 namespace sceneloader {
@@ -18,12 +19,6 @@ namespace sceneloader {
 inline const Ogre::Quaternion& facingOffset() {
     static const Ogre::Quaternion offset(Ogre::Degree(-90), Ogre::Vector3::UNIT_X);
     return offset;
-}
-
-// The vertical field of view of a camera whose horizontal one is `horizontal`, for a view of
-// width over height `aspect` (at most pi, radians).
-inline Ogre::Radian verticalFieldOfView(float horizontal, float aspect) {
-    return Ogre::Radian(2.0f * std::atan(std::tan(horizontal / 2.0f) / aspect));
 }
 
 // OGRE's own clip distances, which a camera keeps where the file's cannot be used.

@@ -44,6 +44,9 @@ constexpr RefMessage REFMSG_SUBANIM_STRUCTURE_CHANGED = 0x70;
 constexpr RefMessage REFMSG_NODE_SELECTION_CHANGED = 0x80;
 constexpr RefMessage REFMSG_NODE_NAMECHANGE = 0xE0;
 constexpr RefMessage REFMSG_NODE_MATERIAL_CHANGED = 0x102;
+// A material is about to be replaced by another wherever the scene uses it: sent to the replaced
+// material's dependents, the part carrying the replacing Mtl* (a PartID holds a pointer).
+constexpr RefMessage REFMSG_MATERIAL_REPLACED = 0x14098;
 // Plug-ins number their own messages from here up.
 constexpr RefMessage REFMSG_USER = 0x00010000;
 

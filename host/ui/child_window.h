@@ -75,4 +75,7 @@ namespace ui {
 // (coordinates converted to its client area), otherwise to target. Backends call this for real
 // input; tests call it to simulate the pointer. pt is in target's client pixels.
 HOST_API LRESULT DeliverMouse(HWND target, UINT msg, POINT pt, WPARAM keys, int wheelDelta = 0);
+// Scripted input: while held, GetKeyState reports the key down whatever the backend says (a
+// script's Alt during a drag). Released keys read the backend's state again.
+HOST_API void HoldKey(int virtualKey, bool down);
 } // namespace ui

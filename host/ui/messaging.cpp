@@ -1,4 +1,5 @@
 #include <deque>
+#include <set>
 
 #include "host/ui/child_window.h"
 #include "host/ui/dialogs.h"
@@ -19,6 +20,8 @@ std::deque<Posted>& postQueue() {
 }
 
 HWND g_capture = nullptr;
+// Keys a script holds down on top of the backend's state (ui::HoldKey).
+std::set<int> g_heldKeys;
 HWND g_focus = nullptr;
 HWND g_main = nullptr;
 
@@ -211,11 +214,12 @@ HWND GetCapture() {
 }
 
 SHORT GetKeyState(int virtualKey) {
-    return ui::ActiveBackend().KeyState(virtualKey);
+    const SHORT state = ui::ActiveBackend().KeyState(virtualKey);
+    return g_heldKeys.count(virtualKey) ? static_cast<SHORT>(state | 0x8000) : state;
 }
 
 SHORT GetAsyncKeyState(int virtualKey) {
-    return ui::ActiveBackend().KeyState(virtualKey);
+    return GetKeyState(virtualKey);
 }
 
 std::optional<COLORREF> GetWindowPixel(HWND h, POINT client) {
@@ -228,6 +232,13 @@ std::optional<COLORREF> GetWindowPixel(HWND h, POINT client) {
 }
 
 namespace ui {
+
+void HoldKey(int virtualKey, bool down) {
+    if (down)
+        g_heldKeys.insert(virtualKey);
+    else
+        g_heldKeys.erase(virtualKey);
+}
 
 LRESULT DeliverMouse(HWND target, UINT msg, POINT pt, WPARAM keys, int wheelDelta) {
     HWND holder = GetCapture();

@@ -79,8 +79,10 @@ protected:
             workbench::loadSceneWithPlugins(std::string(SAMPLES_DIR) + "/engine_material.json");
         ASSERT_TRUE(scene);
         core_->openScene(std::move(scene));
-        // Near enough for the material's first technique (the second is for 500 units and more).
-        viewport_->setPerspective(Point3(0.0f, -2.0f, 2.5f), Point3(0.0f, 0.0f, 0.0f), 0.8f);
+        // Near enough for the material's first technique (the second is for 500 units and more),
+        // and wide enough (horizontally, as the host's angles are) to show the quad's
+        // surroundings.
+        viewport_->setPerspective(Point3(0.0f, -2.0f, 2.5f), Point3(0.0f, 0.0f, 0.0f), 1.03f);
         ASSERT_EQ(view_->open(), "");
         vpi().debugOverlay(false);
         tintPass_ = findMaterial("Tint Pass");

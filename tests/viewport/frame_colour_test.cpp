@@ -1,6 +1,6 @@
 // The engine window on its own (the viewport's core library, without the plug-in module): the
 // colour the host draws around the active viewport is sampled at the first paint that can see it,
-// and only once.
+// and only once; a view command finds the view active when that colour shows around it.
 
 #include <filesystem>
 
@@ -10,6 +10,7 @@
 #include "host/ui/dialogs.h"
 #include "host/ui/headless/headless_backend.h"
 #include "viewport/frame/viewport_utility.h"
+#include "viewport/window/view_start.h"
 #include "workbench/app/host_root.h"
 #include "workbench/core/core.h"
 
@@ -37,6 +38,14 @@ TEST(EngineWindowFrame, FrameColourIsSampledOnceFromAroundTheView) {
     InvalidateRect(view, nullptr, 0);
     UpdateWindow(view);
     EXPECT_EQ(*utility.window().frameColour(), RGB(200, 10, 10));
+    // A view command while the view is not known to be active: the host's frame colour around
+    // it decides whether it is.
+    utility.navigation().setActive(false);
+    utility.navigation().viewAction(VIEW_KIND_LEFT);
+    EXPECT_FALSE(utility.navigation().active()) << "another colour shows around the view";
+    headless->SetWindowColour(panel, RGB(200, 10, 10));
+    utility.navigation().viewAction(VIEW_KIND_LEFT);
+    EXPECT_TRUE(utility.navigation().active());
     utility.DestroyViewWindow(view);
     EXPECT_FALSE(utility.CanCreate() == 0);
     DestroyWindow(panel);

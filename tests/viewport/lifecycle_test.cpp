@@ -2,6 +2,7 @@
 // it lends the exporter, the host notifications it passes on, the render system choice in
 // "Kestrel.cfg" and a configuration the engine cannot restore.
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -84,7 +85,8 @@ TEST_F(WithExporter, CameraViewportShowsTheCompiledHostCamera) {
     ASSERT_EQ(view_->open(), "");
     Ogre::Camera* shown = view_->renderWindow()->getViewport(0)->getCamera();
     EXPECT_EQ(shown->getName(), "_HLY_CAM_Cam");
-    EXPECT_NEAR(shown->getFOVy().valueRadians(), 0.6f, 1e-6);
+    // The host's angle is horizontal: the engine's vertical one gives it across the 320 by 240 view.
+    EXPECT_NEAR(shown->getFOVy().valueRadians(), 2.0f * std::atan(std::tan(0.3f) * 240.0f / 320.0f), 1e-6);
     EXPECT_NEAR(shown->getDerivedPosition().z, 100.0f, 1e-3);
     EXPECT_NEAR(shown->getDerivedDirection().z, -1.0f, 1e-5);
     Ogre::Image image = frame();

@@ -2,7 +2,11 @@
 // by scripted mouse input, the wheel's orthographic zoom, and the view state saved with the
 // scene and read back.
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreRenderWindow.h>
@@ -15,15 +19,15 @@
 #include "host/plugin/class_desc.h"
 #include "host/plugin/class_directory.h"
 #include "host/plugin/gup.h"
+#include "host/ui/child_window.h"
 #include "host/ui/dialogs.h"
 #include "host/ui/messages.h"
-#include "view_fixture.h"
+#include "scripted_view_fixture.h"
 #include "viewport/window/debug_overlay.h"
 #include "workbench/scene/camera_object.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/standard_material.h"
-#include "workbench/scripting/script_session.h"
 
 // The main camera is placed by itself, as the view places it.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -31,17 +35,8 @@
 namespace viewport_test {
 namespace {
 
-class Navigation : public ViewFixture {
+class Navigation : public ScriptedViewFixture {
 protected:
-    void SetUp() override {
-        ViewFixture::SetUp();
-        ASSERT_TRUE(plugins_->LoadLibrary(std::string(PLUGIN_DIR) + "/Tallow.so"));
-    }
-    bool run(const std::string& code) {
-        errors.str("");
-        workbench::scripting::ScriptSession session(*core_, "", errors);
-        return session.runString(code, "test.lua");
-    }
     Ogre::Camera* shown() { return view_->renderWindow()->getViewport(0)->getCamera(); }
     std::string viewName() {
         return Ogre::OverlayManager::getSingleton()
@@ -55,8 +50,6 @@ protected:
         ClassDesc* cd = GetClassDirectory().FindClass(GUP_CLASS_ID, HALYARD_CLASS_ID);
         return *static_cast<GUP*>(cd->Create(false));
     }
-
-    std::ostringstream errors;
 };
 
 struct CommandCase {
@@ -122,13 +115,10 @@ TEST_F(Navigation, NinetyDegreeOrbitAroundTheSelectedBoxTurnsItsSideToTheCamera)
     vpi().setAmbientLight(255, 255, 255);
     const Ogre::Vector3 pivot(50, 0, 0);
     ASSERT_TRUE((shown()->getDerivedPosition() - pivot).positionEquals(Ogre::Vector3(0, 0, 300), 1e-2f));
-    // Middle button with Alt: an orbit. 450 pixels at mouse speed 0.2 are 90 degrees.
-    headless_->SetKeyDown(VK_MENU, true);
-    send(WM_MBUTTONDOWN, MK_MBUTTON, 500, 100);
-    send(WM_MOUSEMOVE, MK_MBUTTON, 275, 100);
-    send(WM_MOUSEMOVE, MK_MBUTTON, 50, 100);
-    send(WM_MBUTTONUP, 0, 50, 100);
-    headless_->SetKeyDown(VK_MENU, false);
+    // Middle button with Alt, from a script: an orbit. 450 pixels at mouse speed 0.2 are 90
+    // degrees.
+    ASSERT_TRUE(run("workbench.viewDrag('middle', 500, 100, 50, 100, 'alt', 2)")) << errors.str();
+    EXPECT_FALSE(GetKeyState(VK_MENU) & 0x8000) << "the script's Alt is released after the drag";
     Ogre::Camera* camera = shown();
     EXPECT_FALSE(camera->isAttached());
     const Ogre::Vector3 offset = camera->getDerivedPosition() - pivot;
@@ -154,8 +144,30 @@ TEST_F(Navigation, WheelZoomsAnOrthographicViewByItsNearDistance) {
     send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(120))), 10, 10);
     EXPECT_FLOAT_EQ(camera->getNearClipDistance(), 1.0f);
     camera->setNearClipDistance(100.0f);
-    send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(-120))), 10, 10);
+    ASSERT_TRUE(run("workbench.viewWheel(-120)")) << errors.str();
     EXPECT_FLOAT_EQ(camera->getNearClipDistance(), 220.0f);
+    // The arrows move only a perspective main camera.
+    const Ogre::Vector3 before = camera->getPosition();
+    ASSERT_TRUE(run("workbench.viewKey('up')")) << errors.str();
+    EXPECT_EQ(camera->getPosition(), before);
+}
+
+TEST_F(Navigation, ScriptedArrowKeysMoveThePerspectiveCameraByTheKeyboardSpeedAndCombine) {
+    viewport_->setPerspective(Point3(0, -300, 0), Point3(0, 0, 0), 0.785398f);
+    ASSERT_EQ(view_->open(), "");
+    vpi().setCamSpeed(2.0f, 0.2f);
+    Ogre::Camera* camera = shown();
+    const Ogre::Vector3 start = camera->getPosition();
+    // Looking along engine -Z: up goes forward (-Z), right goes +X.
+    ASSERT_TRUE(run("workbench.viewKey('up')\nworkbench.viewKey('right', {'up'})")) << errors.str();
+    EXPECT_TRUE(camera->getPosition().positionEquals(start + Ogre::Vector3(2, 0, -4), 1e-3f))
+        << camera->getPosition();
+    EXPECT_FALSE(run("workbench.viewKey('pageup')"));
+    EXPECT_NE(errors.str().find("unknown key \"pageup\""), std::string::npos) << errors.str();
+    // Without an engine view in the active viewport the input has nowhere to go.
+    core_->viewports().setActive(&core_->viewports().add(320, 0, 100, 100));
+    EXPECT_FALSE(run("workbench.viewDrag('left', 1, 1, 5, 5)"));
+    EXPECT_NE(errors.str().find("shows no view window"), std::string::npos) << errors.str();
 }
 
 TEST_F(Navigation, ViewStateSurvivesSaveAndLoad) {
@@ -181,6 +193,82 @@ TEST_F(Navigation, ViewStateSurvivesSaveAndLoad) {
     broken.EndChunk();
     ILoad cut(broken.TakeBuffer());
     EXPECT_EQ(utility().Load(&cut), IO_ERROR);
+}
+
+struct DocumentCase {
+    const char* name;
+    const char* command;
+    const char* viewName;
+};
+
+class ViewStateInTheDocument : public Navigation, public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(ViewStateInTheDocument, SurvivesWorkbenchSaveAndLoad) {
+    const DocumentCase& c = GetParam();
+    workbench::Scene& scene = core_->scene();
+    workbench::SceneNode* cam = scene.createNode("Cam");
+    cam->setObject(scene.add<workbench::CameraObject>(CameraState{}));
+    viewport_->setPerspective(Point3(0, -300, 0), Point3(0, 0, 0), 0.785398f);
+    ASSERT_EQ(view_->open(), "");
+    ASSERT_TRUE(run(std::string("assert(workbench.viewCommand('") + c.command + "'))")) << errors.str();
+    // A place of its own, by a scripted pan (middle drag) in the saved view.
+    ASSERT_TRUE(run("workbench.viewDrag('middle', 100, 100, 120, 90)")) << errors.str();
+    const Ogre::Vector3 position = view_->renderWindow()->getViewport(0)->getCamera()->getPosition();
+    const Ogre::Vector3 direction = view_->renderWindow()->getViewport(0)->getCamera()->getDirection();
+    const std::string camera = shown()->getName();
+    const std::string path = (root_ / "view.json").string();
+    ASSERT_TRUE(run("workbench.save('" + path + "')")) << errors.str();
+    {
+        // The utility's record in the document's scene-wide plug-in data.
+        std::ifstream in(path);
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        ASSERT_EQ(doc["plugins"].size(), 1u) << doc.dump();
+        EXPECT_EQ(doc["plugins"][0]["super_class"], 0x10E0);
+        EXPECT_EQ(doc["plugins"][0]["chunks"][0]["id"], 0x4010);
+    }
+    ASSERT_TRUE(run("assert(workbench.viewCommand('" +
+                    std::string(std::string(c.command) == "Left View" ? "Top View" : "Left View") + "'))"))
+        << errors.str();
+    ASSERT_NE(viewName(), c.viewName);
+    ASSERT_TRUE(run("workbench.load('" + path + "')")) << errors.str();
+    EXPECT_EQ(viewName(), c.viewName);
+    EXPECT_EQ(shown()->getName(), camera);
+    if (camera == "Camera_1") {
+        EXPECT_TRUE(shown()->getPosition().positionEquals(position, 1e-3f)) << shown()->getPosition();
+        EXPECT_TRUE(shown()->getDirection().positionEquals(direction, 1e-4f)) << shown()->getDirection();
+    }
+    EXPECT_TRUE(std::none_of(core_->SystemLog().begin(), core_->SystemLog().end(),
+                             [](const auto& r) { return r.type == SYSLOG_WARN; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ViewStateInTheDocument,
+    ::testing::Values(DocumentCase{"Front", "Front View", "Front"}, DocumentCase{"Left", "Left View", "Left"},
+                      DocumentCase{"Perspective", "Perspective User View", "Perspective"},
+                      DocumentCase{"Camera", "Camera View", "Cam"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(Navigation, AViewRecordTheUtilityCannotReadIsAWarningAndTheSceneStillOpens) {
+    ASSERT_EQ(view_->open(), "");
+    ASSERT_TRUE(run("workbench.createBox('Box', 10, 10, 10)")) << errors.str();
+    const std::string path = (root_ / "broken.json").string();
+    ASSERT_TRUE(run("workbench.save('" + path + "')")) << errors.str();
+    nlohmann::json doc;
+    {
+        std::ifstream in(path);
+        doc = nlohmann::json::parse(in);
+    }
+    // A position chunk of one float instead of three.
+    doc["plugins"][0]["chunks"] =
+        nlohmann::json::array({{{"id", 0x4010}, {"data", "UA=="}}, {{"id", 0x4020}, {"data", "AACAPw=="}}});
+    std::ofstream(path) << doc.dump();
+    ASSERT_TRUE(run("workbench.load('" + path + "')")) << errors.str();
+    EXPECT_TRUE(run("assert(workbench.findNode('Box'))")) << errors.str();
+    const auto& log = core_->SystemLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().type, SYSLOG_WARN);
+    EXPECT_NE(log.back().text.find("/plugins/0/chunks/1/data"), std::string::npos)
+        << log.back().title << ": " << log.back().text;
 }
 
 } // namespace

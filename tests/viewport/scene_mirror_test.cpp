@@ -2,70 +2,35 @@
 // material colours, links, selection, deletion and clearing, each driven from Lua and checked in
 // the engine scene and in the rendered pixels.
 
-#include <sstream>
-
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreSubEntity.h>
 #include <OGRE/OgreTechnique.h>
 #include <OGRE/OgreViewport.h>
 
-#include "view_fixture.h"
+#include "host/scene/material.h"
+#include "scripted_view_fixture.h"
 #include "workbench/scene/camera_object.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/standard_material.h"
-#include "workbench/scripting/script_session.h"
 
 namespace viewport_test {
 
-// A scene of boxes with standard materials, the exporter loaded, and Lua to edit it.
-class MirrorFixture : public ViewFixture {
+// A scene of boxes with standard materials, seen from the front.
+class MirrorFixture : public ScriptedViewFixture {
 protected:
     void SetUp() override {
-        ViewFixture::SetUp();
-        ASSERT_TRUE(plugins_->LoadLibrary(std::string(PLUGIN_DIR) + "/Tallow.so"));
+        ScriptedViewFixture::SetUp();
         viewport_->setPerspective(Point3(0.0f, -300.0f, 0.0f), Point3(0.0f, 0.0f, 0.0f), 0.785398f);
-    }
-    workbench::SceneNode* box(const std::string& name, const Point3& at, const Color& colour) {
-        bool ok =
-            run("local n = workbench.createBox('" + name + "', 20, 20, 20)\n" + "n:setPosition(" + num(at.x) +
-                ", " + num(at.y) + ", " + num(at.z) + ")\n" + "n:setMaterial(workbench.createMaterial('" +
-                name + "Paint', {" + num(colour.r) + ", " + num(colour.g) + ", " + num(colour.b) + "}))");
-        EXPECT_TRUE(ok) << errors.str();
-        return core_->scene().findNode(name);
-    }
-    static std::string num(float v) { return std::to_string(v); }
-    bool run(const std::string& code) {
-        errors.str("");
-        workbench::scripting::ScriptSession session(*core_, "", errors);
-        return session.runString(code, "test.lua");
     }
     Ogre::SceneNode* engineNode(const std::string& name) {
         return vpi().getSceneMgr()->getSceneNode("__HALYARD_" + name + "_node");
     }
-    // The centre of the pixels near `colour`, or (-1, -1) when none is.
-    static std::pair<float, float> centreOf(Ogre::Image& image, const Ogre::ColourValue& colour) {
-        double sx = 0, sy = 0;
-        int n = 0;
-        for (unsigned y = 0; y < image.getHeight(); ++y)
-            for (unsigned x = 0; x < image.getWidth(); ++x) {
-                const Ogre::ColourValue c = image.getColourAt(x, y, 0);
-                if (std::abs(c.r - colour.r) < 0.15f && std::abs(c.g - colour.g) < 0.15f &&
-                    std::abs(c.b - colour.b) < 0.15f) {
-                    sx += x;
-                    sy += y;
-                    ++n;
-                }
-            }
-        if (n == 0)
-            return {-1.0f, -1.0f};
-        return {static_cast<float>(sx / n), static_cast<float>(sy / n)};
-    }
-    void unlit() { vpi().setAmbientLight(255, 255, 255); }
     // The pixel where the engine view's camera projects a host point.
     Ogre::Vector2 project(const Point3& host) {
         Ogre::Viewport* vp = view_->renderWindow()->getViewport(0);
@@ -76,8 +41,12 @@ protected:
     }
 
     void save(Ogre::Image& image, const std::string& name) { image.save(picturePath(name)); }
-
-    std::ostringstream errors;
+    // The pixels of `colour` are centred where the view projects the host point `at`.
+    void expectColourAt(Ogre::Image& image, const Ogre::ColourValue& colour, const Point3& at) {
+        const auto [x, y] = centreOf(image, colour);
+        EXPECT_NEAR(x, project(at).x, 2.0f) << colour;
+        EXPECT_NEAR(y, project(at).y, 2.0f) << colour;
+    }
 };
 
 TEST_F(MirrorFixture, MoveFromLuaMovesThePixelsByTheProjectionAndCopiesOnlyTheFinalTransform) {
@@ -154,10 +123,35 @@ TEST_F(MirrorFixture, MaterialColourChangeRecompilesOnlyThatMaterialAndChangesTh
     Ogre::Image image = frame();
     save(image, "mirror_material.png");
     EXPECT_LT(centreOf(image, Ogre::ColourValue::Red).first, 0.0f);
-    const auto [gx, gy] = centreOf(image, Ogre::ColourValue::Green);
-    EXPECT_NEAR(gx, project(Point3(-50, 0, 0)).x, 2.0f);
-    EXPECT_NEAR(gy, project(Point3(-50, 0, 0)).y, 2.0f);
-    EXPECT_GE(centreOf(image, Ogre::ColourValue::Blue).first, 0.0f);
+    expectColourAt(image, Ogre::ColourValue::Green, Point3(-50, 0, 0));
+    expectColourAt(image, Ogre::ColourValue::Blue, Point3(50, 0, 0));
+}
+
+TEST_F(MirrorFixture, ReplacingAMaterialInTheSceneMovesItsTrackingToTheReplacement) {
+    box("Left", Point3(-50, 0, 0), Color(1, 0, 0));
+    box("Right", Point3(50, 0, 0), Color(0, 0, 1));
+    ASSERT_TRUE(run("workbench.createMaterial('GreenPaint', {0, 1, 0})")) << errors.str();
+    ASSERT_EQ(view_->open(), "");
+    unlit();
+    ASSERT_TRUE(run("assert(workbench.replaceMaterial(workbench.findMaterial('LeftPaint'),\n"
+                    "                                 workbench.findMaterial('GreenPaint')) == 1)"))
+        << errors.str();
+    Ogre::Entity* left = vpi().getSceneMgr()->getEntity("__HALYARD_Left");
+    EXPECT_EQ(left->getSubEntity(0)->getMaterialName(), "__HALYARD_GreenPaint");
+    Ogre::Image image = frame();
+    save(image, "mirror_replaced_material.png");
+    EXPECT_LT(centreOf(image, Ogre::ColourValue::Red).first, 0.0f);
+    expectColourAt(image, Ogre::ColourValue::Green, Point3(-50, 0, 0));
+    expectColourAt(image, Ogre::ColourValue::Blue, Point3(50, 0, 0));
+    // The view follows the replacement, no longer the material it replaced: nothing holds that
+    // one now.
+    for (ReferenceTarget* t : core_->scene().owned())
+        if (auto* m = dynamic_cast<Mtl*>(t); m && m->GetName() == "LeftPaint") {
+            EXPECT_TRUE(m->Dependents().empty());
+        }
+    ASSERT_TRUE(run("workbench.findMaterial('GreenPaint'):setDiffuse({1, 0, 1})")) << errors.str();
+    Ogre::Image recoloured = frame();
+    expectColourAt(recoloured, Ogre::ColourValue(1, 0, 1), Point3(-50, 0, 0));
 }
 
 TEST_F(MirrorFixture, LinksSelectionAndDeletionReachTheEngineScene) {

@@ -166,6 +166,9 @@ private:
     static void onNotify(void* self, NotifyInfo* info);
     void linkPending();
     void materialAssignmentChanged(INode* node, Ogre::SceneNode* sceneNode);
+    // The host replaces `old` by `replacement` in its scene: the references and the mirror's
+    // entry and use count move to the replacement.
+    void materialReplaced(Mtl* old, Mtl* replacement);
     void placeChangedNode(INode* node, Ogre::SceneNode* sceneNode);
     void sceneClearForHost();
     void loadSettingsAfterOpen();

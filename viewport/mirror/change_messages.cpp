@@ -89,6 +89,10 @@ RefResult ViewportUtility::NotifyRefChanged(const Interval&, ReferenceTarget* ta
         return RefResult::SUCCEED;
     }
     if (mtl) {
+        if (message == REFMSG_MATERIAL_REPLACED) {
+            materialReplaced(mtl, reinterpret_cast<Mtl*>(part));
+            return RefResult::SUCCEED;
+        }
         if (message == REFMSG_CHANGE && pending.lastTarget != mtl && !pending.materials.count(mtl)) {
             pending.materials.insert(mtl);
             pending.flags.any = true;
@@ -145,6 +149,31 @@ RefResult ViewportUtility::NotifyRefChanged(const Interval&, ReferenceTarget* ta
         break;
     }
     return RefResult::SUCCEED;
+}
+
+void ViewportUtility::materialReplaced(Mtl* old, Mtl* replacement) {
+    if (!replacement || replacement == old)
+        return;
+    for (int i = 0; i < NumRefs(); ++i)
+        if (GetReference(i) == old)
+            ReplaceReference(i, replacement);
+    // The engine material and its uses now belong to the replacement; the nodes' own assignment
+    // messages that follow recompile it under the replacement's name.
+    auto& materials = mirror_.materials();
+    auto& counts = mirror_.useCounts();
+    if (auto it = materials.find(old); it != materials.end()) {
+        materials.emplace(replacement, it->second);
+        materials.erase(it);
+    }
+    if (auto it = counts.find(old); it != counts.end()) {
+        counts[replacement] += it->second;
+        counts.erase(it);
+    }
+    PendingChanges& pending = mirror_.pending();
+    if (pending.materials.erase(old))
+        pending.materials.insert(replacement);
+    if (pending.lastTarget == old)
+        pending.lastTarget = replacement;
 }
 
 void ViewportUtility::materialAssignmentChanged(INode* node, Ogre::SceneNode* sceneNode) {

@@ -17,6 +17,7 @@
 #include "host/scene/node.h"
 #include "viewport/frame/engine_error.h"
 #include "viewport/frame/viewport_utility.h"
+#include "viewport/window/camera_pose.h"
 
 void ViewportUtility::mirrorClear() {
     DeleteAllRefs();
@@ -122,7 +123,7 @@ void ViewportUtility::addCamera(INode* node) {
         auto axis = [&](int row) { return toOgrePosition(tm.GetRow(row)).normalisedCopy(); };
         cameraNode->setPosition(toOgrePosition(tm.GetTrans()));
         cameraNode->setOrientation(Ogre::Quaternion(axis(0), axis(1), axis(2)));
-        camera->setFOVy(Ogre::Radian(cs.fov));
+        setHorizontalFieldOfView(*camera, cs.fov);
     });
 }
 

@@ -118,6 +118,9 @@ void ViewNavigation::switchView(int kind) {
 }
 
 bool ViewNavigation::viewAction(int kind) {
+    // The host may have made the view active without a click in it: its frame colour tells.
+    if (!active_)
+        active_ = utility_.window().hostFrameShowsActive();
     if (!active_ || !utility_.window().renderWindow())
         return false;
     switchView(kind);

@@ -44,7 +44,9 @@ public:
     void mouseWheel(int delta);
     void keyDown();
 
-    // The host asks for a view-switch command; true when the engine view handled it.
+    // The host asks for a view-switch command; true when the engine view handled it. A view not
+    // yet known to be active becomes active when the host shows its active frame colour around
+    // it.
     bool viewAction(int kind);
 
     // The engine view is the host's active viewport.

@@ -15,6 +15,14 @@ void aimCamera(Ogre::Camera& camera, const Ogre::Vector3& position, const Ogre::
 // Lets the camera roll freely (orthographic top views look straight down the fixed yaw axis).
 void freeCameraYaw(Ogre::Camera& camera);
 // An orthographic camera's zoom is its near clip distance: the engine of old showed a height of
-// 2 · near · tan(fovY / 2); OGRE 1.12 takes the height of an orthographic view as its own
+// 2 · near · tan(fovY / 2) at its default vertical angle of 45 degrees, the scale the host's
+// orthographic views follow; OGRE 1.12 takes the height of an orthographic view as its own
 // setting, which this sets from the near distance.
 void setOrthographicNear(Ogre::Camera& camera, float nearDistance);
+
+// The host's fields of view are horizontal (radians, below pi). The camera keeps the host's
+// angle and takes the vertical one that gives it at the camera's aspect ratio.
+void setHorizontalFieldOfView(Ogre::Camera& camera, float horizontal);
+// Derives the vertical angle again for a view of width over height `aspect` (a resized window,
+// another viewport); a camera that was given no horizontal angle keeps its own.
+void fitFieldOfView(Ogre::Camera& camera, float aspect);

@@ -1,5 +1,7 @@
 #include "viewport/window/engine_window.h"
 
+#include <algorithm>
+
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreRenderWindow.h>
@@ -30,6 +32,7 @@ EngineWindow::~EngineWindow() {
 
 HWND EngineWindow::create(HWND parent, int x, int y, int width, int height, const ViewStart& view) {
     view_ = view;
+    mainFov_ = ViewStart().fov;
     frameColour_.reset();
     noNativeWindowReported_ = false;
     return CreateChildWindow(
@@ -107,6 +110,10 @@ void EngineWindow::onSize(int width, int height) {
     guardEngine([&] {
         renderWindow_->resize(static_cast<unsigned>(width), static_cast<unsigned>(height));
         renderWindow_->windowMovedOrResized();
+        if (viewport_ && viewport_->getCamera())
+            fitFieldOfView(*viewport_->getCamera(),
+                           static_cast<float>(viewport_->getActualWidth()) /
+                               static_cast<float>(std::max(1, viewport_->getActualHeight())));
     });
 }
 
@@ -173,13 +180,16 @@ void EngineWindow::placeCamera() {
         const std::string name = "_HLY_CAM_" + view_.viewName;
         if (sceneManager_->hasCamera(name)) {
             Ogre::Camera* hostCamera = sceneManager_->getCamera(name);
-            hostCamera->setFOVy(Ogre::Radian(view_.fov));
             viewport_->setCamera(hostCamera);
+            setHorizontalFieldOfView(*hostCamera, view_.fov);
             if (debugOverlay_)
                 setViewNameCaption(view_.viewName);
             debugText_ = "C";
         }
-    } else if (view_.orthographic) {
+    } else if (!view_.orthographic) {
+        mainFov_ = view_.fov;
+        setHorizontalFieldOfView(*camera_, mainFov_);
+    } else {
         freeCameraYaw(*camera_);
         camera_->setProjectionType(Ogre::PT_ORTHOGRAPHIC);
         setOrthographicNear(*camera_, view_.fov * 300.0f);
@@ -211,6 +221,7 @@ void EngineWindow::setUpScene() {
         sceneManager_->addRenderQueueListener(overlaySystem_);
         camera_ = sceneManager_->createCamera("Camera_1");
         camera_->setAutoAspectRatio(true);
+        setHorizontalFieldOfView(*camera_, mainFov_);
         previousSceneManagerType_ = type;
         if (!viewport_) {
             viewport_ = renderWindow_->addViewport(camera_, 0, 0.0f, 0.0f, 1.0f, 1.0f);
@@ -254,20 +265,35 @@ void EngineWindow::onPaint() {
         sampleFrameColour();
 }
 
-void EngineWindow::sampleFrameColour() {
+std::optional<COLORREF> EngineWindow::colourAroundView() const {
     HWND parent = GetParent(hwnd_);
     RECT p{}, c{};
     if (!parent || !GetWindowRect(parent, &p) || !GetWindowRect(hwnd_, &c))
-        return;
+        return std::nullopt;
     const POINT candidates[] = {{c.left - p.left, c.top - p.top - 1},
                                 {c.left - p.left, c.bottom - p.top + 1},
                                 {c.right - p.left, c.bottom - p.top + 1},
                                 {c.right - p.left, c.top - p.top - 1}};
     for (const POINT& at : candidates)
-        if (std::optional<COLORREF> colour = GetWindowPixel(parent, at)) {
-            frameColour_ = colour;
-            return;
-        }
+        if (std::optional<COLORREF> colour = GetWindowPixel(parent, at))
+            return colour;
+    return std::nullopt;
+}
+
+void EngineWindow::sampleFrameColour() {
+    frameColour_ = colourAroundView();
+}
+
+bool EngineWindow::hostFrameShowsActive() const {
+    return frameColour_ && colourAroundView() == frameColour_;
+}
+
+void EngineWindow::preViewportUpdate(const Ogre::RenderTargetViewportEvent& event) {
+    // The host's horizontal angle holds for whichever camera the viewport shows at its size now.
+    Ogre::Viewport* vp = event.source;
+    if (vp && vp->getCamera() && vp->getActualHeight() > 0)
+        fitFieldOfView(*vp->getCamera(),
+                       static_cast<float>(vp->getActualWidth()) / static_cast<float>(vp->getActualHeight()));
 }
 
 void EngineWindow::postRenderTargetUpdate(const Ogre::RenderTargetEvent&) {

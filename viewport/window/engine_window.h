@@ -67,6 +67,9 @@ public:
     void recreateOrbitRig();
     // The host colour around the active viewport, once a paint could sample it.
     std::optional<COLORREF> frameColour() const { return frameColour_; }
+    // The host draws the sampled frame colour around the view now: it takes the view for its
+    // active viewport. False while no colour was sampled or none shows.
+    bool hostFrameShowsActive() const;
 
     // The scene set-up: the scene manager of the utility's current type, the main camera, the
     // viewport and the OrbitRig nodes. Run again when the scene manager type changes; the
@@ -83,8 +86,13 @@ private:
     void createRenderWindowAndScene(int width, int height);
     void placeCamera();
     void sampleFrameColour();
+    // The colour the host shows just outside the view, at the first visible one of the points
+    // above, left below, right below and right above the view; none when no point is visible.
+    std::optional<COLORREF> colourAroundView() const;
     void shutdownEngine();
 
+    // Fits the shown camera's vertical angle to the viewport's aspect ratio before it draws.
+    void preViewportUpdate(const Ogre::RenderTargetViewportEvent& event) override;
     // Draws the logo after each update of the render window.
     void postRenderTargetUpdate(const Ogre::RenderTargetEvent& event) override;
 
@@ -100,6 +108,9 @@ private:
     Ogre::SceneNode* cameraYawNode_ = nullptr; // OrbitRig "_HLY_camera_y_node_"
     Ogre::SceneNode* cameraNode_ = nullptr;    // OrbitRig "_HLY_camera_node_"
     int previousSceneManagerType_ = 0;
+    // The main camera's horizontal field of view (radians): the host viewport's for a perspective
+    // start, the host's default otherwise; kept when the scene set-up makes the camera anew.
+    float mainFov_ = 0.785398f;
     // The view kind's marker: its first letter tells other code the current kind.
     std::string debugText_;
     ViewStart view_;

@@ -7,6 +7,7 @@
 #include "host/plugin/notify.h"
 #include "host/scene/texmap.h"
 #include "host/ui/child_window.h"
+#include "workbench/plugins/plugin_hooks.h"
 
 namespace workbench {
 
@@ -70,6 +71,10 @@ void Core::newScene(std::unique_ptr<Scene> scene) {
 void Core::openScene(std::unique_ptr<Scene> scene) {
     BroadcastNotification(NOTIFY_FILE_PRE_OPEN);
     setScene(std::move(scene));
+    // The utilities read what they keep with the scene while it opens, as the host's file load
+    // has them; a record one cannot read costs only that utility's state.
+    for (const std::string& failure : restoreUtilityRecords(*scene_))
+        log_.LogEntry(SYSLOG_WARN, false, "Scene open", failure);
     BroadcastNotification(NOTIFY_FILE_POST_OPEN);
 }
 

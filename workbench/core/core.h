@@ -36,7 +36,9 @@ public:
     ViewportSet& viewports() { return viewports_; }
     // Scene changes plug-ins are told of (notifications before and after): a reset to an empty
     // scene, a new scene, a scene opened from a file (saving tells them in
-    // saveSceneWithPlugins, plugins/plugin_hooks.h).
+    // saveSceneWithPlugins, plugins/plugin_hooks.h). Opening also hands the running global
+    // utilities their records of the scene (restoreUtilityRecords); a record one cannot read is
+    // a warning of the system log.
     void resetScene();
     void newScene(std::unique_ptr<Scene> scene);
     void openScene(std::unique_ptr<Scene> scene);

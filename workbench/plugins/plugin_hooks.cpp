@@ -1,13 +1,16 @@
 #include "workbench/plugins/plugin_hooks.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/core/chunks.h"
 #include "host/plugin/class_desc.h"
 #include "host/plugin/class_directory.h"
+#include "host/plugin/gup.h"
 #include "host/plugin/notify.h"
 #include "host/scene/material.h"
 #include "workbench/plugins/param_block_json.h"
+#include "workbench/plugins/plugin_loader.h"
 
 namespace workbench {
 
@@ -37,8 +40,10 @@ bool makesSceneObjects(SClass_ID super) {
     return super != SCENE_EXPORT_CLASS_ID && super != GUP_CLASS_ID;
 }
 
-// Has the object read the stream its Save wrote, rebuilt from the record's chunks.
-void loadChunks(ReferenceMaker& object, const PluginData& data, const std::string& className) {
+// Has `read` take the stream a Save wrote, rebuilt from the record's chunks; a document error at
+// the chunk it could not read (paths relative to the record).
+void loadChunks(const std::function<IOResult(ILoad&)>& read, const PluginData& data,
+                const std::string& what) {
     ISave stream;
     std::vector<std::size_t> ends; // where each record chunk ends in the stream
     for (std::size_t i = 0; i < data.chunks.size(); ++i) {
@@ -53,18 +58,41 @@ void loadChunks(ReferenceMaker& object, const PluginData& data, const std::strin
         ends.push_back(stream.Buffer().size());
     }
     ILoad load(stream.TakeBuffer());
-    if (object.Load(&load) == IO_OK && !load.Failed())
+    if (read(load) == IO_OK && !load.Failed())
         return;
     std::string where = "/chunks";
+    // A read past a chunk's end stops at that end.
     if (load.Failed())
         for (std::size_t i = 0; i < ends.size(); ++i)
-            if (load.Offset() < ends[i]) {
+            if (load.Offset() <= ends[i]) {
                 where += "/" + std::to_string(i) + "/data";
                 break;
             }
     throw DocumentError({}, where,
-                        "the " + className + " plug-in could not read its chunks" +
+                        "the " + what + " could not read its chunks" +
                             (load.Failed() ? ": " + load.ErrorMessage() : std::string()));
+}
+
+// The top-level chunks `write` puts into a stream, as a record's chunks. `failure` makes the error
+// for a failed write or data outside chunks.
+std::vector<PluginChunk> savedChunks(const std::function<IOResult(ISave&)>& write,
+                                     const std::function<DocumentError(const std::string&)>& failure) {
+    ISave stream;
+    if (write(stream) != IO_OK || stream.OpenChunks() != 0)
+        throw failure("its Save failed or left chunks open");
+    std::vector<PluginChunk> chunks;
+    ILoad in(stream.TakeBuffer());
+    while (in.OpenChunk() == IO_OK) {
+        PluginChunk c;
+        c.id = in.CurChunkID();
+        c.data.resize(in.CurChunkLength());
+        in.Read(c.data.data(), static_cast<ULONG>(c.data.size()));
+        in.CloseChunk();
+        chunks.push_back(std::move(c));
+    }
+    if (in.Failed() || in.BytesLeft() != 0)
+        throw failure("it wrote data outside its chunks, which a scene document cannot hold");
+    return chunks;
 }
 
 std::unique_ptr<ReferenceTarget> create(const PluginData& data, const Warn& warn) {
@@ -83,7 +111,7 @@ std::unique_ptr<ReferenceTarget> create(const PluginData& data, const Warn& warn
                             "the " + cd->ClassName() + " plug-in made an object that is no reference target");
     made.release();
     std::unique_ptr<ReferenceTarget> object(target);
-    loadChunks(*object, data, cd->ClassName());
+    loadChunks([&](ILoad& in) { return object->Load(&in); }, data, cd->ClassName() + " plug-in");
     if (!data.paramBlocks.is_null())
         for (const std::string& skipped : paramBlocksFromJson(*object, data.paramBlocks, "/param_blocks"))
             warn("class " + cd->ClassName() + ": " + skipped + "; skipped");
@@ -104,23 +132,10 @@ std::optional<PluginData> save(ReferenceTarget* object) {
             what += " \"" + named->GetName() + "\"";
         return DocumentError({}, "", what + " could not be saved: " + why);
     };
-    ISave stream;
-    if (object->Save(&stream) != IO_OK || stream.OpenChunks() != 0)
-        throw failure("its Save failed or left chunks open");
     PluginData data;
     data.classId = object->ClassID();
     data.superClass = object->SuperClassID();
-    ILoad chunks(stream.TakeBuffer());
-    while (chunks.OpenChunk() == IO_OK) {
-        PluginChunk c;
-        c.id = chunks.CurChunkID();
-        c.data.resize(chunks.CurChunkLength());
-        chunks.Read(c.data.data(), static_cast<ULONG>(c.data.size()));
-        chunks.CloseChunk();
-        data.chunks.push_back(std::move(c));
-    }
-    if (chunks.Failed() || chunks.BytesLeft() != 0)
-        throw failure("it wrote data outside its chunks, which a scene document cannot hold");
+    data.chunks = savedChunks([&](ISave& out) { return object->Save(&out); }, failure);
     if (object->NumParamBlocks() > 0)
         data.paramBlocks = paramBlocksToJson(*object);
     return data;
@@ -143,9 +158,60 @@ std::unique_ptr<Scene> loadSceneWithPlugins(const std::string& path, std::ostrea
     return loadScene(path, &hooks);
 }
 
+void storeUtilityRecords(Scene& scene) {
+    std::vector<PluginData>& records = scene.pluginRecords();
+    for (const RunningUtility& u : runningUtilities()) {
+        PluginData data;
+        data.classId = u.cd->ClassID();
+        data.superClass = GUP_CLASS_ID;
+        data.chunks =
+            savedChunks([&](ISave& out) { return u.gup->Save(&out); },
+                        [&](const std::string& why) {
+                            return DocumentError(
+                                {}, "", "the " + u.cd->ClassName() + " utility could not be saved: " + why);
+                        });
+        auto same = [&](const PluginData& r) {
+            return r.superClass == GUP_CLASS_ID && r.classId == data.classId;
+        };
+        auto at = std::find_if(records.begin(), records.end(), same);
+        if (data.chunks.empty()) {
+            if (at != records.end())
+                records.erase(at);
+        } else if (at != records.end()) {
+            *at = std::move(data);
+        } else {
+            records.push_back(std::move(data));
+        }
+    }
+}
+
+std::vector<std::string> restoreUtilityRecords(Scene& scene) {
+    std::vector<std::string> failures;
+    const std::vector<PluginData>& records = scene.pluginRecords();
+    for (const RunningUtility& u : runningUtilities())
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const PluginData& r = records[i];
+            if (r.superClass != GUP_CLASS_ID || r.classId != u.cd->ClassID())
+                continue;
+            try {
+                loadChunks([&](ILoad& in) { return u.gup->Load(&in); }, r, u.cd->ClassName() + " utility");
+            } catch (const DocumentError& e) {
+                failures.push_back("/plugins/" + std::to_string(i) + e.path() + ": " + e.reason());
+            }
+            break;
+        }
+    return failures;
+}
+
 void saveSceneWithPlugins(Scene& scene, const std::string& path) {
-    // Plug-ins store what they keep in the scene (the exporter its settings) before it is written.
+    // Plug-ins store what they keep in the scene (the exporter its settings, the utilities their
+    // chunks) before it is written.
     BroadcastNotification(NOTIFY_FILE_PRE_SAVE);
+    try {
+        storeUtilityRecords(scene);
+    } catch (const DocumentError& e) {
+        throw DocumentError(path, e.path(), e.reason());
+    }
     const PluginHooks hooks = pluginHooks();
     saveScene(scene, path, &hooks);
     BroadcastNotification(NOTIFY_FILE_POST_SAVE);

@@ -37,6 +37,26 @@ SceneNode* Scene::createNode(const std::string& name, SceneNode* parent) {
     return raw;
 }
 
+int Scene::replaceMaterial(Mtl* old, Mtl* replacement) {
+    if (!old || old == replacement)
+        return 0;
+    old->NotifyDependents(FOREVER, reinterpret_cast<PartID>(replacement), REFMSG_MATERIAL_REPLACED);
+    int changed = 0;
+    for (SceneNode* node : nodeList_)
+        if (node->GetMtl() == old) {
+            node->SetMtl(replacement);
+            ++changed;
+        }
+    for (const auto& owned : owned_)
+        if (auto* m = dynamic_cast<Mtl*>(owned.get()))
+            for (int i = 0; i < m->NumSubMtls(); ++i)
+                if (m->GetSubMtl(i) == old) {
+                    m->SetSubMtl(i, replacement);
+                    ++changed;
+                }
+    return changed;
+}
+
 bool Scene::deleteNode(SceneNode* node) {
     auto owner = std::find_if(nodes_.begin(), nodes_.end(), [&](const auto& n) { return n.get() == node; });
     if (owner == nodes_.end())

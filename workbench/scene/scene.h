@@ -35,6 +35,11 @@ public:
     // Whoever refers to the node hears REFMSG_TARGET_DELETED first. False for the root or a node
     // of another scene.
     bool deleteNode(SceneNode* node);
+    // Puts `replacement` (may be null) wherever the scene uses `old`: node materials and the
+    // sub-material places of the scene's materials. The dependents of `old` are told first
+    // (REFMSG_MATERIAL_REPLACED); each node then sends its own material-assignment message.
+    // Returns how many places changed; `old` itself stays in the scene.
+    int replaceMaterial(Mtl* old, Mtl* replacement);
     // Every node but the root, in creation order.
     const std::vector<SceneNode*>& nodes() const { return nodeList_; }
     SceneNode* findNode(const std::string& name) const;

@@ -1,6 +1,7 @@
 #include "workbench/scripting/host_functions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <sstream>
@@ -10,8 +11,10 @@
 
 #include "host/plugin/class_desc.h"
 #include "host/plugin/class_directory.h"
-#include "host/plugin/notify.h"
 #include "host/scene/material.h"
+#include "host/ui/child_window.h"
+#include "host/ui/dialogs.h"
+#include "host/ui/messages.h"
 #include "workbench/cli/commands.h"
 #include "workbench/core/core.h"
 #include "workbench/document/document_error.h"
@@ -464,6 +467,14 @@ int hostAssignMaterial(lua_State* L) {
     return 0;
 }
 
+// The host's "replace material in the scene": every user of the first material takes the second.
+int hostReplaceMaterial(lua_State* L) {
+    Mtl* old = materialArg(L, 1, "workbench.replaceMaterial", "material", false);
+    Mtl* replacement = materialArg(L, 2, "workbench.replaceMaterial", "replacement", true);
+    lua_pushinteger(L, hostOf(L).core.scene().replaceMaterial(old, replacement));
+    return 1;
+}
+
 int hostMove(lua_State* L) {
     moveNode(L, "workbench.move", "node");
     return 0;
@@ -560,11 +571,9 @@ int hostLoad(lua_State* L) {
         throw ScriptError(std::string("workbench.load: ") + e.what());
     }
     host.err << warnings.str();
-    BroadcastNotification(NOTIFY_FILE_PRE_OPEN);
     ++sceneGeneration();
-    host.core.setScene(std::move(scene));
     host.scenePath = path;
-    BroadcastNotification(NOTIFY_FILE_POST_OPEN);
+    host.core.openScene(std::move(scene));
     return 0;
 }
 
@@ -649,6 +658,142 @@ int hostSetCommandMode(lua_State* L) {
     return 0;
 }
 
+// Scripted input to the engine view: the view window the active viewport shows, and the keys a
+// gesture holds down.
+HWND activeViewWindow(lua_State* L, const char* fn) {
+    ViewportSet& viewports = hostOf(L).core.viewports();
+    HostViewport* active = viewports.active();
+    HWND window = active ? viewports.content(*active) : nullptr;
+    if (!window)
+        throw ScriptError(std::string(fn) + ": the active viewport shows no view window");
+    return window;
+}
+
+int keyCode(const std::string& name, const char* fn) {
+    static const std::pair<const char*, int> keys[] = {
+        {"alt", VK_MENU},  {"ctrl", VK_CONTROL}, {"shift", VK_SHIFT}, {"up", VK_UP},
+        {"down", VK_DOWN}, {"left", VK_LEFT},    {"right", VK_RIGHT}};
+    for (const auto& [n, code] : keys)
+        if (name == n)
+            return code;
+    throw ScriptError(std::string(fn) + ": unknown key \"" + name +
+                      "\" (alt, ctrl, shift, up, down, left, right)");
+}
+
+// The keys of argument i: nil, one key name or an array of them.
+std::vector<int> keysArg(lua_State* L, int i, const char* fn, const char* name) {
+    std::vector<int> codes;
+    if (lua_isnoneornil(L, i))
+        return codes;
+    if (lua_type(L, i) == LUA_TSTRING)
+        return {keyCode(lua_tostring(L, i), fn)};
+    if (lua_type(L, i) != LUA_TTABLE)
+        throw ScriptError(
+            argError(fn, i, name, "must be a key name or an array of them, got " + scriptTypeName(L, i)));
+    const lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, i));
+    for (lua_Integer k = 1; k <= n; ++k) {
+        lua_rawgeti(L, i, k);
+        if (lua_type(L, -1) != LUA_TSTRING) {
+            lua_pop(L, 1);
+            throw ScriptError(argError(fn, i, name, "must hold key names"));
+        }
+        codes.push_back(keyCode(lua_tostring(L, -1), fn));
+        lua_pop(L, 1);
+    }
+    return codes;
+}
+
+// Holds keys down for the lifetime of a gesture, also when the view throws.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::vector<int> keys) : keys_(std::move(keys)) {
+        for (int k : keys_)
+            ui::HoldKey(k, true);
+    }
+    ~HeldKeys() {
+        for (int k : keys_)
+            ui::HoldKey(k, false);
+    }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+    // The MK_* flags of the held keys that mouse messages carry.
+    WPARAM mouseFlags() const {
+        WPARAM flags = 0;
+        for (int k : keys_)
+            flags |= k == VK_CONTROL ? MK_CONTROL : k == VK_SHIFT ? MK_SHIFT : 0;
+        return flags;
+    }
+
+private:
+    std::vector<int> keys_;
+};
+
+// A drag in the engine view: button down at (x0, y0), moves in `steps` even steps, button up at
+// (x1, y1), with `held` keys down throughout.
+int hostViewDrag(lua_State* L) {
+    const char* fn = "workbench.viewDrag";
+    const std::string button = stringArg(L, 1, fn, "button");
+    const POINT from{static_cast<int>(integerArg(L, 2, fn, "x0")),
+                     static_cast<int>(integerArg(L, 3, fn, "y0"))};
+    const POINT to{static_cast<int>(integerArg(L, 4, fn, "x1")),
+                   static_cast<int>(integerArg(L, 5, fn, "y1"))};
+    const std::vector<int> keys = keysArg(L, 6, fn, "held");
+    const lua_Integer steps = lua_isnoneornil(L, 7) ? 10 : integerArg(L, 7, fn, "steps");
+    if (steps < 1 || steps > 10000)
+        throw ScriptError(argError(fn, 7, "steps", "must be 1 to 10000"));
+    struct Button {
+        const char* name;
+        UINT down, up;
+        WPARAM flag;
+    };
+    static const Button buttons[] = {{"left", WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+                                     {"middle", WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON},
+                                     {"right", WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON}};
+    const Button* pressed = nullptr;
+    for (const Button& b : buttons)
+        if (button == b.name)
+            pressed = &b;
+    if (!pressed)
+        throw ScriptError(argError(fn, 1, "button", "must be \"left\", \"middle\" or \"right\""));
+    HWND window = activeViewWindow(L, fn);
+    HeldKeys held(keys);
+    ui::DeliverMouse(window, pressed->down, from, pressed->flag | held.mouseFlags());
+    for (lua_Integer i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(steps);
+        const POINT at{static_cast<int>(std::lround(from.x + (to.x - from.x) * t)),
+                       static_cast<int>(std::lround(from.y + (to.y - from.y) * t))};
+        ui::DeliverMouse(window, WM_MOUSEMOVE, at, pressed->flag | held.mouseFlags());
+    }
+    ui::DeliverMouse(window, pressed->up, to, held.mouseFlags());
+    return 0;
+}
+
+// The mouse wheel over the engine view: delta in the wheel's units (120 a notch, positive away
+// from the artist).
+int hostViewWheel(lua_State* L) {
+    const char* fn = "workbench.viewWheel";
+    const lua_Integer delta = integerArg(L, 1, fn, "delta");
+    if (delta < -32768 || delta > 32767)
+        throw ScriptError(argError(fn, 1, "delta", "must fit a wheel message (-32768 to 32767)"));
+    const POINT at{lua_isnoneornil(L, 2) ? 10 : static_cast<int>(integerArg(L, 2, fn, "x")),
+                   lua_isnoneornil(L, 3) ? 10 : static_cast<int>(integerArg(L, 3, fn, "y"))};
+    ui::DeliverMouse(activeViewWindow(L, fn), WM_MOUSEWHEEL, at, 0, static_cast<int>(delta));
+    return 0;
+}
+
+// One press of a key in the engine view, with the `held` keys down as well (the arrows combine).
+int hostViewKey(lua_State* L) {
+    const char* fn = "workbench.viewKey";
+    const int key = keyCode(stringArg(L, 1, fn, "key"), fn);
+    std::vector<int> keys = keysArg(L, 2, fn, "held");
+    keys.push_back(key);
+    HWND window = activeViewWindow(L, fn);
+    HeldKeys held(std::move(keys));
+    SendMessage(window, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+    SendMessage(window, WM_KEYUP, static_cast<WPARAM>(key), 0);
+    return 0;
+}
+
 void setMethods(lua_State* L, const char* type, const luaL_Reg* methods) {
     luaL_newmetatable(L, type);
     lua_newtable(L);
@@ -671,6 +816,7 @@ const luaL_Reg hostFunctions[] = {
     {"materials", guarded<hostMaterials>},
     {"findMaterial", guarded<hostFindMaterial>},
     {"assignMaterial", guarded<hostAssignMaterial>},
+    {"replaceMaterial", guarded<hostReplaceMaterial>},
     {"createNode", guarded<hostCreateNode>},
     {"createBox", guarded<hostCreateBox>},
     {"createMaterial", guarded<hostCreateMaterial>},
@@ -685,6 +831,9 @@ const luaL_Reg hostFunctions[] = {
     {"redraw", guarded<hostRedraw>},
     {"viewCommand", guarded<hostViewCommand>},
     {"setCommandMode", guarded<hostSetCommandMode>},
+    {"viewDrag", guarded<hostViewDrag>},
+    {"viewWheel", guarded<hostViewWheel>},
+    {"viewKey", guarded<hostViewKey>},
     {nullptr, nullptr},
 };
 
