@@ -1,5 +1,6 @@
 // What the live view's mirror costs the engine: the redraw after one node's transform changed and
-// after every node's did, on a scene of 100 boxes; and the rebuild of a 100k-triangle mesh after a
+// after every node's did, on a scene of 100 boxes; the redraw after a change of the host's time
+// with every one of the 100 boxes animated; and the rebuild of a 100k-triangle mesh after a
 // geometry edit with autoUpdate on, against the same mesh's compile in a file export.
 //
 //     bench_viewport_mirror ROOT_DIR [ROUNDS]
@@ -129,6 +130,27 @@ int main(int argc, char** argv) {
         core.RedrawViews(core.GetTime());
         allMs += millisecondsSince(start);
     }
+    // Every box animated over 30 frames and compiled again, so that the view holds 100 node
+    // animations; then the host's time moves a frame at a time, each change drawn.
+    const int tpf = core.GetTicksPerFrame();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        auto* keys = workbench::Scene::keyframes(boxes[i]);
+        const Point3 at(10.0f * (i % 10), 10.0f * (i / 10), 0.0f);
+        keys->addPositionKey(0, at);
+        keys->addPositionKey(30 * tpf, at + Point3(0.0f, 0.0f, 20.0f));
+        keys->addRotationKey(0, Quat());
+        keys->addRotationKey(30 * tpf, Quat(AngAxis(Point3(0.0f, 0.0f, 1.0f), 1.0f)));
+    }
+    scene.setAnimationRange(Interval(0, 30 * tpf));
+    vpi->updateScene(false);
+    double timeMs = 0;
+    for (int r = 0; r < rounds; ++r) {
+        start = Clock::now();
+        core.SetTime((r % 30 + 1) * tpf);
+        timeMs += millisecondsSince(start);
+    }
+    timeMs /= rounds;
+
     // The render window's update alone: what every redraw with a change pays for the picture.
     start = Clock::now();
     for (int r = 0; r < rounds; ++r)
@@ -140,6 +162,8 @@ int main(int argc, char** argv) {
               << "rebuild_to_export_ratio " << rebuildMs / exportMs << "\n"
               << "redraw_after_one_transform_change_milliseconds " << oneMs / rounds << "\n"
               << "redraw_after_100_transform_changes_milliseconds " << allMs / rounds << "\n"
+              << "redraw_after_time_change_100_animated_nodes_milliseconds " << timeMs << "\n"
+              << "time_change_engine_work_besides_the_frame_milliseconds " << timeMs - frameMs << "\n"
               << "render_window_update_alone_milliseconds " << frameMs << "\n";
     return 0;
 }

@@ -1,0 +1,212 @@
+// The live view follows the host's time: an animated camera shows at frame N what the host camera
+// sees at frame N, animated entity nodes stand where the host has them (held at the end of their
+// animation, with the animation range starting past frame 0), and scrubbing back shows what
+// playing forward shows.
+
+#include <filesystem>
+#include <sstream>
+
+#include <OGRE/OgreCamera.h>
+#include <OGRE/OgreRenderWindow.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/OgreSceneNode.h>
+#include <OGRE/OgreViewport.h>
+
+#include "common/engine_axes.h"
+#include "host/scene/camera.h"
+#include "view_fixture.h"
+#include "workbench/scene/box_mesh.h"
+#include "workbench/scene/camera_object.h"
+#include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/mesh_object.h"
+#include "workbench/scene/standard_material.h"
+#include "workbench/scripting/script_session.h"
+
+namespace viewport_test {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+// Where failing pictures go: build/artefacts/viewport, beside build/bin.
+std::filesystem::path artefacts() {
+    const std::filesystem::path folder =
+        std::filesystem::path(WORKBENCH_EXE).parent_path().parent_path() / "artefacts" / "viewport";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Pixels (outside the live view's logo corner) whose colours differ by more than 6/255.
+int differingPixels(Ogre::Image& a, Ogre::Image& b) {
+    int differing = 0;
+    for (size_t y = 0; y < a.getHeight(); ++y)
+        for (size_t x = 0; x < a.getWidth(); ++x) {
+            if (x >= 0.69 * a.getWidth() && y >= 0.79 * a.getHeight())
+                continue;
+            const Ogre::ColourValue p = a.getColourAt(x, y, 0), q = b.getColourAt(x, y, 0);
+            const float d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            differing += d > 6.0f / 255 ? 1 : 0;
+        }
+    return differing;
+}
+
+int pixelsUnlike(Ogre::Image& image, const Ogre::ColourValue& background) {
+    int n = 0;
+    for (size_t y = 0; y < image.getHeight(); ++y)
+        for (size_t x = 0; x < image.getWidth(); ++x) {
+            const Ogre::ColourValue c = image.getColourAt(x, y, 0);
+            n += std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 0.05f;
+        }
+    return n;
+}
+
+class Playback : public ViewFixture {
+protected:
+    void SetUp() override {
+        ViewFixture::SetUp();
+        ASSERT_TRUE(plugins_->LoadLibrary(std::string(PLUGIN_DIR) + "/Tallow.so"));
+    }
+    int tpf() { return core_->GetTicksPerFrame(); }
+    Ogre::Image grab() { return frame(); }
+    workbench::SceneNode* box(const std::string& name, const Point3& at, const Color& colour) {
+        workbench::Scene& scene = core_->scene();
+        workbench::SceneNode* node = scene.createNode(name);
+        node->setObject(scene.add<workbench::MeshObject>(workbench::boxMesh(20.0f, 20.0f, 20.0f)));
+        auto* material = scene.add<workbench::StandardMaterial>(name + "Paint");
+        material->ambient = material->diffuse = colour;
+        node->SetMtl(material);
+        workbench::Scene::keyframes(node)->setConstant(at, Quat());
+        return node;
+    }
+    // The script's way of moving the host's time.
+    void setFrame(int frame) {
+        std::ostringstream errors;
+        workbench::scripting::ScriptSession session(*core_, "", errors);
+        ASSERT_TRUE(session.runString("workbench.setTime(" + std::to_string(frame * tpf()) + ")", "time.lua"))
+            << errors.str();
+    }
+    void keepPair(Ogre::Image& a, Ogre::Image& b, const std::string& name) {
+        a.save((artefacts() / (name + "_a.png")).string());
+        b.save((artefacts() / (name + "_b.png")).string());
+    }
+};
+
+// A box grid round the origin, a camera that flies past it between frames 10 and 40 of a range
+// starting at frame 10, and a box that moves over the same frames.
+class AnimatedScene : public Playback {
+protected:
+    void SetUp() override {
+        Playback::SetUp();
+        const Color colours[] = {{0.9f, 0.1f, 0.1f}, {0.1f, 0.8f, 0.1f}, {0.1f, 0.2f, 0.9f},
+                                 {0.9f, 0.9f, 0.1f}, {0.1f, 0.9f, 0.9f}, {0.9f, 0.1f, 0.9f}};
+        for (int i = 0; i < 6; ++i) {
+            const Point3 at(-100.0f + 40.0f * i, 0.0f, i % 2 ? 30.0f : -30.0f);
+            boxes_.push_back({box("Box" + std::to_string(i), at, colours[i]), at, colours[i]});
+        }
+        mover_ = box("Mover", Point3(0, 0, 80), Color(1, 1, 1));
+        auto* moving = workbench::Scene::keyframes(mover_);
+        moving->addPositionKey(10 * tpf(), Point3(-60, 0, 80));
+        moving->addPositionKey(40 * tpf(), Point3(60, 50, 60));
+
+        workbench::Scene& scene = core_->scene();
+        camera_ = scene.createNode("Cam");
+        camera_->setObject(scene.add<workbench::CameraObject>(CameraState{}));
+        auto* flight = workbench::Scene::keyframes(camera_);
+        const Quat lookAlongY(AngAxis(Point3(1, 0, 0), 1.5707963f));
+        flight->addPositionKey(10 * tpf(), Point3(-60, -260, 20));
+        flight->addRotationKey(10 * tpf(), lookAlongY);
+        flight->addPositionKey(40 * tpf(), Point3(70, -230, -10));
+        flight->addRotationKey(40 * tpf(), lookAlongY * Quat(AngAxis(Point3(0, 0, 1), 0.3f)));
+        scene.setAnimationRange(Interval(10 * tpf(), 40 * tpf()));
+        viewport_->setCamera(camera_, CameraState{}.fov);
+    }
+    Ogre::Camera* shown() { return view_->renderWindow()->getViewport(0)->getCamera(); }
+
+    struct Box {
+        workbench::SceneNode* node;
+        Point3 at;
+        Color colour;
+    };
+    std::vector<Box> boxes_;
+    workbench::SceneNode* mover_ = nullptr;
+    workbench::SceneNode* camera_ = nullptr;
+};
+
+TEST_F(AnimatedScene, TheCameraViewShowsWhatTheHostCameraSees) {
+    ASSERT_EQ(view_->open(), "");
+    vpi().debugOverlay(false);
+    vpi().setAmbientLight(255, 255, 255);
+    ASSERT_EQ(shown()->getName(), "_HLY_CAM_Cam");
+    for (int frame : {10, 25, 40}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        setFrame(frame);
+        Ogre::Image image = grab();
+        // The engine camera stands and looks where the host camera does.
+        const Matrix3 host = camera_->GetNodeTM(frame * tpf());
+        EXPECT_TRUE(shown()->getDerivedPosition().positionEquals(toOgrePosition(host.GetTrans()), 1e-2f))
+            << shown()->getDerivedPosition();
+        const Ogre::Vector3 looking = -toOgrePosition(host.GetRow(2)).normalisedCopy();
+        EXPECT_GT(shown()->getDerivedDirection().dotProduct(looking), 0.9999f) << shown()->getDerivedDirection();
+        // Each box in view shows its colour where the host camera's pose and the engine camera's
+        // projection put its centre.
+        const Ogre::Affine3 view = Ogre::Math::makeViewMatrix(
+            toOgrePosition(host.GetTrans()), Ogre::Quaternion(toOgrePosition(host.GetRow(0)).normalisedCopy(),
+                                                              toOgrePosition(host.GetRow(1)).normalisedCopy(),
+                                                              toOgrePosition(host.GetRow(2)).normalisedCopy()));
+        int inView = 0;
+        for (const Box& b : boxes_) {
+            const Ogre::Vector3 eye = view * toOgrePosition(b.at);
+            const Ogre::Vector3 ndc = shown()->getProjectionMatrix() * eye;
+            const float x = (ndc.x + 1.0f) * 0.5f * kWidth, y = (1.0f - ndc.y) * 0.5f * kHeight;
+            if (eye.z > 0 || x < 5 || y < 5 || x > kWidth - 5 || y > kHeight - 5)
+                continue;
+            ++inView;
+            const Ogre::ColourValue c = image.getColourAt(static_cast<size_t>(x), static_cast<size_t>(y), 0);
+            EXPECT_NEAR(c.r, b.colour.r, 0.1f) << b.node->GetName() << " at " << x << ", " << y;
+            EXPECT_NEAR(c.g, b.colour.g, 0.1f) << b.node->GetName() << " at " << x << ", " << y;
+            EXPECT_NEAR(c.b, b.colour.b, 0.1f) << b.node->GetName() << " at " << x << ", " << y;
+        }
+        EXPECT_GE(inView, 3);
+        image.save(picturePath("camera_frame_" + std::to_string(frame) + ".png"));
+        if (HasFailure())
+            image.save((artefacts() / ("camera_frame_" + std::to_string(frame) + ".png")).string());
+    }
+}
+
+TEST_F(AnimatedScene, EntityNodesStandWhereTheHostHasThem) {
+    ASSERT_EQ(view_->open(), "");
+    Ogre::SceneManager* sm = vpi().getSceneMgr();
+    ASSERT_TRUE(sm->hasAnimation("_HLY_ANIM___HALYARD_Mover_node"));
+    ASSERT_TRUE(sm->hasAnimation("_HLY_ANIM__HLY_CAM_NODE_Cam"));
+    // Nodes that do not move get no animation.
+    EXPECT_FALSE(sm->hasAnimation("_HLY_ANIM___HALYARD_Box0_node"));
+    Ogre::SceneNode* mover = sm->getSceneNode("__HALYARD_Mover_node");
+    // The range starts at frame 10: frame 10 is the animation's start. Past the end the last pose
+    // holds.
+    for (int frame : {10, 17, 40, 55}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        setFrame(frame);
+        const Point3 host = mover_->GetNodeTM(std::min(frame, 40) * tpf()).GetTrans();
+        EXPECT_TRUE(mover->_getDerivedPosition().positionEquals(toOgrePosition(host), 1e-2f))
+            << mover->_getDerivedPosition() << " against " << toOgrePosition(host);
+    }
+}
+
+TEST_F(AnimatedScene, ScrubbingBackShowsWhatPlayingForwardShows) {
+    ASSERT_EQ(view_->open(), "");
+    vpi().debugOverlay(false);
+    vpi().setAmbientLight(255, 255, 255);
+    for (int frame = 10; frame <= 30; ++frame)
+        setFrame(frame);
+    Ogre::Image forward = grab();
+    setFrame(40);
+    setFrame(12);
+    setFrame(30);
+    Ogre::Image scrubbed = grab();
+    EXPECT_EQ(differingPixels(forward, scrubbed), 0);
+    EXPECT_GT(pixelsUnlike(forward, Ogre::ColourValue::Black), 2000);
+    if (HasFailure())
+        keepPair(forward, scrubbed, "scrub_forward_back");
+}
+
+} // namespace
+} // namespace viewport_test
