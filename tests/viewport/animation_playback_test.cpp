@@ -54,7 +54,8 @@ int pixelsUnlike(Ogre::Image& image, const Ogre::ColourValue& background) {
     for (size_t y = 0; y < image.getHeight(); ++y)
         for (size_t x = 0; x < image.getWidth(); ++x) {
             const Ogre::ColourValue c = image.getColourAt(x, y, 0);
-            n += std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) > 0.05f;
+            n += std::abs(c.r - background.r) + std::abs(c.g - background.g) + std::abs(c.b - background.b) >
+                 0.05f;
         }
     return n;
 }
@@ -145,13 +146,15 @@ TEST_F(AnimatedScene, TheCameraViewShowsWhatTheHostCameraSees) {
         EXPECT_TRUE(shown()->getDerivedPosition().positionEquals(toOgrePosition(host.GetTrans()), 1e-2f))
             << shown()->getDerivedPosition();
         const Ogre::Vector3 looking = -toOgrePosition(host.GetRow(2)).normalisedCopy();
-        EXPECT_GT(shown()->getDerivedDirection().dotProduct(looking), 0.9999f) << shown()->getDerivedDirection();
+        EXPECT_GT(shown()->getDerivedDirection().dotProduct(looking), 0.9999f)
+            << shown()->getDerivedDirection();
         // Each box in view shows its colour where the host camera's pose and the engine camera's
         // projection put its centre.
-        const Ogre::Affine3 view = Ogre::Math::makeViewMatrix(
-            toOgrePosition(host.GetTrans()), Ogre::Quaternion(toOgrePosition(host.GetRow(0)).normalisedCopy(),
-                                                              toOgrePosition(host.GetRow(1)).normalisedCopy(),
-                                                              toOgrePosition(host.GetRow(2)).normalisedCopy()));
+        const Ogre::Affine3 view =
+            Ogre::Math::makeViewMatrix(toOgrePosition(host.GetTrans()),
+                                       Ogre::Quaternion(toOgrePosition(host.GetRow(0)).normalisedCopy(),
+                                                        toOgrePosition(host.GetRow(1)).normalisedCopy(),
+                                                        toOgrePosition(host.GetRow(2)).normalisedCopy()));
         int inView = 0;
         for (const Box& b : boxes_) {
             const Ogre::Vector3 eye = view * toOgrePosition(b.at);

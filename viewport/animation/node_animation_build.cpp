@@ -58,8 +58,9 @@ void buildNodeAnimation(ITallow& exporter, Ogre::SceneManager& sceneManager, INo
     // or be cut.
     if (sceneManager.hasAnimation(name) && sceneManager.getAnimation(name)->getLength() != clip.length)
         sceneManager.destroyAnimation(name);
-    Ogre::Animation* animation = sceneManager.hasAnimation(name) ? sceneManager.getAnimation(name)
-                                                                 : sceneManager.createAnimation(name, clip.length);
+    Ogre::Animation* animation = sceneManager.hasAnimation(name)
+                                     ? sceneManager.getAnimation(name)
+                                     : sceneManager.createAnimation(name, clip.length);
     animation->setInterpolationMode(Ogre::Animation::IM_LINEAR);
     Ogre::NodeAnimationTrack* track = nullptr;
     if (animation->hasNodeTrack(OWN_TRACK)) {

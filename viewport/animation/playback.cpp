@@ -15,8 +15,9 @@ Ogre::AnimationState* viewportState(Ogre::Entity& entity) {
     if (!entity.hasSkeleton())
         return nullptr;
     Ogre::AnimationStateSet* states = entity.getAllAnimationStates();
-    return states && states->hasAnimationState(VIEWPORT_ANIMATION) ? states->getAnimationState(VIEWPORT_ANIMATION)
-                                                                   : nullptr;
+    return states && states->hasAnimationState(VIEWPORT_ANIMATION)
+               ? states->getAnimationState(VIEWPORT_ANIMATION)
+               : nullptr;
 }
 
 } // namespace

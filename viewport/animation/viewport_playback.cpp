@@ -49,7 +49,8 @@ void ViewportUtility::animateMirroredNode(INode* node, Ogre::SceneNode* sceneNod
         return;
     Ogre::Entity* skinned = skinnedEntity(*sceneNode);
     if (skinned)
-        guardEngine([&] { startSkeletalState(*skinned, animationSeconds(ip->GetTime(), ip->GetAnimRange())); });
+        guardEngine(
+            [&] { startSkeletalState(*skinned, animationSeconds(ip->GetTime(), ip->GetAnimRange())); });
     ITallow* exporter = findExporter();
     if (!mirror_.animation || !exporter)
         return;
