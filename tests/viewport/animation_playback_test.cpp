@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include <OGRE/OgreCamera.h>
+#include <OGRE/OgreLight.h>
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
@@ -18,6 +19,7 @@
 #include "workbench/scene/box_mesh.h"
 #include "workbench/scene/camera_object.h"
 #include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/light_object.h"
 #include "workbench/scene/mesh_object.h"
 #include "workbench/scene/standard_material.h"
 #include "workbench/scripting/script_session.h"
@@ -109,6 +111,16 @@ protected:
         moving->addPositionKey(40 * tpf(), Point3(60, 50, 60));
 
         workbench::Scene& scene = core_->scene();
+        lamp_ = scene.createNode("Lamp");
+        LightState spot;
+        spot.type = SPOT_LGT;
+        spot.on = false; // moved, not lighting the boxes the camera checks
+        lamp_->setObject(scene.add<workbench::LightObject>(spot, false));
+        auto* swing = workbench::Scene::keyframes(lamp_);
+        swing->addPositionKey(10 * tpf(), Point3(0, -100, 150));
+        swing->addRotationKey(10 * tpf(), Quat(AngAxis(Point3(1, 0, 0), 0.4f)));
+        swing->addPositionKey(40 * tpf(), Point3(50, -80, 120));
+        swing->addRotationKey(40 * tpf(), Quat(AngAxis(Normalize(Point3(1, 1, 0)), 0.9f)));
         camera_ = scene.createNode("Cam");
         camera_->setObject(scene.add<workbench::CameraObject>(CameraState{}));
         auto* flight = workbench::Scene::keyframes(camera_);
@@ -130,6 +142,7 @@ protected:
     std::vector<Box> boxes_;
     workbench::SceneNode* mover_ = nullptr;
     workbench::SceneNode* camera_ = nullptr;
+    workbench::SceneNode* lamp_ = nullptr;
 };
 
 TEST_F(AnimatedScene, TheCameraViewShowsWhatTheHostCameraSees) {
@@ -175,22 +188,31 @@ TEST_F(AnimatedScene, TheCameraViewShowsWhatTheHostCameraSees) {
     }
 }
 
-TEST_F(AnimatedScene, EntityNodesStandWhereTheHostHasThem) {
+TEST_F(AnimatedScene, EntityAndLightNodesStandWhereTheHostHasThem) {
     ASSERT_EQ(view_->open(), "");
     Ogre::SceneManager* sm = vpi().getSceneMgr();
     ASSERT_TRUE(sm->hasAnimation("_HLY_ANIM___HALYARD_Mover_node"));
     ASSERT_TRUE(sm->hasAnimation("_HLY_ANIM__HLY_CAM_NODE_Cam"));
     // Nodes that do not move get no animation.
     EXPECT_FALSE(sm->hasAnimation("_HLY_ANIM___HALYARD_Box0_node"));
+    ASSERT_TRUE(sm->hasAnimation("_HLY_ANIM__HLY_LIGHT_NODE_Lamp"));
     Ogre::SceneNode* mover = sm->getSceneNode("__HALYARD_Mover_node");
+    Ogre::Light* lamp = sm->getLight("_HLY_LIGHT_Lamp");
     // The range starts at frame 10: frame 10 is the animation's start. Past the end the last pose
     // holds.
     for (int frame : {10, 17, 40, 55}) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         setFrame(frame);
-        const Point3 host = mover_->GetNodeTM(std::min(frame, 40) * tpf()).GetTrans();
+        const TimeValue t = std::min(frame, 40) * tpf();
+        const Point3 host = mover_->GetNodeTM(t).GetTrans();
         EXPECT_TRUE(mover->_getDerivedPosition().positionEquals(toOgrePosition(host), 1e-2f))
             << mover->_getDerivedPosition() << " against " << toOgrePosition(host);
+        // The light stands where the host light does and shines along its -Z.
+        const Matrix3 light = lamp_->GetNodeTM(t);
+        EXPECT_TRUE(lamp->getDerivedPosition().positionEquals(toOgrePosition(light.GetTrans()), 1e-2f))
+            << lamp->getDerivedPosition();
+        const Ogre::Vector3 shine = -toOgrePosition(light.GetRow(2)).normalisedCopy();
+        EXPECT_GT(lamp->getDerivedDirection().dotProduct(shine), 0.9999f) << lamp->getDerivedDirection();
     }
 }
 
