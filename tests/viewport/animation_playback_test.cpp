@@ -1,21 +1,31 @@
 // The live view follows the host's time: an animated camera shows at frame N what the host camera
 // sees at frame N, animated entity nodes stand where the host has them (held at the end of their
 // animation, with the animation range starting past frame 0), and scrubbing back shows what
-// playing forward shows.
+// playing forward shows; a skinned model plays like the render of its own file export loaded
+// with the scene loader.
 
 #include <filesystem>
 #include <sstream>
 
+#include <OGRE/OgreAnimation.h>
+#include <OGRE/OgreAnimationState.h>
 #include <OGRE/OgreCamera.h>
+#include <OGRE/OgreEntity.h>
 #include <OGRE/OgreLight.h>
 #include <OGRE/OgreRenderWindow.h>
+#include <OGRE/OgreRoot.h>
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreViewport.h>
 
 #include "common/engine_axes.h"
 #include "host/scene/camera.h"
+#include "sceneloader/scene_loader.h"
 #include "view_fixture.h"
+#include "viewport/frame/engine_bootstrap.h"
+#include "viewport/frame/working_dir.h"
+#include "workbench/cli/export_command.h"
+#include "workbench/import/model_import.h"
 #include "workbench/scene/box_mesh.h"
 #include "workbench/scene/camera_object.h"
 #include "workbench/scene/keyframe_controller.h"
@@ -232,6 +242,125 @@ TEST_F(AnimatedScene, ScrubbingBackShowsWhatPlayingForwardShows) {
     if (HasFailure())
         keepPair(forward, scrubbed, "scrub_forward_back");
 }
+
+// A skinned model played in the live view against its file export, loaded with the scene loader
+// into a plain engine window of the same size and camera, at frames across its first clip.
+class SkinnedModel : public Playback, public ::testing::WithParamInterface<const char*> {};
+
+struct Shot {
+    Ogre::Vector3 position;
+    Ogre::Quaternion orientation;
+    Ogre::Radian fovY;
+    float nearClip = 0, farClip = 0;
+};
+
+TEST_P(SkinnedModel, PlaysLikeItsLoadedFileExport) {
+    const std::filesystem::path model = std::filesystem::path("/usr/share/assimp/models") / GetParam();
+    if (!std::filesystem::exists(model))
+        GTEST_SKIP() << model << " is not installed (assimp-testmodels)";
+    workbench::ImportResult imported = workbench::importModel(model.string());
+    ASSERT_TRUE(imported.scene);
+    core_->openScene(std::move(imported.scene));
+    // The first clip the import stored: its frames in the scene file's animation of that name.
+    std::string first;
+    core_->GetRootNode()->GetUserPropString("_TL_ANIM0", first);
+    const Ogre::StringVector clip = Ogre::StringUtil::split(first, ",");
+    ASSERT_GE(clip.size(), 3u) << first;
+    const int start = std::stoi(clip[1]), end = std::stoi(clip[2]);
+    const int frames[] = {start, (start + end) / 2, end};
+    const float fps = static_cast<float>(core_->GetFrameRate());
+
+    viewport_->frame(workbench::sceneBounds(*core_, start * tpf()), VIEW_PERSP_USER);
+    ASSERT_EQ(view_->open(), "");
+    vpi().debugOverlay(false);
+    std::vector<Ogre::Image> live;
+    for (int frame : frames) {
+        setFrame(frame);
+        live.push_back(grab());
+    }
+    Ogre::Camera* shown = view_->renderWindow()->getViewport(0)->getCamera();
+    const Shot shot{shown->getDerivedPosition(), shown->getDerivedOrientation(), shown->getFOVy(),
+                    shown->getNearClipDistance(), shown->getFarClipDistance()};
+    const Ogre::ColourValue ambient = vpi().getSceneMgr()->getAmbientLight();
+    const Ogre::ColourValue background = view_->renderWindow()->getViewport(0)->getBackgroundColour();
+    view_->close();
+
+    const std::filesystem::path exported = root_ / "export" / "model.osm";
+    std::filesystem::create_directories(exported.parent_path());
+    headless_->SetDefaultFinalCommand(IDOK);
+    ASSERT_EQ(workbench::runExportCommand(*core_, exported.string(), "osm", false).doExportResult, 1);
+
+    std::vector<Ogre::Image> loaded;
+    EngineRoot engine;
+    {
+        ScopedWorkingDir inRoot(root_.string());
+        engine = bootstrapEngine();
+        ASSERT_NE(engine.root, nullptr);
+        Ogre::RenderWindow* window = engine.root->createRenderWindow("Plain", kWidth, kHeight, false);
+        Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+        Ogre::SceneManager* sm = engine.root->createSceneManager();
+        sm->setAmbientLight(ambient);
+        sceneloader::LoadOptions options;
+        options.applySceneSettings = false;
+        options.aspectRatio = static_cast<float>(kWidth) / kHeight;
+        sceneloader::LoadedScene scene = sceneloader::loadScene(exported.string(), *sm, options);
+        Ogre::Camera* plain = sm->createCamera("Plain");
+        sm->getRootSceneNode()->createChildSceneNode(shot.position, shot.orientation)->attachObject(plain);
+        plain->setFOVy(shot.fovY);
+        plain->setNearClipDistance(shot.nearClip);
+        plain->setFarClipDistance(shot.farClip);
+        plain->setAutoAspectRatio(true);
+        window->addViewport(plain)->setBackgroundColour(background);
+        int skinned = 0;
+        for (Ogre::Entity* entity : scene.entities)
+            if (entity->hasSkeleton() && entity->getAllAnimationStates()->hasAnimationState(clip[0])) {
+                ++skinned;
+                entity->getAnimationState(clip[0])->setEnabled(true);
+                entity->getAnimationState(clip[0])->setLoop(false);
+            }
+        ASSERT_GT(skinned, 0) << "skinned entities with the clip " << clip[0];
+        for (Ogre::AnimationState* state : scene.animationStates)
+            state->setEnabled(state->getAnimationName() == clip[0]);
+        for (int frame : frames) {
+            const float seconds = (frame - start) / fps;
+            for (Ogre::Entity* entity : scene.entities)
+                if (entity->hasSkeleton() && entity->getAllAnimationStates()->hasAnimationState(clip[0]))
+                    entity->getAnimationState(clip[0])->setTimePosition(seconds);
+            for (Ogre::AnimationState* state : scene.animationStates)
+                state->setTimePosition(seconds);
+            // A frame of the root: an entity takes its animation states' new times only in a
+            // frame with a new number, which a window's own update does not start.
+            engine.root->renderOneFrame();
+            window->update(false);
+            Ogre::Image image;
+            image.create(Ogre::PF_BYTE_RGB, kWidth, kHeight);
+            Ogre::PixelBox box = image.getPixelBox();
+            window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
+            loaded.push_back(image);
+        }
+    }
+
+    // Compared and kept while the plain engine (with its image codecs) still runs.
+    const std::string stem = std::filesystem::path(GetParam()).stem().string();
+    for (size_t i = 0; i < live.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(frames[i]));
+        const int shape = pixelsUnlike(live[i], background);
+        EXPECT_GT(shape, 1500) << "the model fills part of the view";
+        EXPECT_LT(differingPixels(live[i], loaded[i]), shape / 100 + 20);
+        live[i].save(picturePath(stem + "_live_" + std::to_string(frames[i]) + ".png"));
+        if (HasFailure())
+            keepPair(live[i], loaded[i], stem + "_frame_" + std::to_string(frames[i]));
+    }
+    // The three frames show three poses.
+    EXPECT_GT(differingPixels(live[0], live[1]), 50);
+    EXPECT_GT(differingPixels(live[1], live[2]), 50);
+    shutdownEngine(engine);
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpTestModels, SkinnedModel, ::testing::Values("X/Testwuson.X"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::filesystem::path(p.param).stem().string();
+                         });
 
 } // namespace
 } // namespace viewport_test
