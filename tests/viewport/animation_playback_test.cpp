@@ -11,6 +11,7 @@
 #include <OGRE/OgreAnimationState.h>
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreEntity.h>
+#include <OGRE/OgreKeyFrame.h>
 #include <OGRE/OgreLight.h>
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreRoot.h>
@@ -224,6 +225,21 @@ TEST_F(AnimatedScene, EntityAndLightNodesStandWhereTheHostHasThem) {
         const Ogre::Vector3 shine = -toOgrePosition(light.GetRow(2)).normalisedCopy();
         EXPECT_GT(lamp->getDerivedDirection().dotProduct(shine), 0.9999f) << lamp->getDerivedDirection();
     }
+}
+
+TEST_F(AnimatedScene, ACompileOverAnotherRangeReplacesTheAnimation) {
+    ASSERT_EQ(view_->open(), "");
+    Ogre::SceneManager* sm = vpi().getSceneMgr();
+    const float fps = static_cast<float>(core_->GetFrameRate());
+    ASSERT_FLOAT_EQ(sm->getAnimation("_HLY_ANIM___HALYARD_Mover_node")->getLength(), 30 / fps);
+    core_->scene().setAnimationRange(Interval(10 * tpf(), 25 * tpf()));
+    vpi().updateScene(false);
+    Ogre::Animation* shorter = sm->getAnimation("_HLY_ANIM___HALYARD_Mover_node");
+    EXPECT_FLOAT_EQ(shorter->getLength(), 15 / fps);
+    Ogre::NodeAnimationTrack* track = shorter->getNodeTrack(0);
+    EXPECT_EQ(track->getAssociatedNode(), sm->getSceneNode("__HALYARD_Mover_node"));
+    EXPECT_LE(track->getKeyFrame(track->getNumKeyFrames() - 1)->getTime(), 15 / fps + 1e-5f)
+        << "no key of the longer animation is left";
 }
 
 TEST_F(AnimatedScene, ScrubbingBackShowsWhatPlayingForwardShows) {
