@@ -15,6 +15,7 @@
 #include "common/viewport_interface.h"
 #include "grid_mesh.h"
 #include "host/ui/headless/headless_backend.h"
+#include "viewport/animation/playback.h"
 #include "workbench/app/host_root.h"
 #include "workbench/cli/export_command.h"
 #include "workbench/core/core.h"
@@ -26,6 +27,7 @@
 #include "workbench/viewports/engine_view.h"
 
 #include <OGRE/OgreRenderWindow.h>
+#include <OGRE/OgreSceneManager.h>
 
 namespace {
 
@@ -150,6 +152,13 @@ int main(int argc, char** argv) {
         timeMs += millisecondsSince(start);
     }
     timeMs /= rounds;
+    // The engine work of a time change alone: every node animation reset and applied, the
+    // skeletal states moved (none here), without the frame.
+    Ogre::SceneManager* live = vpi->getSceneMgr();
+    start = Clock::now();
+    for (int r = 0; r < rounds; ++r)
+        applyAnimationTime(*live, static_cast<float>(r % 30 + 1) / static_cast<float>(core.GetFrameRate()));
+    const double applyMs = millisecondsSince(start) / rounds;
 
     // The render window's update alone: what every redraw with a change pays for the picture.
     start = Clock::now();
@@ -163,7 +172,8 @@ int main(int argc, char** argv) {
               << "redraw_after_one_transform_change_milliseconds " << oneMs / rounds << "\n"
               << "redraw_after_100_transform_changes_milliseconds " << allMs / rounds << "\n"
               << "redraw_after_time_change_100_animated_nodes_milliseconds " << timeMs << "\n"
-              << "time_change_engine_work_besides_the_frame_milliseconds " << timeMs - frameMs << "\n"
+              << "node_animations_in_view " << live->getAnimations().size() << "\n"
+              << "time_change_animation_apply_milliseconds " << applyMs << "\n"
               << "render_window_update_alone_milliseconds " << frameMs << "\n";
     return 0;
 }
