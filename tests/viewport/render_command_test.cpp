@@ -33,6 +33,20 @@ protected:
         return std::string("render ") + SAMPLES_DIR + "/courtyard.json -o " + (dir_ / "out.png").string() +
                " --root " + (dir_ / "root").string() + " " + options;
     }
+    // A written PNG read back with the engine's own codec.
+    Ogre::Image readPng(const fs::path& path) {
+        Ogre::LogManager logs;
+        logs.createLog("", true, false, true);
+        Ogre::Root root("", "", "");
+        Ogre::ConfigFile plugins;
+        plugins.load((dir_ / "root" / "plugins.cfg").string());
+        root.loadPlugin(plugins.getSetting("PluginFolder") + "/Codec_STBI");
+        Ogre::Image image;
+        std::ifstream png(path, std::ios::binary);
+        Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&png, false));
+        image.load(stream, "png");
+        return image;
+    }
     fs::path dir_;
 };
 
@@ -40,22 +54,38 @@ TEST_F(RenderCommand, WritesTheFrameAtTheAskedSize) {
     const Outcome run = runWorkbench(render("--size 200x150 --view top"));
     ASSERT_EQ(run.code, 0) << run.output;
     ASSERT_TRUE(fs::exists(dir_ / "out.png"));
-    // Read back with the engine's own codec.
-    Ogre::LogManager logs;
-    logs.createLog("", true, false, true);
-    Ogre::Root root("", "", "");
-    Ogre::ConfigFile plugins;
-    plugins.load((dir_ / "root" / "plugins.cfg").string());
-    root.loadPlugin(plugins.getSetting("PluginFolder") + "/Codec_STBI");
-    Ogre::Image image;
-    std::ifstream png(dir_ / "out.png", std::ios::binary);
-    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&png, false));
-    image.load(stream, "png");
+    const Ogre::Image image = readPng(dir_ / "out.png");
     EXPECT_EQ(image.getWidth(), 200u);
     EXPECT_EQ(image.getHeight(), 150u);
     // The host root was laid out on first use.
     for (const char* file : {"plugins.cfg", "resources.cfg", "Kestrel.cfg", "Ogre.log"})
         EXPECT_TRUE(fs::exists(dir_ / "root" / file)) << file;
+}
+
+// --frame sets the host's time, and the view plays the skinned model there: two frames of its
+// run show two poses, and a frame rendered twice is the same picture.
+TEST_F(RenderCommand, TheFrameShowsThePoseOfThatFrame) {
+    const fs::path model = "/usr/share/assimp/models/X/Testwuson.X";
+    if (!fs::exists(model))
+        GTEST_SKIP() << model << " is not installed (assimp-testmodels)";
+    auto renderFrame = [&](int frame, const std::string& name) {
+        const Outcome run =
+            runWorkbench("render " + model.string() + " -o " + (dir_ / name).string() + " --root " +
+                         (dir_ / "root").string() + " --size 160x120 --frame " + std::to_string(frame));
+        EXPECT_EQ(run.code, 0) << run.output;
+    };
+    renderFrame(1, "a.png");
+    renderFrame(15, "b.png");
+    renderFrame(15, "c.png");
+    const Ogre::Image a = readPng(dir_ / "a.png"), b = readPng(dir_ / "b.png"), c = readPng(dir_ / "c.png");
+    int moved = 0, again = 0;
+    for (size_t y = 0; y < a.getHeight(); ++y)
+        for (size_t x = 0; x < a.getWidth(); ++x) {
+            moved += a.getColourAt(x, y, 0) != b.getColourAt(x, y, 0);
+            again += b.getColourAt(x, y, 0) != c.getColourAt(x, y, 0);
+        }
+    EXPECT_GT(moved, 20);
+    EXPECT_EQ(again, 0);
 }
 
 TEST_F(RenderCommand, WithoutDisplayFailsWithOneClearMessage) {
