@@ -1,5 +1,6 @@
 // What the live view's mirror costs the engine: the redraw after one node's transform changed and
-// after every node's did, on a scene of 100 boxes; and the rebuild of a 100k-triangle mesh after a
+// after every node's did, on a scene of 100 boxes; the redraw after a change of the host's time
+// with every one of the 100 boxes animated; and the rebuild of a 100k-triangle mesh after a
 // geometry edit with autoUpdate on, against the same mesh's compile in a file export.
 //
 //     bench_viewport_mirror ROOT_DIR [ROUNDS]
@@ -14,6 +15,7 @@
 #include "common/viewport_interface.h"
 #include "grid_mesh.h"
 #include "host/ui/headless/headless_backend.h"
+#include "viewport/animation/playback.h"
 #include "workbench/app/host_root.h"
 #include "workbench/cli/export_command.h"
 #include "workbench/core/core.h"
@@ -25,6 +27,7 @@
 #include "workbench/viewports/engine_view.h"
 
 #include <OGRE/OgreRenderWindow.h>
+#include <OGRE/OgreSceneManager.h>
 
 namespace {
 
@@ -129,6 +132,34 @@ int main(int argc, char** argv) {
         core.RedrawViews(core.GetTime());
         allMs += millisecondsSince(start);
     }
+    // Every box animated over 30 frames and compiled again, so that the view holds 100 node
+    // animations; then the host's time moves a frame at a time, each change drawn.
+    const int tpf = core.GetTicksPerFrame();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        auto* keys = workbench::Scene::keyframes(boxes[i]);
+        const Point3 at(10.0f * (i % 10), 10.0f * (i / 10), 0.0f);
+        keys->addPositionKey(0, at);
+        keys->addPositionKey(30 * tpf, at + Point3(0.0f, 0.0f, 20.0f));
+        keys->addRotationKey(0, Quat());
+        keys->addRotationKey(30 * tpf, Quat(AngAxis(Point3(0.0f, 0.0f, 1.0f), 1.0f)));
+    }
+    scene.setAnimationRange(Interval(0, 30 * tpf));
+    vpi->updateScene(false);
+    double timeMs = 0;
+    for (int r = 0; r < rounds; ++r) {
+        start = Clock::now();
+        core.SetTime((r % 30 + 1) * tpf);
+        timeMs += millisecondsSince(start);
+    }
+    timeMs /= rounds;
+    // The engine work of a time change alone: every node animation reset and applied, the
+    // skeletal states moved (none here), without the frame.
+    Ogre::SceneManager* live = vpi->getSceneMgr();
+    start = Clock::now();
+    for (int r = 0; r < rounds; ++r)
+        applyAnimationTime(*live, static_cast<float>(r % 30 + 1) / static_cast<float>(core.GetFrameRate()));
+    const double applyMs = millisecondsSince(start) / rounds;
+
     // The render window's update alone: what every redraw with a change pays for the picture.
     start = Clock::now();
     for (int r = 0; r < rounds; ++r)
@@ -140,6 +171,9 @@ int main(int argc, char** argv) {
               << "rebuild_to_export_ratio " << rebuildMs / exportMs << "\n"
               << "redraw_after_one_transform_change_milliseconds " << oneMs / rounds << "\n"
               << "redraw_after_100_transform_changes_milliseconds " << allMs / rounds << "\n"
+              << "redraw_after_time_change_100_animated_nodes_milliseconds " << timeMs << "\n"
+              << "node_animations_in_view " << live->getAnimations().size() << "\n"
+              << "time_change_animation_apply_milliseconds " << applyMs << "\n"
               << "render_window_update_alone_milliseconds " << frameMs << "\n";
     return 0;
 }

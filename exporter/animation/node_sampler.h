@@ -6,7 +6,7 @@
 // move and clips left without keys are not appended.
 
 #include "common/animation_clip.h"
-#include "exporter/animation/node_animation.h"
+#include "common/node_animation.h"
 
 class INode;
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "common/animation_clip.h"
-#include "exporter/animation/node_animation.h"
+#include "common/node_animation.h"
 
 class INode;
 

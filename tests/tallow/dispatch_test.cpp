@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/node_animation.h"
 #include "common/plugin_ids.h"
-#include "exporter/animation/node_animation.h"
 #include "exporter/frame/settings_store.h"
 #include "host/plugin/core_interfaces.h"
 #include "support/viewport_stub.h"

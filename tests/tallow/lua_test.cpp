@@ -11,7 +11,7 @@
 
 #include <lua.hpp>
 
-#include "exporter/animation/node_animation.h"
+#include "common/node_animation.h"
 #include "exporter/frame/settings_store.h"
 #include "live_fixture.h"
 #include "workbench/scene/standard_material.h"

@@ -34,8 +34,8 @@ protected:
         return std::string("render ") + SAMPLES_DIR + "/courtyard.json -o " + (dir_ / "out.png").string() +
                " --root " + (dir_ / "root").string() + " " + options;
     }
-    // The written frame, read back with the engine's own codec.
-    Ogre::Image readBack() {
+    // A written PNG read back with the engine's own codec.
+    Ogre::Image readPng(const fs::path& path) {
         Ogre::LogManager logs;
         logs.createLog("", true, false, true);
         Ogre::Root root("", "", "");
@@ -43,7 +43,7 @@ protected:
         plugins.load((dir_ / "root" / "plugins.cfg").string());
         root.loadPlugin(plugins.getSetting("PluginFolder") + "/Codec_STBI");
         Ogre::Image image;
-        std::ifstream png(dir_ / "out.png", std::ios::binary);
+        std::ifstream png(path, std::ios::binary);
         Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(&png, false));
         image.load(stream, "png");
         return image;
@@ -55,7 +55,7 @@ TEST_F(RenderCommand, WritesTheFrameAtTheAskedSize) {
     const Outcome run = runWorkbench(render("--size 200x150 --view top"));
     ASSERT_EQ(run.code, 0) << run.output;
     ASSERT_TRUE(fs::exists(dir_ / "out.png"));
-    const Ogre::Image image = readBack();
+    const Ogre::Image image = readPng(dir_ / "out.png");
     EXPECT_EQ(image.getWidth(), 200u);
     EXPECT_EQ(image.getHeight(), 150u);
     // The host root was laid out on first use.
@@ -68,7 +68,7 @@ TEST_F(RenderCommand, WritesTheFrameAtTheAskedSize) {
 TEST_F(RenderCommand, TheLiveGroundShowsItsTexture) {
     const Outcome run = runWorkbench(render("--size 240x180 --view top"));
     ASSERT_EQ(run.code, 0) << run.output;
-    Ogre::Image image = readBack();
+    Ogre::Image image = readPng(dir_ / "out.png");
     int samples = 0, stone = 0;
     float darkest = 1, lightest = 0;
     // The ground fills the middle of the top view (the overlay's captions and the logo are
@@ -88,6 +88,32 @@ TEST_F(RenderCommand, TheLiveGroundShowsItsTexture) {
     EXPECT_GT(lightest / darkest, 1.25f) << "one tone only: the texture's pattern is not there";
     if (HasFailure()) // kept beside the test binary for a look
         fs::copy_file(dir_ / "out.png", "live_ground.png", fs::copy_options::overwrite_existing);
+}
+
+// --frame sets the host's time, and the view plays the skinned model there: two frames of its
+// run show two poses, and a frame rendered twice is the same picture.
+TEST_F(RenderCommand, TheFrameShowsThePoseOfThatFrame) {
+    const fs::path model = "/usr/share/assimp/models/X/Testwuson.X";
+    if (!fs::exists(model))
+        GTEST_SKIP() << model << " is not installed (assimp-testmodels)";
+    auto renderFrame = [&](int frame, const std::string& name) {
+        const Outcome run =
+            runWorkbench("render " + model.string() + " -o " + (dir_ / name).string() + " --root " +
+                         (dir_ / "root").string() + " --size 160x120 --frame " + std::to_string(frame));
+        EXPECT_EQ(run.code, 0) << run.output;
+    };
+    renderFrame(1, "a.png");
+    renderFrame(15, "b.png");
+    renderFrame(15, "c.png");
+    const Ogre::Image a = readPng(dir_ / "a.png"), b = readPng(dir_ / "b.png"), c = readPng(dir_ / "c.png");
+    int moved = 0, again = 0;
+    for (size_t y = 0; y < a.getHeight(); ++y)
+        for (size_t x = 0; x < a.getWidth(); ++x) {
+            moved += a.getColourAt(x, y, 0) != b.getColourAt(x, y, 0);
+            again += b.getColourAt(x, y, 0) != c.getColourAt(x, y, 0);
+        }
+    EXPECT_GT(moved, 20);
+    EXPECT_EQ(again, 0);
 }
 
 TEST_F(RenderCommand, WithoutDisplayFailsWithOneClearMessage) {

@@ -28,10 +28,8 @@ constexpr int START_NOTIFICATIONS[] = {NOTIFY_VIEWPORT_CHANGE, NOTIFY_SYSTEM_PRE
                                        NOTIFY_SYSTEM_PRE_NEW,  NOTIFY_FILE_POST_OPEN,   NOTIFY_FILE_PRE_SAVE};
 } // namespace
 
-void TimeChangeHook::TimeChanged(TimeValue) {
-    // Node animation playback moves the animation states here; until something moved, a frame
-    // shows the view as it is.
-    utility_.renderOneFrame();
+void TimeChangeHook::TimeChanged(TimeValue t) {
+    utility_.timeChanged(t);
 }
 
 void ViewportDrawHook::Display(TimeValue, ViewExp*, int) {
@@ -176,6 +174,7 @@ void ViewportUtility::updateScene(bool selected) {
     guardEngine([&] { linkPending(); });
     pendingLinks_.clear();
     setUpSky(*this, skySettingsOf(*exporter));
+    showCurrentTime();
     renderOneFrame();
 }
 

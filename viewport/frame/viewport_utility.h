@@ -12,6 +12,7 @@
 #include "host/plugin/gup.h"
 #include "host/plugin/notify.h"
 #include "host/viewport/view_exp.h"
+#include "viewport/animation/node_animation_build.h"
 #include "viewport/mirror/scene_mirror.h"
 #include "viewport/navigation/view_action_hook.h"
 #include "viewport/navigation/view_navigation.h"
@@ -159,12 +160,25 @@ public:
     // a frame.
     void rebuildNode(INode* node);
 
+    // Animation playback (animation/viewport_playback.cpp). The host's current time became t:
+    // every live animation moves to it and a frame is drawn; nothing without a scene, and an
+    // engine error is reported with no frame drawn.
+    void timeChanged(TimeValue t);
+    // A scene node the mirror received for a host node: a skinned entity's skeletal state starts
+    // at the current time; while the animation switch is on, the node's animation is built
+    // anew (none for a skinned entity, whose bones carry the motion).
+    void animateMirroredNode(INode* node, Ogre::SceneNode* sceneNode, AnimatedKind kind);
+
 protected:
     void SetReference(int i, ReferenceTarget* target) override { mirror_.setReference(i, target); }
 
 private:
     static void onNotify(void* self, NotifyInfo* info);
     void linkPending();
+    // The scene's registration of a scene node (add scene node without the animations).
+    void registerSceneNode(Ogre::SceneNode* sceneNode, INode* node);
+    // Every live animation at the host's current time, without a frame.
+    void showCurrentTime();
     void materialAssignmentChanged(INode* node, Ogre::SceneNode* sceneNode);
     // The host replaces `old` by `replacement` in its scene: the references and the mirror's
     // entry and use count move to the replacement.

@@ -124,6 +124,7 @@ void ViewportUtility::rebuildNode(INode* node) {
                 now->removeChild(sceneNode);
             parent->addChild(sceneNode);
         });
+    showCurrentTime();
     renderOneFrame();
 }
 

@@ -25,6 +25,11 @@ void ViewportUtility::mirrorClear() {
 }
 
 void ViewportUtility::addSceneNode(Ogre::SceneNode* sceneNode, INode* node) {
+    registerSceneNode(sceneNode, node);
+    animateMirroredNode(node, sceneNode, AnimatedKind::entity);
+}
+
+void ViewportUtility::registerSceneNode(Ogre::SceneNode* sceneNode, INode* node) {
     if (!sceneNode || !node)
         return;
     auto& nodes = mirror_.nodes();
@@ -113,7 +118,7 @@ void ViewportUtility::addCamera(INode* node) {
             camera = sm->createCamera("_HLY_CAM_" + n);
             cameraNode->attachObject(camera);
             camera->setAutoAspectRatio(true);
-            addSceneNode(cameraNode, node);
+            registerSceneNode(cameraNode, node);
         }
         camera->setNearClipDistance(cs.manualClip ? cs.hither : 1.0f);
         camera->setFarClipDistance(cs.manualClip ? cs.yon : 100000.0f);
@@ -124,6 +129,7 @@ void ViewportUtility::addCamera(INode* node) {
         cameraNode->setPosition(toOgrePosition(tm.GetTrans()));
         cameraNode->setOrientation(Ogre::Quaternion(axis(0), axis(1), axis(2)));
         setHorizontalFieldOfView(*camera, cs.fov);
+        animateMirroredNode(node, cameraNode, AnimatedKind::camera);
     });
 }
 
@@ -153,7 +159,7 @@ void ViewportUtility::addLight(INode* node) {
             lightNode->attachObject(marker);
             light = sm->createLight("_HLY_LIGHT_" + n);
             lightNode->attachObject(light);
-            addSceneNode(lightNode, node);
+            registerSceneNode(lightNode, node);
         }
         switch (ls.type) {
         case OMNI_LGT:
@@ -180,5 +186,6 @@ void ViewportUtility::addLight(INode* node) {
         light->setSpecularColour(colour);
         if (light->getType() == Ogre::Light::LT_SPOTLIGHT)
             light->setSpotlightRange(Ogre::Degree(ls.hotsize), Ogre::Degree(ls.fallsize), 1.0f);
+        animateMirroredNode(node, lightNode, AnimatedKind::light);
     });
 }

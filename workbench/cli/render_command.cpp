@@ -95,8 +95,12 @@ int runRender(const RenderArguments& args) {
             for (const ui::headless::MessageBoxRecord& box : headless->MessageBoxes())
                 std::cerr << box.caption << ": " << box.text << "\n";
             fail(why, 1);
-        } else if (std::string error = view.writeFrame(args.output); !error.empty()) {
-            code = fail(error, 1);
+        } else {
+            // The frame's time once more, now that the view listens: it plays its animations
+            // there as at any host time change.
+            core.SetTime(t, false);
+            if (std::string error = view.writeFrame(args.output); !error.empty())
+                code = fail(error, 1);
         }
     }
     if (code == 0)

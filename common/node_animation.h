@@ -1,7 +1,8 @@
 #pragma once
-// Sampled node animation: the records the node sampler fills for one scene node and the scene
-// file writer (and the scripting interface's animation compile) read. Everything is in engine
-// axes (Y up) and relative to the node's parent.
+// Sampled node animation: the records the exporter's node sampler fills for one scene node and
+// the scene file writer and the live viewport (through the exporter's compileAnimation) read.
+// Everything is in engine axes (Y up) and relative to the node's parent. Both plug-ins build
+// against this declaration.
 
 #include <string>
 #include <vector>
