@@ -37,7 +37,7 @@
 #include "exporter/frame/engine_objects.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/object_names.h"
-#include "exporter/geometry/buffered_file_stream.h"
+#include "exporter/geometry/checked_file_stream.h"
 #include "exporter/geometry/edge_lists.h"
 #include "exporter/geometry/engine_arrays.h"
 #include "exporter/geometry/lod_request.h"
@@ -174,7 +174,7 @@ public:
         if (std::getenv("BENCH_ENGINE_STREAM")) {
             Ogre::MeshSerializer().exportMesh(mesh.get(), out_ + "/finishing.mesh");
         } else {
-            auto stream = std::make_shared<BufferedFileStream>(out_ + "/finishing.mesh");
+            auto stream = std::make_shared<CheckedFileStream>(out_ + "/finishing.mesh");
             Ogre::MeshSerializer().exportMesh(mesh.get(), stream);
             stream->close();
         }
