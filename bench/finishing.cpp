@@ -5,9 +5,10 @@
 //   stage_seconds SECONDS                  the stage alone, median over the rounds
 //   peak_mb MB                             the process's peak resident memory after the rounds
 // then, after the timed part, per level of a LOD stage
-//   level J DISTANCE ASKED_TRIANGLES REACHED_TRIANGLES RELATIVE_ERROR
+//   level J DISTANCE ASKED_TRIANGLES REACHED_TRIANGLES RELATIVE_ERROR RELATIVE_MEAN_ERROR
 // (the error: sampled symmetric Hausdorff distance between the level and the full mesh over the
-// bounding-box diagonal), and for the vertex order
+// bounding-box diagonal; the mean error: the mean distance of the same samples over the
+// diagonal), and for the vertex order
 //   acmr BEFORE AFTER                      (16-entry FIFO, over all submeshes)
 //   skipped REASON                         (tangents of a mesh without texture coordinates)
 //   edge_lists plain|lod_meshopt2 same|DIFFERENCE   (compare_edges: ours against the engine's)
@@ -39,7 +40,7 @@
 #include "exporter/frame/engine_objects.h"
 #include "exporter/frame/exporter_state.h"
 #include "exporter/frame/object_names.h"
-#include "exporter/geometry/buffered_file_stream.h"
+#include "exporter/geometry/checked_file_stream.h"
 #include "exporter/geometry/edge_lists.h"
 #include "exporter/geometry/engine_arrays.h"
 #include "exporter/geometry/lod_request.h"
@@ -182,7 +183,7 @@ public:
         if (std::getenv("BENCH_ENGINE_STREAM")) {
             Ogre::MeshSerializer().exportMesh(mesh.get(), out_ + "/finishing.mesh");
         } else {
-            auto stream = std::make_shared<BufferedFileStream>(out_ + "/finishing.mesh");
+            auto stream = std::make_shared<CheckedFileStream>(out_ + "/finishing.mesh");
             Ogre::MeshSerializer().exportMesh(mesh.get(), stream);
             stream->close();
         }
@@ -269,10 +270,11 @@ int main(int argc, char** argv) {
             const size_t j = static_cast<size_t>(std::find(distances.begin(), distances.end(), distance) -
                                                  distances.begin());
             const Surface reduced = levelSurface(exporter.mesh, level);
+            const SurfaceDistance error = sampledDistance(full, reduced, errorSamples(triangles));
             std::cout << "level " << level << " " << distance << " "
                       << static_cast<size_t>((1.0 - reductions[j]) * static_cast<double>(triangles)) << " "
-                      << reduced.indices.size() / 3 << " "
-                      << sampledHausdorff(full, reduced, errorSamples(triangles)) / diagonal << "\n";
+                      << reduced.indices.size() / 3 << " " << error.hausdorff / diagonal << " "
+                      << error.mean / diagonal << "\n";
         }
     } else if (stage == "compare_edges") {
         // The same mesh once more, its edge list built by the engine, compared level by level

@@ -170,11 +170,15 @@ private:
     std::vector<std::uint32_t> triangles_;
 };
 
-// The largest distance from `samples` area-uniform points of `from` to `to`.
-double oneSided(const Surface& from, const TriangleGrid& to, std::size_t samples) {
+// The largest and the summed distance from `samples` area-uniform points of `from` to `to`.
+struct OneSided {
+    double worst = 0;
+    double sum = 0;
+};
+OneSided oneSided(const Surface& from, const TriangleGrid& to, std::size_t samples) {
     const size_t n = from.indices.size() / 3;
     if (n == 0) {
-        return 0;
+        return {};
     }
     std::vector<double> area(n);
     double total = 0;
@@ -187,7 +191,7 @@ double oneSided(const Surface& from, const TriangleGrid& to, std::size_t samples
     }
     std::mt19937_64 random(27);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    double worst = 0;
+    OneSided result;
     for (size_t i = 0; i < samples; ++i) {
         const size_t t = std::min<size_t>(
             static_cast<size_t>(std::lower_bound(area.begin(), area.end(), unit(random) * total) -
@@ -201,16 +205,19 @@ double oneSided(const Surface& from, const TriangleGrid& to, std::size_t samples
         const Vec a = vertex(from, from.indices[3 * t]);
         const Vec p = along(along(a, sub(vertex(from, from.indices[3 * t + 1]), a), u),
                             sub(vertex(from, from.indices[3 * t + 2]), a), v);
-        worst = std::max(worst, to.distance(p));
+        const double d = to.distance(p);
+        result.worst = std::max(result.worst, d);
+        result.sum += d;
     }
-    return worst;
+    return result;
 }
 
 } // namespace
 
-double sampledHausdorff(const Surface& a, const Surface& b, std::size_t samples) {
+SurfaceDistance sampledDistance(const Surface& a, const Surface& b, std::size_t samples) {
     const TriangleGrid gridA(a), gridB(b);
-    return std::max(oneSided(a, gridB, samples), oneSided(b, gridA, samples));
+    const OneSided ab = oneSided(a, gridB, samples), ba = oneSided(b, gridA, samples);
+    return {std::max(ab.worst, ba.worst), samples > 0 ? (ab.sum + ba.sum) / (2.0 * samples) : 0.0};
 }
 
 double boundingDiagonal(const Surface& surface) {

@@ -12,9 +12,13 @@ struct Surface {
     std::vector<std::uint32_t> indices; // 3 per triangle
 };
 
-// The largest distance from `samples` points of a to b and of b to a (fixed seed, so the same
-// surfaces give the same figure), in the units of the positions.
-double sampledHausdorff(const Surface& a, const Surface& b, std::size_t samples);
+// Distances between two surfaces from `samples` points of a measured to b and as many of b to a
+// (fixed seed, so the same surfaces give the same figures), in the units of the positions.
+struct SurfaceDistance {
+    double hausdorff = 0; // the largest: one spot decides it
+    double mean = 0;      // over all the points of both sides: how far the surface is as a whole
+};
+SurfaceDistance sampledDistance(const Surface& a, const Surface& b, std::size_t samples);
 
 // The diagonal of the bounding box of the surface's vertices.
 double boundingDiagonal(const Surface& surface);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 #include <fcntl.h>
@@ -10,15 +11,15 @@
 namespace {
 
 constexpr size_t kBufferBytes = size_t(1) << 20;
-// Blocks this big go to the file at once, not through the buffer.
-constexpr size_t kDirectBytes = size_t(64) << 10;
+// Blocks this big (vertex and index buffers) go to the file at once, not through the buffer.
+constexpr size_t kAtOnceBytes = size_t(64) << 10;
 
 } // namespace
 
 CheckedFileStream::CheckedFileStream(const std::string& path, const std::string& target)
-    : Ogre::DataStream(Ogre::DataStream::WRITE),
-      fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)), buffer_(kBufferBytes),
-      target_(target) {
+    : Ogre::DataStream(target.empty() ? path : target, Ogre::DataStream::WRITE),
+      target_(target.empty() ? path : target),
+      fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)), buffer_(kBufferBytes) {
     if (fd_ < 0)
         throw std::system_error(errno, std::generic_category(), "Cannot write '" + target_ + "'");
 }
@@ -53,10 +54,13 @@ void CheckedFileStream::flushBuffer() {
 }
 
 size_t CheckedFileStream::write(const void* buf, size_t count) {
+    if (fd_ < 0)
+        throw std::logic_error("write to '" + target_ + "' after it was closed");
     const char* bytes = static_cast<const char*>(buf);
-    if (count >= kDirectBytes || used_ + count > buffer_.size()) {
+    position_ += count;
+    if (count >= kAtOnceBytes || used_ + count > buffer_.size()) {
         flushBuffer();
-        if (count >= kDirectBytes) {
+        if (count >= kAtOnceBytes) {
             writeAll(bytes, count);
             return count;
         }
@@ -71,24 +75,22 @@ size_t CheckedFileStream::read(void*, size_t) {
 }
 
 void CheckedFileStream::skip(long count) {
-    flushBuffer();
-    if (fd_ >= 0 && ::lseek(fd_, count, SEEK_CUR) < 0)
-        keep(errno);
+    if (count < 0 && static_cast<size_t>(-count) > position_) {
+        keep(EINVAL);
+        return;
+    }
+    seek(static_cast<size_t>(static_cast<long>(position_) + count));
 }
 
 void CheckedFileStream::seek(size_t pos) {
+    if (fd_ < 0)
+        return;
     flushBuffer();
-    if (fd_ >= 0 && ::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0)
+    if (::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) {
         keep(errno);
-}
-
-size_t CheckedFileStream::tell() const {
-    const off_t at = fd_ >= 0 ? ::lseek(fd_, 0, SEEK_CUR) : -1;
-    return at < 0 ? used_ : static_cast<size_t>(at) + used_;
-}
-
-bool CheckedFileStream::eof() const {
-    return false;
+        return;
+    }
+    position_ = pos;
 }
 
 void CheckedFileStream::close() {
@@ -101,10 +103,6 @@ void CheckedFileStream::close() {
     if (::close(fd_) != 0)
         keep(errno);
     fd_ = -1;
-}
-
-void CheckedFileStream::finish() {
-    close();
     if (error_ != 0)
         throw std::system_error(error_, std::generic_category(), "Cannot write '" + target_ + "'");
 }

@@ -95,7 +95,7 @@ void writeMeshFile(Ogre::Mesh& mesh, const std::string& fileName, const EngineCo
     replaceFileAtomically(fileName, [&](const std::string& partial) {
         auto stream = std::make_shared<CheckedFileStream>(partial, fileName);
         serializer->exportMesh(&mesh, stream);
-        stream->finish();
+        stream->close();
     });
 }
 
@@ -152,7 +152,7 @@ void writeSkeletonFile(const Ogre::Skeleton& skeleton, const std::string& fileNa
     replaceFileAtomically(fileName, [&](const std::string& partial) {
         auto stream = std::make_shared<CheckedFileStream>(partial, fileName);
         serializer->exportSkeleton(&skeleton, stream);
-        stream->finish();
+        stream->close();
     });
 }
 

@@ -139,10 +139,12 @@ void readMesh(const Cursor& c, Mesh& mesh, BinaryReadBudget& budget) {
             if (tf.size() != nf)
                 mf.fail("a map channel needs one face per mesh face (" + std::to_string(nf) + "), found " +
                         std::to_string(tf.size()));
-            mesh.setMapSupport(channel, true);
+            // The lists first: support turned on gives a channel without them a face list of
+            // its own, which for a big mesh is as much new memory as the one read.
             MeshMap& map = mesh.Map(channel);
             map.tv = std::move(tv);
             map.tf = std::move(tf);
+            mesh.setMapSupport(channel, true);
         }
     }
 
