@@ -11,13 +11,12 @@
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreTechnique.h>
 
-#include "view_fixture.h"
+#include "scripted_view_fixture.h"
 #include "workbench/scene/bitmap_texture.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/light_object.h"
 #include "workbench/scene/scene.h"
 #include "workbench/scene/standard_material.h"
-#include "workbench/scripting/script_session.h"
 
 namespace viewport_test {
 namespace {
@@ -45,18 +44,9 @@ std::string str(const Ogre::ColourValue& c) {
     return s.str();
 }
 
-// The view with the exporter loaded and Lua to build the scene.
-class EnvironmentFixture : public ViewFixture {
+// The scripted view with boxes of any proportions and shadow-casting lights.
+class EnvironmentFixture : public ScriptedViewFixture {
 protected:
-    void SetUp() override {
-        ViewFixture::SetUp();
-        ASSERT_TRUE(plugins_->LoadLibrary(std::string(PLUGIN_DIR) + "/Tallow.so"));
-    }
-    bool run(const std::string& code) {
-        errors.str("");
-        workbench::scripting::ScriptSession session(*core_, "", errors);
-        return session.runString(code, "test.lua");
-    }
     // A box node of the given size (host units) centred at `at`, with a standard material.
     void box(const std::string& name, const Point3& size, const Point3& at, const Color& colour) {
         std::ostringstream code;
