@@ -1,6 +1,8 @@
 // The scene loader on a scene description (.osm): the reader, then the build into a scene
-// manager of an engine without a render system, entities as bare nodes (no mesh file is opened).
-// A file either loads or fails with SceneFileError; a failed build leaves the scene manager empty.
+// manager of an engine without a render system, entities as bare nodes (no mesh file is opened),
+// and the DotScene document made from what was read. A file either loads or fails with
+// SceneFileError; a failed build leaves the scene manager empty; the DotScene document of
+// anything read is well-formed XML.
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,9 @@
 #include <OGRE/Ogre.h>
 #include <OGRE/OgreDefaultHardwareBufferManager.h>
 
+#include <tinyxml.h>
+
+#include "sceneloader/dotscene_writer.h"
 #include "sceneloader/scene_loader.h"
 
 namespace {
@@ -45,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         description = sceneloader::parseSceneDescription(text, "fuzz.osm");
     } catch (const sceneloader::SceneFileError&) {
         return 0;
+    }
+    TiXmlDocument dotScene;
+    dotScene.Parse(sceneloader::dotSceneDocument(description).c_str());
+    if (dotScene.Error()) {
+        std::cerr << "the DotScene document is not well-formed: " << dotScene.ErrorDesc() << "\n";
+        std::abort();
     }
     Ogre::SceneManager* scene = Ogre::Root::getSingleton().createSceneManager();
     sceneloader::LoadOptions options;
