@@ -7,8 +7,8 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -190,8 +190,14 @@ void readSettings(const XmlElement& root, SceneDescription& scene) {
     }
 }
 
-// Names are scene node names: one node per name, and no parent chain may come back to itself.
-// Only a target may appear again, below each camera or light that aims at it.
+// Levels of nodes below the top, through their parents. The engine updates and destroys a node
+// tree recursively, so a deep enough chain of parents would exhaust the stack of the game that
+// loads the file; scene documents, which the files are exported from, have the same limit.
+constexpr int kMaxNodeDepth = 10000;
+
+// Names are scene node names: one node per name, and no parent chain may come back to itself or
+// reach deeper than kMaxNodeDepth. Only a target may appear again, below each camera or light
+// that aims at it.
 void checkNames(const SceneDescription& scene) {
     std::map<std::string, std::pair<const NodeDesc*, bool>> nodes; // name -> node, is a target
     auto add = [&](const NodeDesc& n, bool isTarget) {
@@ -202,14 +208,33 @@ void checkNames(const SceneDescription& scene) {
                                      std::to_string(it->second.first->line) + ")");
     };
     forEachPlacedNode(scene, add);
+    // Each parent chain is walked once: a walk stops at a node whose depth an earlier walk found,
+    // so a long chain costs its length, not its length squared.
+    constexpr int kOnWalk = -1;
+    std::map<std::string, int> depth; // name -> levels below the top (1: at the top), or kOnWalk
+    std::vector<int*> walk;
     for (const auto& [name, entry] : nodes) {
-        std::set<std::string> seen{name};
-        for (auto it = nodes.find(entry.first->parent); it != nodes.end();
-             it = nodes.find(it->second.first->parent))
-            if (!seen.insert(it->first).second)
+        walk.clear();
+        int below = 0; // the depth of the node the walk stopped at, 0 above the top
+        for (auto it = nodes.find(name); it != nodes.end(); it = nodes.find(it->second.first->parent)) {
+            int& d = depth[it->first];
+            if (d == kOnWalk)
                 throw SceneFileError(scene.file, entry.first->line, "",
                                      "the parents of \"" + name + "\" form a cycle through \"" + it->first +
                                          "\"");
+            if (d > 0) {
+                below = d;
+                break;
+            }
+            d = kOnWalk;
+            walk.push_back(&d);
+        }
+        for (auto d = walk.rbegin(); d != walk.rend(); ++d)
+            **d = ++below;
+        if (below > kMaxNodeDepth)
+            throw SceneFileError(scene.file, entry.first->line, "",
+                                 "\"" + name + "\" lies deeper than " + std::to_string(kMaxNodeDepth) +
+                                     " levels of nodes through its parents");
     }
 }
 

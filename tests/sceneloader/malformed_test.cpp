@@ -171,6 +171,53 @@ TEST(MalformedFile, MissingFileNamesIt) {
     }
 }
 
+// Entities E0 ... E(count - 1), one a line from line 3, each the parent of the next; `loopTo`
+// (when not negative) becomes the parent of E0, closing a cycle.
+std::string parentChain(int count, int loopTo = -1) {
+    std::string xml = "<tl_scene>\n<entities>\n";
+    for (int i = 0; i < count; ++i) {
+        const int parent = i > 0 ? i - 1 : loopTo;
+        xml += "<entity name=\"E" + std::to_string(i) + "\" filename=\"a.mesh\"" +
+               (parent >= 0 ? " parent=\"E" + std::to_string(parent) + "\"" : std::string()) + " />\n";
+    }
+    return xml + "</entities>\n</tl_scene>\n";
+}
+
+class DeepParentChain : public SceneManagerFixture {};
+
+// The engine updates and destroys node trees recursively: a chain of 10000 parents builds, one
+// more is refused at the node that lies too deep. Checking the chains once each keeps a long one
+// fast (a check that walked every chain to its top took minutes for 20000 nodes).
+TEST_F(DeepParentChain, BuildsToTheLimitAndRefusesDeeper) {
+    sceneloader::LoadOptions options;
+    options.loadMeshes = false;
+    sceneloader::LoadedScene loaded = sceneloader::buildScene(
+        sceneloader::parseSceneDescription(parentChain(10000), "deep.osm"), *scene, options);
+    int levels = 0;
+    for (Ogre::Node* n = loaded.nodes.at("E9999"); n != scene->getRootSceneNode(); n = n->getParent())
+        ++levels;
+    EXPECT_EQ(levels, 10000);
+
+    try {
+        sceneloader::parseSceneDescription(parentChain(10001), "deeper.osm");
+        FAIL() << "a chain of 10001 parents was accepted";
+    } catch (const sceneloader::SceneFileError& e) {
+        EXPECT_EQ(e.line(), 10003) << e.what();
+        EXPECT_NE(e.reason().find("\"E10000\" lies deeper than 10000 levels of nodes"), std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(DeepParentChainCycle, IsNamedAtTheFirstNodeThatReachesIt) {
+    try {
+        sceneloader::parseSceneDescription(parentChain(5000, 4999), "loop.osm");
+        FAIL() << "a cycle of 5000 parents was accepted";
+    } catch (const sceneloader::SceneFileError& e) {
+        EXPECT_EQ(e.line(), 3) << e.what();
+        EXPECT_EQ(e.reason(), "the parents of \"E0\" form a cycle through \"E0\"");
+    }
+}
+
 // One random edit: cut a span, repeat a span, or overwrite a character with one that matters
 // to XML or to numbers.
 void damage(std::string& text, std::mt19937& random) {

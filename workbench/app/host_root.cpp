@@ -45,8 +45,9 @@ std::string layOutHostRoot(const std::string& dir) {
     const std::pair<const char*, std::string> files[] = {{"plugins.cfg", defaultPluginsCfg()},
                                                          {"resources.cfg", defaultResourcesCfg()},
                                                          {"Kestrel.cfg", defaultKestrelCfg()}};
-    for (const auto& [name, text] : files) {
-        const fs::path path = fs::path(dir) / name;
+    for (const auto& file : files) {
+        const fs::path path = fs::path(dir) / file.first;
+        const std::string& text = file.second; // a lambda may not capture a structured binding
         if (fs::exists(path, ec))
             continue;
         try {
