@@ -1,8 +1,9 @@
 // The live view and the file export show the same scene: a scene rendered by the engine view
 // (compiled through the exporter's live mode, its light mirrored by the viewport) and the same
 // scene exported to files, rebuilt by the scene loader in a plain OGRE window of the same size and
-// camera, give the same picture, under the ambient light alone and with a directional light.
-// The two pictures are kept beside the test when they differ.
+// camera, give the same picture, under the ambient light alone and with a directional light, and
+// through a host camera with a target (the loaded file through its own camera). The two pictures
+// are kept beside the test when they differ.
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreRenderWindow.h>
@@ -12,13 +13,16 @@
 
 #include "host/math/quat.h"
 #include "host/mesh/mesh.h"
+#include "host/scene/camera.h"
 #include "host/scene/light.h"
+#include "host/scene/object.h"
 #include "sceneloader/scene_loader.h"
 #include "view_fixture.h"
 #include "viewport/frame/engine_bootstrap.h"
 #include "viewport/frame/working_dir.h"
 #include "workbench/cli/export_command.h"
 #include "workbench/scene/box_mesh.h"
+#include "workbench/scene/camera_object.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/light_object.h"
 #include "workbench/scene/mesh_object.h"
@@ -34,11 +38,17 @@ struct Camera {
     float nearClip = 0, farClip = 0;
 };
 
-class ExportCrossCheck : public ViewFixture, public ::testing::WithParamInterface<bool> {
+struct CrossCheckCase {
+    const char* name;
+    bool lit;
+    bool targetedCamera; // the view through a host camera aimed at the blue box
+};
+
+class ExportCrossCheck : public ViewFixture, public ::testing::WithParamInterface<CrossCheckCase> {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
-        if (GetParam()) {
+        if (GetParam().lit) {
             // A directional light from above, left and in front, far outside the view (its
             // marker with it), shining down at the boxes.
             workbench::Scene& lit = core_->scene();
@@ -70,6 +80,20 @@ protected:
             static_cast<workbench::KeyframeController*>(node->GetTMController())->setConstant(b.at, Quat());
         }
         viewport_->setPerspective(Point3(150.0f, -200.0f, 120.0f), Point3(0.0f, 0.0f, 0.0f), 0.785398f);
+        if (GetParam().targetedCamera) {
+            workbench::SceneNode* aim = scene.createNode("Cam.Target");
+            aim->setObject(scene.add<TargetObject>());
+            static_cast<workbench::KeyframeController*>(aim->GetTMController())
+                ->setConstant(Point3(0.0f, 0.0f, 40.0f), Quat());
+            workbench::SceneNode* cam = scene.createNode("Cam");
+            CameraState state;
+            state.fov = 0.9f;
+            cam->setObject(scene.add<workbench::CameraObject>(state, true));
+            static_cast<workbench::KeyframeController*>(cam->GetTMController())
+                ->setConstant(Point3(-120.0f, -180.0f, 60.0f), Quat());
+            cam->setTarget(aim);
+            viewport_->setCamera(cam, state.fov);
+        }
     }
 };
 
@@ -79,6 +103,9 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
     vpi().debugOverlay(false);
     Ogre::Image live = frame();
     Ogre::Camera* shown = view_->renderWindow()->getViewport(0)->getCamera();
+    if (GetParam().targetedCamera) {
+        ASSERT_EQ(shown->getName(), "_HLY_CAM_Cam");
+    }
     const Camera camera{shown->getDerivedPosition(), shown->getDerivedOrientation(), shown->getFOVy(),
                         shown->getNearClipDistance(), shown->getFarClipDistance()};
     const Ogre::ColourValue ambient = vpi().getSceneMgr()->getAmbientLight();
@@ -105,12 +132,19 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
         sceneloader::LoadOptions options;
         options.applySceneSettings = false;
         options.aspectRatio = 320.0f / 240.0f;
-        sceneloader::loadScene(exported.string(), *sm, options);
-        Ogre::Camera* plain = sm->createCamera("Plain");
-        Ogre::SceneNode* eye =
-            sm->getRootSceneNode()->createChildSceneNode(camera.position, camera.orientation);
-        eye->attachObject(plain);
-        plain->setFOVy(camera.fovY);
+        sceneloader::LoadedScene scene = sceneloader::loadScene(exported.string(), *sm, options);
+        Ogre::Camera* plain = nullptr;
+        if (GetParam().targetedCamera) {
+            // The file's own camera, with the live view's clip distances (the file has none).
+            ASSERT_EQ(scene.cameras.size(), 1u);
+            plain = scene.cameras.front();
+        } else {
+            plain = sm->createCamera("Plain");
+            Ogre::SceneNode* eye =
+                sm->getRootSceneNode()->createChildSceneNode(camera.position, camera.orientation);
+            eye->attachObject(plain);
+            plain->setFOVy(camera.fovY);
+        }
         plain->setNearClipDistance(camera.nearClip);
         plain->setFarClipDistance(camera.farClip);
         plain->setAutoAspectRatio(true);
@@ -135,18 +169,22 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
         }
     EXPECT_GT(objectPixels, 2000) << "the boxes fill part of the view";
     EXPECT_LT(differing, 40) << "pixels that differ by more than 6/255";
+    const std::string kind = GetParam().name;
+    live.save(picturePath("crosscheck_" + kind + "_live.png"));
     // Kept in the test's scratch folder, which stays when a test failed.
     if (HasFailure()) {
-        const std::string kind = GetParam() ? "lit" : "ambient";
         live.save("crosscheck_" + kind + "_live.png");
         loaded.save("crosscheck_" + kind + "_loaded.png");
     }
     shutdownEngine(engine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lights, ExportCrossCheck, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) {
-                             return p.param ? "Lit" : "AmbientOnly";
+INSTANTIATE_TEST_SUITE_P(Views, ExportCrossCheck,
+                         ::testing::Values(CrossCheckCase{"AmbientOnly", false, false},
+                                           CrossCheckCase{"Lit", true, false},
+                                           CrossCheckCase{"TargetedCamera", false, true}),
+                         [](const ::testing::TestParamInfo<CrossCheckCase>& p) {
+                             return std::string(p.param.name);
                          });
 
 } // namespace

@@ -115,8 +115,37 @@ TEST_F(TargetAim, AnimatedTargetMovesTrackOneAndTheCameraFollowsIt) {
             expectCentred(Ogre::ColourValue::Green, "target_animated_30.png");
         // Between the keys too the camera looks where the host camera looks.
         Ogre::Image image = this->frame();
-        const Ogre::Vector3 looking = -toOgrePosition(cam_->GetNodeTM(frame * tpf).GetRow(2)).normalisedCopy();
-        EXPECT_GT(shown()->getDerivedDirection().dotProduct(looking), 0.99999f) << shown()->getDerivedDirection();
+        const Ogre::Vector3 looking =
+            -toOgrePosition(cam_->GetNodeTM(frame * tpf).GetRow(2)).normalisedCopy();
+        EXPECT_GT(shown()->getDerivedDirection().dotProduct(looking), 0.99999f)
+            << shown()->getDerivedDirection();
+    }
+}
+
+TEST_F(TargetAim, TheTrackThatEndsFirstHoldsItsLastPoseToTheAnimationsEnd) {
+    aimedCamera();
+    const int tpf = core_->GetTicksPerFrame();
+    // The target arrives at frame 10 and stays; the camera flies on to frame 30.
+    auto* moving = workbench::Scene::keyframes(aim_);
+    moving->addPositionKey(0, red_);
+    moving->addPositionKey(10 * tpf, green_);
+    auto* flying = workbench::Scene::keyframes(cam_);
+    flying->addPositionKey(0, Point3(0, -300, 80));
+    flying->addPositionKey(30 * tpf, Point3(40, -260, 20));
+    core_->scene().setAnimationRange(Interval(0, 30 * tpf));
+    ASSERT_EQ(view_->open(), "");
+    Ogre::Animation* animation = sm().getAnimation("_HLY_ANIM__HLY_CAM_NODE_Cam");
+    EXPECT_FLOAT_EQ(animation->getLength(), 30.0f / core_->GetFrameRate());
+    for (int frame : {5, 10, 20, 30}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        setFrame(frame);
+        Ogre::Image image = this->frame();
+        const Matrix3 host = cam_->GetNodeTM(frame * tpf);
+        EXPECT_TRUE(shown()->getDerivedPosition().positionEquals(toOgrePosition(host.GetTrans()), 1e-2f))
+            << shown()->getDerivedPosition();
+        const Ogre::Vector3 looking = -toOgrePosition(host.GetRow(2)).normalisedCopy();
+        EXPECT_GT(shown()->getDerivedDirection().dotProduct(looking), 0.99999f)
+            << shown()->getDerivedDirection();
     }
 }
 
@@ -174,12 +203,14 @@ TEST_F(TargetAim, ASpotLightWithATargetLightsThePlaceOfItsTarget) {
     EXPECT_TRUE(sm().hasEntity("_HLY_LIGHT_TNODE_Lamp_debug"));
     Ogre::Image image = frame();
     Ogre::Light* light = sm().getLight("_HLY_LIGHT_Lamp");
-    const Ogre::Vector3 toTarget = (toOgrePosition(Point3(60, 0, 14)) - light->getDerivedPosition()).normalisedCopy();
+    const Ogre::Vector3 toTarget =
+        (toOgrePosition(Point3(60, 0, 14)) - light->getDerivedPosition()).normalisedCopy();
     EXPECT_GT(light->getDerivedDirection().dotProduct(toTarget), 0.9999f) << light->getDerivedDirection();
     // Brightness where the view shows the lit tile and the tile on the other side.
     Ogre::Camera* camera = shown();
     auto brightness = [&](const Point3& host) {
-        const Ogre::Vector3 ndc = camera->getProjectionMatrix() * (camera->getViewMatrix() * toOgrePosition(host));
+        const Ogre::Vector3 ndc =
+            camera->getProjectionMatrix() * (camera->getViewMatrix() * toOgrePosition(host));
         const Ogre::ColourValue c = image.getColourAt(static_cast<size_t>((ndc.x + 1.0f) * 0.5f * 320),
                                                       static_cast<size_t>((1.0f - ndc.y) * 0.5f * 240), 0);
         return std::max({c.r, c.g, c.b});
