@@ -45,6 +45,32 @@ protected:
         cam_->setTarget(aim_);
         viewport_->setCamera(cam_, CameraState{}.fov);
     }
+    // Over a range of frames 0 to 30, the target moves from the red box to the green one until
+    // frame aimEnd, and the camera, when flyEnd is above 0, flies forward until frame flyEnd.
+    void animate(int aimEnd, int flyEnd) {
+        const int tpf = core_->GetTicksPerFrame();
+        auto* moving = workbench::Scene::keyframes(aim_);
+        moving->addPositionKey(0, red_);
+        moving->addPositionKey(aimEnd * tpf, green_);
+        if (flyEnd > 0) {
+            auto* flying = workbench::Scene::keyframes(cam_);
+            flying->addPositionKey(0, Point3(0, -300, 80));
+            flying->addPositionKey(flyEnd * tpf, Point3(40, -260, 20));
+        }
+        core_->scene().setAnimationRange(Interval(0, 30 * tpf));
+    }
+    // At the frame the engine camera stands and looks where the host camera does.
+    void expectAsHostCamera(int frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        setFrame(frame);
+        Ogre::Image image = this->frame();
+        const Matrix3 host = cam_->GetNodeTM(frame * core_->GetTicksPerFrame());
+        EXPECT_TRUE(shown()->getDerivedPosition().positionEquals(toOgrePosition(host.GetTrans()), 1e-2f))
+            << shown()->getDerivedPosition();
+        const Ogre::Vector3 looking = -toOgrePosition(host.GetRow(2)).normalisedCopy();
+        EXPECT_GT(shown()->getDerivedDirection().dotProduct(looking), 0.99999f)
+            << shown()->getDerivedDirection();
+    }
     Ogre::SceneManager& sm() { return *vpi().getSceneMgr(); }
     Ogre::Camera* shown() { return view_->renderWindow()->getViewport(0)->getCamera(); }
     void setFrame(int frame) {
@@ -92,11 +118,7 @@ TEST_F(TargetAim, ACameraViewLooksAtItsTargetAndFollowsItsMoves) {
 
 TEST_F(TargetAim, AnimatedTargetMovesTrackOneAndTheCameraFollowsIt) {
     aimedCamera();
-    auto* moving = workbench::Scene::keyframes(aim_);
-    const int tpf = core_->GetTicksPerFrame();
-    moving->addPositionKey(0, red_);
-    moving->addPositionKey(30 * tpf, green_);
-    core_->scene().setAnimationRange(Interval(0, 30 * tpf));
+    animate(30, 0);
     ASSERT_EQ(view_->open(), "");
     vpi().debugOverlay(false);
     unlit();
@@ -106,59 +128,29 @@ TEST_F(TargetAim, AnimatedTargetMovesTrackOneAndTheCameraFollowsIt) {
     EXPECT_TRUE(animation->hasNodeTrack(0));
     ASSERT_TRUE(animation->hasNodeTrack(1));
     EXPECT_EQ(animation->getNodeTrack(1)->getAssociatedNode(), sm().getSceneNode("_HLY_CAM_TNODE_Cam"));
-    for (int frame : {0, 13, 30}) {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        setFrame(frame);
-        if (frame == 0)
-            expectCentred(Ogre::ColourValue::Red, "target_animated_0.png");
-        if (frame == 30)
-            expectCentred(Ogre::ColourValue::Green, "target_animated_30.png");
-        // Between the keys too the camera looks where the host camera looks.
-        Ogre::Image image = this->frame();
-        const Ogre::Vector3 looking =
-            -toOgrePosition(cam_->GetNodeTM(frame * tpf).GetRow(2)).normalisedCopy();
-        EXPECT_GT(shown()->getDerivedDirection().dotProduct(looking), 0.99999f)
-            << shown()->getDerivedDirection();
-    }
+    setFrame(0);
+    expectCentred(Ogre::ColourValue::Red, "target_animated_0.png");
+    setFrame(30);
+    expectCentred(Ogre::ColourValue::Green, "target_animated_30.png");
+    // Between the keys too the camera looks where the host camera looks.
+    for (int frame : {0, 13, 30})
+        expectAsHostCamera(frame);
 }
 
 TEST_F(TargetAim, TheTrackThatEndsFirstHoldsItsLastPoseToTheAnimationsEnd) {
     aimedCamera();
-    const int tpf = core_->GetTicksPerFrame();
     // The target arrives at frame 10 and stays; the camera flies on to frame 30.
-    auto* moving = workbench::Scene::keyframes(aim_);
-    moving->addPositionKey(0, red_);
-    moving->addPositionKey(10 * tpf, green_);
-    auto* flying = workbench::Scene::keyframes(cam_);
-    flying->addPositionKey(0, Point3(0, -300, 80));
-    flying->addPositionKey(30 * tpf, Point3(40, -260, 20));
-    core_->scene().setAnimationRange(Interval(0, 30 * tpf));
+    animate(10, 30);
     ASSERT_EQ(view_->open(), "");
     Ogre::Animation* animation = sm().getAnimation("_HLY_ANIM__HLY_CAM_NODE_Cam");
     EXPECT_FLOAT_EQ(animation->getLength(), 30.0f / core_->GetFrameRate());
-    for (int frame : {5, 10, 20, 30}) {
-        SCOPED_TRACE("frame " + std::to_string(frame));
-        setFrame(frame);
-        Ogre::Image image = this->frame();
-        const Matrix3 host = cam_->GetNodeTM(frame * tpf);
-        EXPECT_TRUE(shown()->getDerivedPosition().positionEquals(toOgrePosition(host.GetTrans()), 1e-2f))
-            << shown()->getDerivedPosition();
-        const Ogre::Vector3 looking = -toOgrePosition(host.GetRow(2)).normalisedCopy();
-        EXPECT_GT(shown()->getDerivedDirection().dotProduct(looking), 0.99999f)
-            << shown()->getDerivedDirection();
-    }
+    for (int frame : {5, 10, 20, 30})
+        expectAsHostCamera(frame);
 }
 
 TEST_F(TargetAim, ACameraThatLosesItsTargetLosesTheTargetNodeAndTrackOne) {
     aimedCamera();
-    const int tpf = core_->GetTicksPerFrame();
-    auto* moving = workbench::Scene::keyframes(aim_);
-    moving->addPositionKey(0, red_);
-    moving->addPositionKey(30 * tpf, green_);
-    auto* flying = workbench::Scene::keyframes(cam_);
-    flying->addPositionKey(0, Point3(0, -300, 80));
-    flying->addPositionKey(30 * tpf, Point3(20, -320, 60));
-    core_->scene().setAnimationRange(Interval(0, 30 * tpf));
+    animate(30, 30);
     ASSERT_EQ(view_->open(), "");
     ASSERT_TRUE(sm().hasAnimation("_HLY_ANIM__HLY_CAM_NODE_Cam"));
     Ogre::Animation* animation = sm().getAnimation("_HLY_ANIM__HLY_CAM_NODE_Cam");
