@@ -2,8 +2,10 @@
 // (compiled through the exporter's live mode, its light mirrored by the viewport) and the same
 // scene exported to files, rebuilt by the scene loader in a plain OGRE window of the same size and
 // camera, give the same picture, under the ambient light alone and with a directional light, and
-// through a host camera with a target (the loaded file through its own camera). The two pictures
-// are kept beside the test when they differ.
+// through a host camera, aimed by a target or rolled about its view axis (the loaded file through
+// its own camera). The two pictures are kept beside the test when they differ.
+
+#include <cmath>
 
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreRenderWindow.h>
@@ -38,11 +40,25 @@ struct Camera {
     float nearClip = 0, farClip = 0;
 };
 
+// Through whose eyes the view looks: the viewport's own perspective, a host camera aimed at the
+// blue box by its target, or a free host camera looking at it rolled about its view axis.
+enum class Eye { perspective, targetedCamera, rolledCamera };
+
 struct CrossCheckCase {
     const char* name;
     bool lit;
-    bool targetedCamera; // the view through a host camera aimed at the blue box
+    Eye eye;
 };
+
+// A host rotation that makes a camera at `from` look at `at` (world Z up), rolled by `roll`
+// radians about its view axis.
+Quat lookingAt(const Point3& from, const Point3& at, float roll) {
+    const Point3 z = Normalize(from - at);
+    const Point3 x = Normalize(CrossProd(Point3::ZAxis, z));
+    const Point3 y = CrossProd(z, x);
+    const Point3 rx = x * std::cos(roll) + y * std::sin(roll), ry = y * std::cos(roll) - x * std::sin(roll);
+    return Quat(Matrix3(rx, ry, z, Point3()));
+}
 
 class ExportCrossCheck : public ViewFixture, public ::testing::WithParamInterface<CrossCheckCase> {
 protected:
@@ -80,18 +96,21 @@ protected:
             static_cast<workbench::KeyframeController*>(node->GetTMController())->setConstant(b.at, Quat());
         }
         viewport_->setPerspective(Point3(150.0f, -200.0f, 120.0f), Point3(0.0f, 0.0f, 0.0f), 0.785398f);
-        if (GetParam().targetedCamera) {
-            workbench::SceneNode* aim = scene.createNode("Cam.Target");
-            aim->setObject(scene.add<TargetObject>());
-            static_cast<workbench::KeyframeController*>(aim->GetTMController())
-                ->setConstant(Point3(0.0f, 0.0f, 40.0f), Quat());
+        if (GetParam().eye != Eye::perspective) {
+            const Point3 from(-120.0f, -180.0f, 60.0f), at(0.0f, 0.0f, 40.0f);
+            const bool targeted = GetParam().eye == Eye::targetedCamera;
             workbench::SceneNode* cam = scene.createNode("Cam");
             CameraState state;
             state.fov = 0.9f;
-            cam->setObject(scene.add<workbench::CameraObject>(state, true));
+            cam->setObject(scene.add<workbench::CameraObject>(state, targeted));
             static_cast<workbench::KeyframeController*>(cam->GetTMController())
-                ->setConstant(Point3(-120.0f, -180.0f, 60.0f), Quat());
-            cam->setTarget(aim);
+                ->setConstant(from, targeted ? Quat() : lookingAt(from, at, 0.5f));
+            if (targeted) {
+                workbench::SceneNode* aim = scene.createNode("Cam.Target");
+                aim->setObject(scene.add<TargetObject>());
+                static_cast<workbench::KeyframeController*>(aim->GetTMController())->setConstant(at, Quat());
+                cam->setTarget(aim);
+            }
             viewport_->setCamera(cam, state.fov);
         }
     }
@@ -103,8 +122,11 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
     vpi().debugOverlay(false);
     Ogre::Image live = frame();
     Ogre::Camera* shown = view_->renderWindow()->getViewport(0)->getCamera();
-    if (GetParam().targetedCamera) {
+    if (GetParam().eye != Eye::perspective) {
         ASSERT_EQ(shown->getName(), "_HLY_CAM_Cam");
+    }
+    if (GetParam().eye == Eye::rolledCamera) {
+        EXPECT_GT(std::abs(shown->getDerivedRight().y), 0.4f) << "the view shows the camera's roll";
     }
     const Camera camera{shown->getDerivedPosition(), shown->getDerivedOrientation(), shown->getFOVy(),
                         shown->getNearClipDistance(), shown->getFarClipDistance()};
@@ -134,7 +156,7 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
         options.aspectRatio = 320.0f / 240.0f;
         sceneloader::LoadedScene scene = sceneloader::loadScene(exported.string(), *sm, options);
         Ogre::Camera* plain = nullptr;
-        if (GetParam().targetedCamera) {
+        if (GetParam().eye != Eye::perspective) {
             // The file's own camera, with the live view's clip distances (the file has none).
             ASSERT_EQ(scene.cameras.size(), 1u);
             plain = scene.cameras.front();
@@ -180,9 +202,10 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ExportCrossCheck,
-                         ::testing::Values(CrossCheckCase{"AmbientOnly", false, false},
-                                           CrossCheckCase{"Lit", true, false},
-                                           CrossCheckCase{"TargetedCamera", false, true}),
+                         ::testing::Values(CrossCheckCase{"AmbientOnly", false, Eye::perspective},
+                                           CrossCheckCase{"Lit", true, Eye::perspective},
+                                           CrossCheckCase{"TargetedCamera", false, Eye::targetedCamera},
+                                           CrossCheckCase{"RolledCamera", false, Eye::rolledCamera}),
                          [](const ::testing::TestParamInfo<CrossCheckCase>& p) {
                              return std::string(p.param.name);
                          });
