@@ -3,10 +3,13 @@
 // scene exported to files, rebuilt by the scene loader in a plain OGRE window of the same size and
 // camera, give the same picture, under the ambient light alone and with a directional light, and
 // through a host camera, aimed by a target or rolled about its view axis (the loaded file through
-// its own camera). The two pictures are kept beside the test when they differ.
+// its own camera), and at frames of a flight where the camera and its target both move. The two
+// pictures are kept beside the test when they differ.
 
 #include <cmath>
+#include <vector>
 
+#include <OGRE/OgreAnimationState.h>
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreRoot.h>
@@ -42,7 +45,8 @@ struct Camera {
 
 // Through whose eyes the view looks: the viewport's own perspective, a host camera aimed at the
 // blue box by its target, or a free host camera looking at it rolled about its view axis.
-enum class Eye { perspective, targetedCamera, rolledCamera };
+// flyingCamera: the aimed camera flies and its target moves over frames 0 to 30, clip "Fly".
+enum class Eye { perspective, targetedCamera, rolledCamera, flyingCamera };
 
 struct CrossCheckCase {
     const char* name;
@@ -98,7 +102,7 @@ protected:
         viewport_->setPerspective(Point3(150.0f, -200.0f, 120.0f), Point3(0.0f, 0.0f, 0.0f), 0.785398f);
         if (GetParam().eye != Eye::perspective) {
             const Point3 from(-120.0f, -180.0f, 60.0f), at(0.0f, 0.0f, 40.0f);
-            const bool targeted = GetParam().eye == Eye::targetedCamera;
+            const bool targeted = GetParam().eye != Eye::rolledCamera;
             workbench::SceneNode* cam = scene.createNode("Cam");
             CameraState state;
             state.fov = 0.9f;
@@ -110,6 +114,20 @@ protected:
                 aim->setObject(scene.add<TargetObject>());
                 static_cast<workbench::KeyframeController*>(aim->GetTMController())->setConstant(at, Quat());
                 cam->setTarget(aim);
+                if (GetParam().eye == Eye::flyingCamera) {
+                    const int tpf = core_->GetTicksPerFrame();
+                    auto* flying = static_cast<workbench::KeyframeController*>(cam->GetTMController());
+                    flying->addPositionKey(0, from);
+                    flying->addPositionKey(30 * tpf, Point3(60.0f, -200.0f, 90.0f));
+                    auto* moving = static_cast<workbench::KeyframeController*>(aim->GetTMController());
+                    moving->addPositionKey(0, Point3(40.0f, 0.0f, 0.0f));
+                    moving->addPositionKey(30 * tpf, Point3(0.0f, 40.0f, 10.0f));
+                    scene.setAnimationRange(Interval(0, 30 * tpf));
+                    // The file export samples the clip with the animations option on.
+                    scene.root()->SetUserPropString("_TL_SETTINGS", "1,1,1,1,2,1,31745,");
+                    scene.root()->SetUserPropString("_TL_ANIMS", "1");
+                    scene.root()->SetUserPropString("_TL_ANIM0", "Fly,0,30,false,0,false,0");
+                }
             }
             viewport_->setCamera(cam, state.fov);
         }
@@ -120,7 +138,14 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
     // The live view, without its overlay.
     ASSERT_EQ(view_->open(), "");
     vpi().debugOverlay(false);
-    Ogre::Image live = frame();
+    const bool flying = GetParam().eye == Eye::flyingCamera;
+    const std::vector<int> frames = flying ? std::vector<int>{0, 13, 30} : std::vector<int>{0};
+    std::vector<Ogre::Image> live;
+    for (int f : frames) {
+        if (flying)
+            core_->SetTime(f * core_->GetTicksPerFrame());
+        live.push_back(frame());
+    }
     Ogre::Camera* shown = view_->renderWindow()->getViewport(0)->getCamera();
     if (GetParam().eye != Eye::perspective) {
         ASSERT_EQ(shown->getName(), "_HLY_CAM_Cam");
@@ -141,7 +166,7 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
     ASSERT_EQ(workbench::runExportCommand(*core_, exported.string(), "osm", false).doExportResult, 1);
 
     // A plain engine window of the same size, booted from the same host root.
-    Ogre::Image loaded;
+    std::vector<Ogre::Image> loaded;
     EngineRoot engine;
     {
         ScopedWorkingDir inRoot(root_.string());
@@ -171,32 +196,54 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
         plain->setFarClipDistance(camera.farClip);
         plain->setAutoAspectRatio(true);
         window->addViewport(plain)->setBackgroundColour(background);
-        window->update(true);
-        window->update(false);
-        loaded.create(Ogre::PF_BYTE_RGB, 320, 240);
-        Ogre::PixelBox box = loaded.getPixelBox();
-        window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
+        for (Ogre::AnimationState* state : scene.animationStates)
+            state->setEnabled(state->getAnimationName() == "Fly");
+        for (int f : frames) {
+            for (Ogre::AnimationState* state : scene.animationStates)
+                state->setTimePosition(static_cast<float>(f) / core_->GetFrameRate());
+            engine.root->renderOneFrame();
+            window->update(false);
+            Ogre::Image image;
+            image.create(Ogre::PF_BYTE_RGB, 320, 240);
+            Ogre::PixelBox box = image.getPixelBox();
+            window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
+            loaded.push_back(image);
+        }
+        if (flying) {
+            EXPECT_EQ(scene.animationStates.size(), 1u) << "the clip of the camera and its target";
+        }
     }
 
     // The logo in the lower right corner is the live view's own.
-    int differing = 0, objectPixels = 0;
-    for (size_t y = 0; y < 240; ++y)
-        for (size_t x = 0; x < 320; ++x) {
-            if (x >= 0.69 * 320 && y >= 0.79 * 240)
-                continue;
-            const Ogre::ColourValue a = live.getColourAt(x, y, 0), b = loaded.getColourAt(x, y, 0);
-            objectPixels += (a - background).r != 0 || (a - background).g != 0 ? 1 : 0;
-            const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-            differing += d > 6.0f / 255 ? 1 : 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(frames[i]));
+        int differing = 0, objectPixels = 0;
+        for (size_t y = 0; y < 240; ++y)
+            for (size_t x = 0; x < 320; ++x) {
+                if (x >= 0.69 * 320 && y >= 0.79 * 240)
+                    continue;
+                const Ogre::ColourValue a = live[i].getColourAt(x, y, 0), b = loaded[i].getColourAt(x, y, 0);
+                objectPixels += (a - background).r != 0 || (a - background).g != 0 ? 1 : 0;
+                const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                differing += d > 6.0f / 255 ? 1 : 0;
+            }
+        EXPECT_GT(objectPixels, 2000) << "the boxes fill part of the view";
+        EXPECT_LT(differing, 40) << "pixels that differ by more than 6/255";
+        const std::string kind = std::string(GetParam().name) + "_" + std::to_string(frames[i]);
+        live[i].save(picturePath("crosscheck_" + kind + "_live.png"));
+        // Kept in the test's scratch folder, which stays when a test failed.
+        if (HasFailure()) {
+            live[i].save("crosscheck_" + kind + "_live.png");
+            loaded[i].save("crosscheck_" + kind + "_loaded.png");
         }
-    EXPECT_GT(objectPixels, 2000) << "the boxes fill part of the view";
-    EXPECT_LT(differing, 40) << "pixels that differ by more than 6/255";
-    const std::string kind = GetParam().name;
-    live.save(picturePath("crosscheck_" + kind + "_live.png"));
-    // Kept in the test's scratch folder, which stays when a test failed.
-    if (HasFailure()) {
-        live.save("crosscheck_" + kind + "_live.png");
-        loaded.save("crosscheck_" + kind + "_loaded.png");
+    }
+    if (flying) {
+        // The flight shows: the first and last frames differ.
+        int moved = 0;
+        for (size_t y = 0; y < 240; ++y)
+            for (size_t x = 0; x < 320; ++x)
+                moved += live.front().getColourAt(x, y, 0) != live.back().getColourAt(x, y, 0) ? 1 : 0;
+        EXPECT_GT(moved, 2000);
     }
     shutdownEngine(engine);
 }
@@ -205,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Views, ExportCrossCheck,
                          ::testing::Values(CrossCheckCase{"AmbientOnly", false, Eye::perspective},
                                            CrossCheckCase{"Lit", true, Eye::perspective},
                                            CrossCheckCase{"TargetedCamera", false, Eye::targetedCamera},
-                                           CrossCheckCase{"RolledCamera", false, Eye::rolledCamera}),
+                                           CrossCheckCase{"RolledCamera", false, Eye::rolledCamera},
+                                           CrossCheckCase{"FlyingCamera", false, Eye::flyingCamera}),
                          [](const ::testing::TestParamInfo<CrossCheckCase>& p) {
                              return std::string(p.param.name);
                          });
