@@ -175,7 +175,7 @@ TEST_F(TargetAim, ACameraThatLosesItsTargetLosesTheTargetNodeAndTrackOne) {
 
 TEST_F(TargetAim, ASpotLightWithATargetLightsThePlaceOfItsTarget) {
     // A row of tiles seen from above, lit only by the spot, which shines from the front at the
-    // tile at x 60.
+    // tile at x 60, then at the one at x -60.
     for (int i = -3; i <= 3; ++i)
         box("Tile" + std::to_string(i + 3), Point3(30.0f * i, 0.0f, 0.0f), Color(1, 1, 1), 28.0f);
     workbench::Scene& scene = core_->scene();
@@ -185,34 +185,42 @@ TEST_F(TargetAim, ASpotLightWithATargetLightsThePlaceOfItsTarget) {
     spot.fallsize = 20.0f;
     workbench::SceneNode* lamp = scene.createNode("Lamp");
     lamp->setObject(scene.add<workbench::LightObject>(spot, true));
-    workbench::Scene::keyframes(lamp)->setConstant(Point3(60, -150, 150), Quat());
-    lamp->setTarget(targetAt("Lamp.Target", Point3(60, 0, 14)));
+    workbench::Scene::keyframes(lamp)->setConstant(Point3(0, -150, 150), Quat());
+    workbench::SceneNode* aim = targetAt("Lamp.Target", Point3(60, 0, 14));
+    lamp->setTarget(aim);
     viewport_->setPerspective(Point3(0.0f, -1.0f, 420.0f), Point3(0.0f, 0.0f, 0.0f), 0.785398f);
     ASSERT_EQ(view_->open(), "");
     vpi().debugOverlay(false);
     vpi().setAmbientLight(0, 0, 0);
     ASSERT_TRUE(sm().hasSceneNode("_HLY_LIGHT_TNODE_Lamp"));
     EXPECT_TRUE(sm().hasEntity("_HLY_LIGHT_TNODE_Lamp_debug"));
-    Ogre::Image image = frame();
     Ogre::Light* light = sm().getLight("_HLY_LIGHT_Lamp");
-    const Ogre::Vector3 toTarget =
-        (toOgrePosition(Point3(60, 0, 14)) - light->getDerivedPosition()).normalisedCopy();
-    EXPECT_GT(light->getDerivedDirection().dotProduct(toTarget), 0.9999f) << light->getDerivedDirection();
-    // Brightness where the view shows the lit tile and the tile on the other side.
-    Ogre::Camera* camera = shown();
-    auto brightness = [&](const Point3& host) {
-        const Ogre::Vector3 ndc =
-            camera->getProjectionMatrix() * (camera->getViewMatrix() * toOgrePosition(host));
-        const Ogre::ColourValue c = image.getColourAt(static_cast<size_t>((ndc.x + 1.0f) * 0.5f * 320),
-                                                      static_cast<size_t>((1.0f - ndc.y) * 0.5f * 240), 0);
-        return std::max({c.r, c.g, c.b});
-    };
-    EXPECT_GT(brightness(Point3(60, 0, 14)), 0.3f);
-    EXPECT_LT(brightness(Point3(-60, 0, 14)), 0.05f);
-    EXPECT_LT(brightness(Point3(-90, 0, 14)), 0.05f);
-    image.save(picturePath("target_spot.png"));
-    if (HasFailure())
-        keep(image, "target_spot");
+    for (float x : {60.0f, -60.0f}) {
+        SCOPED_TRACE("target at x " + std::to_string(x));
+        workbench::Scene::keyframes(aim)->setConstant(Point3(x, 0.0f, 14.0f), Quat());
+        ASSERT_TRUE(run("workbench.redraw()")) << errors.str();
+        Ogre::Image image = frame();
+        const Ogre::Vector3 toTarget =
+            (toOgrePosition(Point3(x, 0.0f, 14.0f)) - light->getDerivedPosition()).normalisedCopy();
+        EXPECT_GT(light->getDerivedDirection().dotProduct(toTarget), 0.9999f) << light->getDerivedDirection();
+        // Brightness where the view shows the lit tile and the tile on the other side (beside the
+        // target's marker).
+        Ogre::Camera* camera = shown();
+        auto brightness = [&](const Point3& host) {
+            const Ogre::Vector3 ndc =
+                camera->getProjectionMatrix() * (camera->getViewMatrix() * toOgrePosition(host));
+            const Ogre::ColourValue c =
+                image.getColourAt(static_cast<size_t>((ndc.x + 1.0f) * 0.5f * 320),
+                                  static_cast<size_t>((1.0f - ndc.y) * 0.5f * 240), 0);
+            return std::max({c.r, c.g, c.b});
+        };
+        EXPECT_GT(brightness(Point3(x, -9.0f, 14.0f)), 0.3f);
+        EXPECT_LT(brightness(Point3(-x, -9.0f, 14.0f)), 0.05f);
+        const std::string picture = x > 0 ? "target_spot_right" : "target_spot_left";
+        image.save(picturePath(picture + ".png"));
+        if (HasFailure())
+            keep(image, picture);
+    }
 }
 
 } // namespace
