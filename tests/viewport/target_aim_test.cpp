@@ -1,6 +1,6 @@
 // Cameras and lights with a target in the live view: a camera view looks at its target, follows it
-// when it moves or plays its keys, and lets go of it when the host unlinks it; a spot light with
-// a target lights the place the target marks.
+// when it moves or plays its keys, and lets go of it when the host unlinks or deletes it or aims
+// the camera at another node; a spot light with a target lights the place the target marks.
 
 #include <OGRE/OgreAnimation.h>
 #include <OGRE/OgreCamera.h>
@@ -171,6 +171,36 @@ TEST_F(TargetAim, ACameraThatLosesItsTargetLosesTheTargetNodeAndTrackOne) {
     setFrame(20);
     Ogre::Image image = frame();
     EXPECT_GT(image.getWidth(), 0u);
+}
+
+TEST_F(TargetAim, DeletingTheTargetNodeTakesTheAimWithIt) {
+    aimedCamera();
+    ASSERT_EQ(view_->open(), "");
+    ASSERT_TRUE(sm().hasSceneNode("_HLY_CAM_TNODE_Cam"));
+    ASSERT_TRUE(run("workbench.deleteNode(workbench.findNode('Cam.Target'))\nworkbench.redraw()"))
+        << errors.str();
+    EXPECT_FALSE(sm().hasSceneNode("_HLY_CAM_TNODE_Cam"));
+    EXPECT_EQ(sm().getSceneNode("_HLY_CAM_NODE_Cam")->getAutoTrackTarget(), nullptr);
+    Ogre::Image image = frame();
+    EXPECT_GT(image.getWidth(), 0u);
+}
+
+TEST_F(TargetAim, AimingAtAnotherNodeHandsTheTargetNodeOver) {
+    aimedCamera();
+    workbench::SceneNode* other = targetAt("Other", green_);
+    ASSERT_EQ(view_->open(), "");
+    vpi().debugOverlay(false);
+    unlit();
+    cam_->setTarget(other);
+    ASSERT_TRUE(run("workbench.redraw()")) << errors.str();
+    Ogre::SceneNode* target = sm().getSceneNode("_HLY_CAM_TNODE_Cam");
+    EXPECT_TRUE(target->getPosition().positionEquals(toOgrePosition(green_), 1e-3f)) << target->getPosition();
+    expectCentred(Ogre::ColourValue::Green, "target_other.png");
+    // The first target no longer moves it.
+    EXPECT_TRUE(aim_->Dependents().empty());
+    workbench::Scene::keyframes(aim_)->setConstant(Point3(0, 0, 0), Quat());
+    ASSERT_TRUE(run("workbench.redraw()")) << errors.str();
+    EXPECT_TRUE(target->getPosition().positionEquals(toOgrePosition(green_), 1e-3f)) << target->getPosition();
 }
 
 TEST_F(TargetAim, ASpotLightWithATargetLightsThePlaceOfItsTarget) {
