@@ -33,6 +33,9 @@ void applyAnimationTime(Ogre::SceneManager& sceneManager, float seconds) {
         // loop): past the length the last pose holds.
         animation->apply(std::clamp(seconds, 0.0f, animation->getLength()), 1.0f, 1.0f);
     }
+    // The engine keeps each object's lights until a light moves: a spot light that only turns
+    // would go on lighting what it lit before.
+    sceneManager._notifyLightsDirty();
     for (const auto& [name, object] : sceneManager.getMovableObjects("Entity"))
         if (Ogre::AnimationState* state = viewportState(*static_cast<Ogre::Entity*>(object)))
             state->setTimePosition(seconds);

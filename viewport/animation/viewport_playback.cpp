@@ -42,7 +42,8 @@ void ViewportUtility::showCurrentTime() {
         guardEngine([&] { applyAnimationTime(*sm, animationSeconds(ip->GetTime(), ip->GetAnimRange())); });
 }
 
-void ViewportUtility::animateMirroredNode(INode* node, Ogre::SceneNode* sceneNode, AnimatedKind kind) {
+void ViewportUtility::animateMirroredNode(INode* node, Ogre::SceneNode* sceneNode, AnimatedKind kind,
+                                          INode* target, Ogre::SceneNode* targetSceneNode) {
     Ogre::SceneManager* sm = window_.sceneManager();
     Interface* ip = GetCOREInterface();
     if (!node || !sceneNode || !sm || !ip)
@@ -61,7 +62,12 @@ void ViewportUtility::animateMirroredNode(INode* node, Ogre::SceneNode* sceneNod
             dropNodeAnimation(*sm, *sceneNode);
             return;
         }
-        buildNodeAnimation(*exporter, *sm, *node, *sceneNode, ip->GetAnimRange(), ip->GetTicksPerFrame(),
-                           keyTurn(kind, node->GetTarget() != nullptr));
+        const AnimatedNode own{*node, *sceneNode, keyTurn(kind, node->GetTarget() != nullptr)};
+        if (target && targetSceneNode) {
+            const AnimatedNode aim{*target, *targetSceneNode, keyTurn(AnimatedKind::entity, false)};
+            buildNodeAnimation(*exporter, *sm, own, &aim, ip->GetAnimRange(), ip->GetTicksPerFrame());
+        } else {
+            buildNodeAnimation(*exporter, *sm, own, nullptr, ip->GetAnimRange(), ip->GetTicksPerFrame());
+        }
     });
 }

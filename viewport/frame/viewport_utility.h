@@ -166,8 +166,10 @@ public:
     void timeChanged(TimeValue t);
     // A scene node the mirror received for a host node: a skinned entity's skeletal state starts
     // at the current time; while the animation switch is on, the node's animation is built
-    // anew (none for a skinned entity, whose bones carry the motion).
-    void animateMirroredNode(INode* node, Ogre::SceneNode* sceneNode, AnimatedKind kind);
+    // anew (none for a skinned entity, whose bones carry the motion), with a track for the
+    // target scene node of a camera or light that aims at one (both null otherwise).
+    void animateMirroredNode(INode* node, Ogre::SceneNode* sceneNode, AnimatedKind kind, INode* target,
+                             Ogre::SceneNode* targetSceneNode);
 
 protected:
     void SetReference(int i, ReferenceTarget* target) override { mirror_.setReference(i, target); }
@@ -184,6 +186,19 @@ private:
     // entry and use count move to the replacement.
     void materialReplaced(Mtl* old, Mtl* replacement);
     void placeChangedNode(INode* node, Ogre::SceneNode* sceneNode);
+    // A camera or light node aims at its host node's target: the target scene node of that name
+    // (made under the root scene node when missing, with the axes marker when `marker`) stands
+    // for the target, registered for it, and `own` tracks it with its -Z. Without a target the
+    // aim goes (dropAim). Returns the target scene node, or null.
+    Ogre::SceneNode* aimAtTarget(INode& node, Ogre::SceneNode& own, const std::string& targetName,
+                                 bool marker);
+    // `own` stops tracking; the scene node it tracked, its marker, the mirror's entry for it and
+    // the animation tracks that move it go.
+    void dropAim(Ogre::SceneNode& own);
+    // The host node a scene node mirrors, or null.
+    INode* hostNodeOf(const Ogre::SceneNode* sceneNode) const;
+    // The mirror lets go of a host node: entry, pending change and reference.
+    void unmirrorNode(INode* node);
     void sceneClearForHost();
     void loadSettingsAfterOpen();
 

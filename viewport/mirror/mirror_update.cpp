@@ -204,6 +204,9 @@ void ViewportUtility::redrawUpdate() {
         for (Mtl* mtl : materials)
             if (mirror_.materials().count(mtl))
                 updateMaterial(mtl);
+        // The engine keeps each object's lights until a light moves; a spot light that only turns
+        // (to a moved target, say) would go on lighting what it lit before.
+        window_.sceneManager()->_notifyLightsDirty();
         window_.renderWindow()->update();
     });
     mirror_.animation = true;

@@ -36,6 +36,7 @@ struct PendingChanges {
 class SceneMirror {
 public:
     std::map<INode*, Ogre::SceneNode*>& nodes() { return nodes_; }
+    const std::map<INode*, Ogre::SceneNode*>& nodes() const { return nodes_; }
     std::map<Mtl*, Ogre::Material*>& materials() { return materials_; }
     // How many compiled objects use each mirrored host material.
     std::map<Mtl*, int>& useCounts() { return useCounts_; }

@@ -26,7 +26,7 @@ void ViewportUtility::mirrorClear() {
 
 void ViewportUtility::addSceneNode(Ogre::SceneNode* sceneNode, INode* node) {
     registerSceneNode(sceneNode, node);
-    animateMirroredNode(node, sceneNode, AnimatedKind::entity);
+    animateMirroredNode(node, sceneNode, AnimatedKind::entity, nullptr, nullptr);
 }
 
 void ViewportUtility::registerSceneNode(Ogre::SceneNode* sceneNode, INode* node) {
@@ -129,7 +129,8 @@ void ViewportUtility::addCamera(INode* node) {
         cameraNode->setPosition(toOgrePosition(tm.GetTrans()));
         cameraNode->setOrientation(Ogre::Quaternion(axis(0), axis(1), axis(2)));
         setHorizontalFieldOfView(*camera, cs.fov);
-        animateMirroredNode(node, cameraNode, AnimatedKind::camera);
+        Ogre::SceneNode* aim = aimAtTarget(*node, *cameraNode, "_HLY_CAM_TNODE_" + n, false);
+        animateMirroredNode(node, cameraNode, AnimatedKind::camera, node->GetTarget(), aim);
     });
 }
 
@@ -186,6 +187,74 @@ void ViewportUtility::addLight(INode* node) {
         light->setSpecularColour(colour);
         if (light->getType() == Ogre::Light::LT_SPOTLIGHT)
             light->setSpotlightRange(Ogre::Degree(ls.hotsize), Ogre::Degree(ls.fallsize), 1.0f);
-        animateMirroredNode(node, lightNode, AnimatedKind::light);
+        Ogre::SceneNode* aim = aimAtTarget(*node, *lightNode, "_HLY_LIGHT_TNODE_" + n, true);
+        animateMirroredNode(node, lightNode, AnimatedKind::light, node->GetTarget(), aim);
     });
+}
+
+Ogre::SceneNode* ViewportUtility::aimAtTarget(INode& node, Ogre::SceneNode& own,
+                                              const std::string& targetName, bool marker) {
+    Ogre::SceneManager* sm = window_.sceneManager();
+    INode* target = node.GetTarget();
+    if (!target) {
+        dropAim(own);
+        return nullptr;
+    }
+    Ogre::SceneNode* aim = nullptr;
+    if (sm->hasSceneNode(targetName)) {
+        aim = sm->getSceneNode(targetName);
+    } else {
+        aim = sm->getRootSceneNode()->createChildSceneNode(targetName);
+        if (marker) {
+            Ogre::Entity* axes = sm->createEntity(targetName + "_debug", "axes.mesh");
+            axes->setCastShadows(false);
+            aim->attachObject(axes);
+        }
+    }
+    // The target scene node stands for one host node: a camera aimed at another node hands it
+    // over, or the old target's moves would still move it.
+    if (INode* previous = hostNodeOf(aim); previous && previous != target)
+        unmirrorNode(previous);
+    registerSceneNode(aim, target);
+    placeChangedNode(target, aim);
+    // Up stays the world's up, as the host's own aim keeps it.
+    own.setFixedYawAxis(true, Ogre::Vector3::UNIT_Y);
+    own.setAutoTracking(true, aim, Ogre::Vector3::NEGATIVE_UNIT_Z);
+    return aim;
+}
+
+void ViewportUtility::dropAim(Ogre::SceneNode& own) {
+    Ogre::SceneManager* sm = window_.sceneManager();
+    Ogre::SceneNode* aim = own.getAutoTrackTarget();
+    if (!aim)
+        return;
+    own.setAutoTracking(false);
+    own.setFixedYawAxis(false);
+    if (INode* host = hostNodeOf(aim)) {
+        removeSceneNode(host);
+        // The scene node goes: the mirror must not move it any more.
+        unmirrorNode(host);
+    }
+    dropTracksMoving(*sm, own, *aim);
+    const std::string name = aim->getName();
+    // The marker belongs to the target scene node; a new target makes its own.
+    if (sm->hasEntity(name + "_debug"))
+        sm->destroyEntity(name + "_debug");
+    sm->destroySceneNode(name);
+}
+
+INode* ViewportUtility::hostNodeOf(const Ogre::SceneNode* sceneNode) const {
+    for (const auto& [host, mirrored] : mirror_.nodes())
+        if (mirrored == sceneNode)
+            return host;
+    return nullptr;
+}
+
+void ViewportUtility::unmirrorNode(INode* node) {
+    const int index = mirror_.indexOf(node);
+    mirror_.forget(node);
+    if (mirror_.pending().lastTarget == node)
+        mirror_.pending().lastTarget = nullptr;
+    if (index >= 0)
+        DeleteReference(index);
 }
