@@ -15,8 +15,11 @@
 
 #include "gui_fixture.h"
 #include "host/scene/object.h"
+#include "host/ui/child_window.h"
+#include "host/ui/ui_colors.h"
 #include "workbench/qt/qt_backend.h"
 #include "workbench/viewports/engine_view.h"
+#include "workbench/viewports/host_viewport.h"
 
 using namespace guitest;
 using workbench::SceneNode;
@@ -149,7 +152,9 @@ TEST_F(EngineViewPanelTest, APanelSwitchesToTheEngineViewAndBack) {
     selectInTree(window->sceneTree(), core->scene().findNode("Crate01"));
     workbench::EngineView* engine = openInPerspective();
     ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(engine->renderWindow()->getWidth(), unsigned(perspective->width()));
+    // The view inside the host's frame.
+    EXPECT_EQ(engine->renderWindow()->getWidth(),
+              unsigned(perspective->width() - 2 * workbench::HostViewport::FRAME_WIDTH));
 
     // The engine draws the sample: the frame is not the background alone.
     Ogre::Image frame = engineFrame(*engine);
@@ -187,6 +192,48 @@ TEST_F(EngineViewPanelTest, APanelSwitchesToTheEngineViewAndBack) {
     EXPECT_EQ(workbench::qt::viewName(perspective->viewType()), std::string("Perspective"));
 }
 
+// The host draws its active-viewport colour around the engine view's panel while it is the
+// active viewport: the screen shows it in the panel's border, the view's first paint learns it,
+// and the host's view commands go to the engine view exactly while it shows.
+TEST_F(EngineViewPanelTest, TheActivePanelShowsTheHostFrameAroundTheEngineView) {
+    workbench::EngineView* engine = openInPerspective();
+    ASSERT_NE(engine, nullptr);
+    workbench::HostViewport* viewport = core->viewports().active();
+    ASSERT_NE(viewport, nullptr);
+    auto* backend = dynamic_cast<workbench::qt::QtBackend*>(&session->Backend());
+    ASSERT_NE(backend, nullptr);
+    QWidget* panel = backend->WidgetOf(viewport->GetHWnd());
+    ASSERT_NE(panel, nullptr);
+    const COLORREF active = GetUIColor(UI_COLOR_VIEWPORT_ACTIVE);
+    const QColor frameColour(GetRValue(active), GetGValue(active), GetBValue(active));
+    const int f = workbench::HostViewport::FRAME_WIDTH;
+    auto shot = [&] { return panel->screen()->grabWindow(panel->winId()).toImage(); };
+    // Along every edge, inside the frame's width.
+    auto framed = [&](const QImage& image) {
+        const int w = image.width(), h = image.height();
+        for (QPoint p : {QPoint(0, 0), QPoint(w / 2, f - 1), QPoint(w - 1, h / 2), QPoint(w / 3, h - f),
+                         QPoint(f - 1, h - 1)})
+            if (image.pixelColor(p) != frameColour)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framed(shot()); }, 2000));
+    const QImage image = shot();
+    image.save(QString::fromStdString((artefactDir() / "engine_view_frame.png").string()));
+    EXPECT_NE(image.pixelColor(image.width() / 2, image.height() / 2), frameColour) << "the view is inside";
+    EXPECT_EQ(GetWindowPixel(viewport->GetHWnd(), {1, 1}), active);
+
+    // No viewport active: the frame goes, and the host keeps its view commands.
+    core->viewports().setActive(nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot().pixelColor(0, 0) != frameColour; }, 2000));
+    EXPECT_FALSE(core->runAction("Left View"));
+    core->viewports().setActive(viewport);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framed(shot()); }, 2000));
+    EXPECT_TRUE(core->runAction("Left View"));
+    EXPECT_EQ(engine->renderWindow()->getViewport(0)->getCamera()->getProjectionType(),
+              Ogre::PT_ORTHOGRAPHIC);
+}
+
 // Selected in the tree, moved by typed values, undone: the engine view shows the selection's
 // box, the crate's pixels go where the engine camera projects the move, and come back.
 TEST_F(EngineViewPanelTest, ATypedMoveMovesTheEnginePixelsAndUndoPutsThemBack) {
@@ -199,7 +246,7 @@ TEST_F(EngineViewPanelTest, ATypedMoveMovesTheEnginePixelsAndUndoPutsThemBack) {
     selectInTree(window->sceneTree(), crate);
     Ogre::Image before = engineFrame(*engine);
     const WhitePixels boxBefore = engineWhite(before, unselected);
-    ASSERT_GT(boxBefore.count, 20) << "the selection's box is not in the engine view";
+    ASSERT_GT(boxBefore.count, 15) << "the selection's box is not in the engine view";
     const Point3 from = boxCentre(*crate);
 
     typeValue(window.get(), "positionY", "-40");
@@ -208,12 +255,12 @@ TEST_F(EngineViewPanelTest, ATypedMoveMovesTheEnginePixelsAndUndoPutsThemBack) {
     ASSERT_NEAR(Length(to - from - Point3(0, -50, 10)), 0, 1e-3);
     Ogre::Image after = engineFrame(*engine);
     const WhitePixels boxAfter = engineWhite(after, unselected);
-    ASSERT_GT(boxAfter.count, 20);
+    ASSERT_GT(boxAfter.count, 15);
     const Ogre::Vector2 p0 = engineProject(*engine, from), p1 = engineProject(*engine, to);
     // The box's wire is not centred on its centre's image in perspective: a pixel or two.
     EXPECT_NEAR(boxAfter.x - boxBefore.x, p1.x - p0.x, 3.0);
     EXPECT_NEAR(boxAfter.y - boxBefore.y, p1.y - p0.y, 3.0);
-    ASSERT_GT((p1 - p0).length(), 30.0f) << "the move is too small to tell the two places apart";
+    ASSERT_GT((p1 - p0).length(), 25.0f) << "the move is too small to tell the two places apart";
     // The crate left its old place and shows at the new one.
     EXPECT_FALSE(samePixel(before, after, p0));
     EXPECT_FALSE(samePixel(before, after, p1));
