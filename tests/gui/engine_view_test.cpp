@@ -4,6 +4,9 @@
 
 #include <QMenu>
 #include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -11,13 +14,19 @@
 #include <OGRE/OgreColourValue.h>
 #include <OGRE/OgreImage.h>
 #include <OGRE/OgreRenderWindow.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreViewport.h>
 
+#include "common/viewport_interface.h"
 #include "gui_fixture.h"
 #include "host/scene/object.h"
 #include "host/ui/child_window.h"
 #include "host/ui/ui_colors.h"
+#include "workbench/qt/app/time_bar.h"
 #include "workbench/qt/qt_backend.h"
+#include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/scene_edits.h"
 #include "workbench/viewports/engine_view.h"
 #include "workbench/viewports/host_viewport.h"
 
@@ -317,6 +326,80 @@ TEST_F(EngineViewPanelTest, MouseDragAndWheelOnTheEngineViewMoveTheEngineCamera)
     EXPECT_TRUE(camera->getDerivedUp().directionEquals(up, Ogre::Degree(0.01f)));
     Ogre::Image afterWheel = engineFrame(*engine);
     EXPECT_GT(differingPixels(afterPan, afterWheel), 500);
+}
+
+} // namespace
+
+namespace {
+
+// Drags the slider's handle from where it is by `frames` steps with the mouse, as the artist
+// scrubs; returns the value it lands on.
+int dragSlider(QSlider* slider, int frames) {
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    QStyle* style = slider->style();
+    const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const int span = groove.width() - handle.width();
+    const int shift =
+        QStyle::sliderPositionFromValue(option.minimum, option.maximum, slider->value() + frames, span) -
+        QStyle::sliderPositionFromValue(option.minimum, option.maximum, slider->value(), span);
+    const QPoint from = handle.center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 8; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(shift * i / 8, 0)),
+                         slider->mapToGlobal(QPointF(from + QPoint(shift * i / 8, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, from + QPoint(shift, 0));
+    return slider->value();
+}
+
+// A crate moving along host X over the first 30 frames: the engine view follows the host's time
+// as the slider is dragged, the engine node stands where the host evaluates the node at that
+// frame, and dragging back shows the first picture again.
+TEST_F(EngineViewPanelTest, DraggingTheTimeSliderPlaysTheAnimatedCrateInTheEngineView) {
+    SceneNode* crate = core->scene().findNode("Crate01");
+    ASSERT_NE(crate, nullptr);
+    auto* keys = dynamic_cast<workbench::KeyframeController*>(crate->GetTMController());
+    ASSERT_NE(keys, nullptr);
+    const TimeValue tpf = core->GetTicksPerFrame();
+    const Point3 start = crate->GetNodeTM(0).GetTrans();
+    keys->addPositionKey(0, workbench::localTransformAt(*crate, 0).position);
+    keys->addPositionKey(30 * tpf, workbench::localTransformAt(*crate, 0).position + Point3(40, 0, 0));
+    ASSERT_NEAR(Length(crate->GetNodeTM(30 * tpf).GetTrans() - start - Point3(40, 0, 0)), 0, 1e-3);
+    QSlider* slider = window->timeBar()->slider();
+    slider->setValue(0);
+    workbench::EngineView* engine = openInPerspective();
+    ASSERT_NE(engine, nullptr);
+    Ogre::Image first = engineFrame(*engine);
+    Ogre::SceneManager* sm = workbench::findViewportInterface()->getSceneMgr();
+    ASSERT_TRUE(sm->hasSceneNode("__HALYARD_Crate01_node"));
+    Ogre::SceneNode* node = sm->getSceneNode("__HALYARD_Crate01_node");
+
+    const int frame = dragSlider(slider, 20);
+    ASSERT_GT(frame, 10);
+    ASSERT_LT(frame, 30);
+    EXPECT_EQ(core->GetTime(), frame * tpf);
+    const Point3 host = crate->GetNodeTM(frame * tpf).GetTrans();
+    EXPECT_NEAR(host.x - start.x, 40.0f * frame / 30, 1e-2f);
+    EXPECT_TRUE(node->_getDerivedPosition().positionEquals(Ogre::Vector3(host.x, host.z, -host.y), 1e-2f))
+        << node->_getDerivedPosition() << " at frame " << frame;
+    Ogre::Image moved = engineFrame(*engine);
+    moved.save((artefactDir() / "engine_view_time_slider.png").string());
+    EXPECT_GT(differingPixels(first, moved), 100) << "the crate did not move on screen";
+
+    dragSlider(slider, -frame);
+    ASSERT_EQ(slider->value(), 0);
+    Ogre::Image back = engineFrame(*engine);
+    EXPECT_LT(differingPixels(first, back), 10);
 }
 
 } // namespace
