@@ -364,7 +364,8 @@ int dragSlider(QSlider* slider, int frames) {
 
 // A crate moving along host X over the first 30 frames: the engine view follows the host's time
 // as the slider is dragged, the engine node stands where the host evaluates the node at that
-// frame, and dragging back shows the first picture again.
+// frame, the picture is the one a view opened at that frame shows, and dragging back shows the
+// first picture again.
 TEST_F(EngineViewPanelTest, DraggingTheTimeSliderPlaysTheAnimatedCrateInTheEngineView) {
     SceneNode* crate = core->scene().findNode("Crate01");
     ASSERT_NE(crate, nullptr);
@@ -395,6 +396,14 @@ TEST_F(EngineViewPanelTest, DraggingTheTimeSliderPlaysTheAnimatedCrateInTheEngin
     Ogre::Image moved = engineFrame(*engine);
     moved.save((artefactDir() / "engine_view_time_slider.png").string());
     EXPECT_GT(differingPixels(first, moved), 100) << "the crate did not move on screen";
+    // The same frame from a view opened at that time: compiled there, not played there.
+    workbench::qt::ViewportPanel* perspective = window->panel(3);
+    ASSERT_EQ(perspective->showEngineView(false), "");
+    ASSERT_EQ(perspective->showEngineView(true), "");
+    engine = perspective->engineView();
+    ASSERT_NE(engine, nullptr);
+    Ogre::Image opened = engineFrame(*engine);
+    EXPECT_LT(differingPixels(moved, opened), 10);
 
     dragSlider(slider, -frame);
     ASSERT_EQ(slider->value(), 0);
