@@ -70,6 +70,11 @@ HOST_API SHORT GetAsyncKeyState(int virtualKey);
 // the window, or hidden). Stands for reading a pixel of the window's device context.
 HOST_API std::optional<COLORREF> GetWindowPixel(HWND w, POINT client);
 
+// The host draws a border of width pixels in colour along the inside of the window's client area
+// (none or width 0: no border); child windows placed inside it stay uncovered. Stands for the host
+// painting its own frame, such as the one around the active viewport. False for a dead window.
+HOST_API BOOL SetWindowFrame(HWND w, int width, std::optional<COLORREF> colour);
+
 namespace ui {
 // Delivers a mouse message as the pointer would: to the capture holder when there is one
 // (coordinates converted to its client area), otherwise to target. Backends call this for real

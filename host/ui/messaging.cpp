@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -229,6 +230,19 @@ std::optional<COLORREF> GetWindowPixel(HWND h, POINT client) {
     if (client.x < r.left || client.y < r.top || client.x >= r.right || client.y >= r.bottom)
         return std::nullopt;
     return ui::ActiveBackend().PixelAt(h, client);
+}
+
+BOOL SetWindowFrame(HWND h, int width, std::optional<COLORREF> colour) {
+    ui::Window* w = ui::FromHandle(h);
+    if (!w)
+        return 0;
+    const int newWidth = colour ? std::max(0, width) : 0;
+    if (w->frameWidth == newWidth && w->frameColour == colour)
+        return 1;
+    w->frameWidth = newWidth;
+    w->frameColour = colour;
+    ui::detail::Changed(*w, ui::Change::Frame);
+    return 1;
 }
 
 namespace ui {

@@ -6,7 +6,8 @@ namespace {
 
 std::map<int, COLORREF>& table() {
     static std::map<int, COLORREF> colours{{UI_COLOR_VIEWPORT_LABEL, RGB(225, 225, 225)},
-                                           {UI_COLOR_VIEWPORT_BACKGROUND, RGB(125, 125, 125)}};
+                                           {UI_COLOR_VIEWPORT_BACKGROUND, RGB(125, 125, 125)},
+                                           {UI_COLOR_VIEWPORT_ACTIVE, RGB(255, 206, 0)}};
     return colours;
 }
 

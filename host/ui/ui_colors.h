@@ -7,9 +7,10 @@
 
 constexpr int UI_COLOR_VIEWPORT_LABEL = 8;       // text of viewport labels
 constexpr int UI_COLOR_VIEWPORT_BACKGROUND = 41; // background of viewports
+constexpr int UI_COLOR_VIEWPORT_ACTIVE = 9;      // the frame around the active viewport
 
 // The colour at index; indices without a colour give black. The table starts with a light grey
-// label text and a mid grey viewport background.
+// label text, a mid grey viewport background and a yellow active-viewport frame.
 HOST_API COLORREF GetUIColor(int index);
 // Changes one entry (the host application's theme, tests).
 HOST_API void SetUIColor(int index, COLORREF colour);

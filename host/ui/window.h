@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,10 @@ public:
     bool invalid = false; // waits for WM_PAINT
     int maxChars = 0;
     LONG_PTR userData = 0; // GWLP_USERDATA
+    // A border the host draws along the inside of the client area (SetWindowFrame): this many
+    // pixels wide, in frameColour; none or width 0: no border.
+    int frameWidth = 0;
+    std::optional<COLORREF> frameColour;
 
     // Dialogs.
     int resourceId = 0;
@@ -137,7 +142,8 @@ enum class Change {
     Selection,
     Colour,
     Spinner,
-    Properties
+    Properties,
+    Frame
 };
 
 } // namespace ui

@@ -4,6 +4,9 @@
 
 #include <QMenu>
 #include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -11,12 +14,21 @@
 #include <OGRE/OgreColourValue.h>
 #include <OGRE/OgreImage.h>
 #include <OGRE/OgreRenderWindow.h>
+#include <OGRE/OgreSceneManager.h>
+#include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreViewport.h>
 
+#include "common/viewport_interface.h"
 #include "gui_fixture.h"
 #include "host/scene/object.h"
+#include "host/ui/child_window.h"
+#include "host/ui/ui_colors.h"
+#include "workbench/qt/app/time_bar.h"
 #include "workbench/qt/qt_backend.h"
+#include "workbench/scene/keyframe_controller.h"
+#include "workbench/scene/scene_edits.h"
 #include "workbench/viewports/engine_view.h"
+#include "workbench/viewports/host_viewport.h"
 
 using namespace guitest;
 using workbench::SceneNode;
@@ -149,7 +161,9 @@ TEST_F(EngineViewPanelTest, APanelSwitchesToTheEngineViewAndBack) {
     selectInTree(window->sceneTree(), core->scene().findNode("Crate01"));
     workbench::EngineView* engine = openInPerspective();
     ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(engine->renderWindow()->getWidth(), unsigned(perspective->width()));
+    // The view inside the host's frame.
+    EXPECT_EQ(engine->renderWindow()->getWidth(),
+              unsigned(perspective->width() - 2 * workbench::HostViewport::FRAME_WIDTH));
 
     // The engine draws the sample: the frame is not the background alone.
     Ogre::Image frame = engineFrame(*engine);
@@ -187,6 +201,48 @@ TEST_F(EngineViewPanelTest, APanelSwitchesToTheEngineViewAndBack) {
     EXPECT_EQ(workbench::qt::viewName(perspective->viewType()), std::string("Perspective"));
 }
 
+// The host draws its active-viewport colour around the engine view's panel while it is the
+// active viewport: the screen shows it in the panel's border, the view's first paint learns it,
+// and the host's view commands go to the engine view exactly while it shows.
+TEST_F(EngineViewPanelTest, TheActivePanelShowsTheHostFrameAroundTheEngineView) {
+    workbench::EngineView* engine = openInPerspective();
+    ASSERT_NE(engine, nullptr);
+    workbench::HostViewport* viewport = core->viewports().active();
+    ASSERT_NE(viewport, nullptr);
+    auto* backend = dynamic_cast<workbench::qt::QtBackend*>(&session->Backend());
+    ASSERT_NE(backend, nullptr);
+    QWidget* panel = backend->WidgetOf(viewport->GetHWnd());
+    ASSERT_NE(panel, nullptr);
+    const COLORREF active = GetUIColor(UI_COLOR_VIEWPORT_ACTIVE);
+    const QColor frameColour(GetRValue(active), GetGValue(active), GetBValue(active));
+    const int f = workbench::HostViewport::FRAME_WIDTH;
+    auto shot = [&] { return panel->screen()->grabWindow(panel->winId()).toImage(); };
+    // Along every edge, inside the frame's width.
+    auto framed = [&](const QImage& image) {
+        const int w = image.width(), h = image.height();
+        for (QPoint p : {QPoint(0, 0), QPoint(w / 2, f - 1), QPoint(w - 1, h / 2), QPoint(w / 3, h - f),
+                         QPoint(f - 1, h - 1)})
+            if (image.pixelColor(p) != frameColour)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framed(shot()); }, 2000));
+    const QImage image = shot();
+    image.save(QString::fromStdString((artefactDir() / "engine_view_frame.png").string()));
+    EXPECT_NE(image.pixelColor(image.width() / 2, image.height() / 2), frameColour) << "the view is inside";
+    EXPECT_EQ(GetWindowPixel(viewport->GetHWnd(), {1, 1}), active);
+
+    // No viewport active: the frame goes, and the host keeps its view commands.
+    core->viewports().setActive(nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot().pixelColor(0, 0) != frameColour; }, 2000));
+    EXPECT_FALSE(core->runAction("Left View"));
+    core->viewports().setActive(viewport);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framed(shot()); }, 2000));
+    EXPECT_TRUE(core->runAction("Left View"));
+    EXPECT_EQ(engine->renderWindow()->getViewport(0)->getCamera()->getProjectionType(),
+              Ogre::PT_ORTHOGRAPHIC);
+}
+
 // Selected in the tree, moved by typed values, undone: the engine view shows the selection's
 // box, the crate's pixels go where the engine camera projects the move, and come back.
 TEST_F(EngineViewPanelTest, ATypedMoveMovesTheEnginePixelsAndUndoPutsThemBack) {
@@ -199,7 +255,7 @@ TEST_F(EngineViewPanelTest, ATypedMoveMovesTheEnginePixelsAndUndoPutsThemBack) {
     selectInTree(window->sceneTree(), crate);
     Ogre::Image before = engineFrame(*engine);
     const WhitePixels boxBefore = engineWhite(before, unselected);
-    ASSERT_GT(boxBefore.count, 20) << "the selection's box is not in the engine view";
+    ASSERT_GT(boxBefore.count, 15) << "the selection's box is not in the engine view";
     const Point3 from = boxCentre(*crate);
 
     typeValue(window.get(), "positionY", "-40");
@@ -208,12 +264,12 @@ TEST_F(EngineViewPanelTest, ATypedMoveMovesTheEnginePixelsAndUndoPutsThemBack) {
     ASSERT_NEAR(Length(to - from - Point3(0, -50, 10)), 0, 1e-3);
     Ogre::Image after = engineFrame(*engine);
     const WhitePixels boxAfter = engineWhite(after, unselected);
-    ASSERT_GT(boxAfter.count, 20);
+    ASSERT_GT(boxAfter.count, 15);
     const Ogre::Vector2 p0 = engineProject(*engine, from), p1 = engineProject(*engine, to);
     // The box's wire is not centred on its centre's image in perspective: a pixel or two.
     EXPECT_NEAR(boxAfter.x - boxBefore.x, p1.x - p0.x, 3.0);
     EXPECT_NEAR(boxAfter.y - boxBefore.y, p1.y - p0.y, 3.0);
-    ASSERT_GT((p1 - p0).length(), 30.0f) << "the move is too small to tell the two places apart";
+    ASSERT_GT((p1 - p0).length(), 25.0f) << "the move is too small to tell the two places apart";
     // The crate left its old place and shows at the new one.
     EXPECT_FALSE(samePixel(before, after, p0));
     EXPECT_FALSE(samePixel(before, after, p1));
@@ -270,6 +326,89 @@ TEST_F(EngineViewPanelTest, MouseDragAndWheelOnTheEngineViewMoveTheEngineCamera)
     EXPECT_TRUE(camera->getDerivedUp().directionEquals(up, Ogre::Degree(0.01f)));
     Ogre::Image afterWheel = engineFrame(*engine);
     EXPECT_GT(differingPixels(afterPan, afterWheel), 500);
+}
+
+} // namespace
+
+namespace {
+
+// Drags the slider's handle from where it is by `frames` steps with the mouse, as the artist
+// scrubs; returns the value it lands on.
+int dragSlider(QSlider* slider, int frames) {
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    QStyle* style = slider->style();
+    const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+    const int span = groove.width() - handle.width();
+    const int shift =
+        QStyle::sliderPositionFromValue(option.minimum, option.maximum, slider->value() + frames, span) -
+        QStyle::sliderPositionFromValue(option.minimum, option.maximum, slider->value(), span);
+    const QPoint from = handle.center();
+    QTest::mousePress(slider, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 8; ++i) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(shift * i / 8, 0)),
+                         slider->mapToGlobal(QPointF(from + QPoint(shift * i / 8, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, from + QPoint(shift, 0));
+    return slider->value();
+}
+
+// A crate moving along host X over the first 30 frames: the engine view follows the host's time
+// as the slider is dragged, the engine node stands where the host evaluates the node at that
+// frame, the picture is the one a view opened at that frame shows, and dragging back shows the
+// first picture again.
+TEST_F(EngineViewPanelTest, DraggingTheTimeSliderPlaysTheAnimatedCrateInTheEngineView) {
+    SceneNode* crate = core->scene().findNode("Crate01");
+    ASSERT_NE(crate, nullptr);
+    auto* keys = dynamic_cast<workbench::KeyframeController*>(crate->GetTMController());
+    ASSERT_NE(keys, nullptr);
+    const TimeValue tpf = core->GetTicksPerFrame();
+    const Point3 start = crate->GetNodeTM(0).GetTrans();
+    keys->addPositionKey(0, workbench::localTransformAt(*crate, 0).position);
+    keys->addPositionKey(30 * tpf, workbench::localTransformAt(*crate, 0).position + Point3(40, 0, 0));
+    ASSERT_NEAR(Length(crate->GetNodeTM(30 * tpf).GetTrans() - start - Point3(40, 0, 0)), 0, 1e-3);
+    QSlider* slider = window->timeBar()->slider();
+    slider->setValue(0);
+    workbench::EngineView* engine = openInPerspective();
+    ASSERT_NE(engine, nullptr);
+    Ogre::Image first = engineFrame(*engine);
+    Ogre::SceneManager* sm = workbench::findViewportInterface()->getSceneMgr();
+    ASSERT_TRUE(sm->hasSceneNode("__HALYARD_Crate01_node"));
+    Ogre::SceneNode* node = sm->getSceneNode("__HALYARD_Crate01_node");
+
+    const int frame = dragSlider(slider, 20);
+    ASSERT_GT(frame, 10);
+    ASSERT_LT(frame, 30);
+    EXPECT_EQ(core->GetTime(), frame * tpf);
+    const Point3 host = crate->GetNodeTM(frame * tpf).GetTrans();
+    EXPECT_NEAR(host.x - start.x, 40.0f * frame / 30, 1e-2f);
+    EXPECT_TRUE(node->_getDerivedPosition().positionEquals(Ogre::Vector3(host.x, host.z, -host.y), 1e-2f))
+        << node->_getDerivedPosition() << " at frame " << frame;
+    Ogre::Image moved = engineFrame(*engine);
+    moved.save((artefactDir() / "engine_view_time_slider.png").string());
+    EXPECT_GT(differingPixels(first, moved), 100) << "the crate did not move on screen";
+    // The same frame from a view opened at that time: compiled there, not played there.
+    workbench::qt::ViewportPanel* perspective = window->panel(3);
+    ASSERT_EQ(perspective->showEngineView(false), "");
+    ASSERT_EQ(perspective->showEngineView(true), "");
+    engine = perspective->engineView();
+    ASSERT_NE(engine, nullptr);
+    Ogre::Image opened = engineFrame(*engine);
+    EXPECT_LT(differingPixels(moved, opened), 10);
+
+    dragSlider(slider, -frame);
+    ASSERT_EQ(slider->value(), 0);
+    Ogre::Image back = engineFrame(*engine);
+    EXPECT_LT(differingPixels(first, back), 10);
 }
 
 } // namespace

@@ -39,7 +39,9 @@ TEST(QtEngineView, RendersIntoTheViewportPanelsNativeWidget) {
         workbench::PluginLoader plugins([](const std::string&) {});
         ASSERT_TRUE(plugins.LoadLibrary(std::string(PLUGIN_DIR) + "/Halyard.so"));
         plugins.StartUtilities();
-        workbench::HostViewport& vp = core.viewports().add(0, 0, 240, 180);
+        // A view of 240 by 180 inside the host's frame.
+        const int frame2 = 2 * workbench::HostViewport::FRAME_WIDTH;
+        workbench::HostViewport& vp = core.viewports().add(0, 0, 240 + frame2, 180 + frame2);
         ShowWindow(GetMainWindow(), SW_SHOW);
         QApplication::processEvents();
         workbench::EngineView view(core, vp);

@@ -158,7 +158,8 @@ TEST_F(ViewFixture, GeneratedMediaLoads) {
 TEST_F(ViewFixture, ResizingTheHostViewportResizesTheRenderWindowInPlace) {
     ASSERT_EQ(view_->open(), "");
     Ogre::RenderWindow* before = view_->renderWindow();
-    core_->viewports().resize(*viewport_, 400, 300);
+    const int frame2 = 2 * workbench::HostViewport::FRAME_WIDTH; // inside the host's frame
+    core_->viewports().resize(*viewport_, 400 + frame2, 300 + frame2);
     EXPECT_EQ(view_->renderWindow(), before);
     EXPECT_EQ(before->getWidth(), 400u);
     EXPECT_EQ(before->getHeight(), 300u);
@@ -172,7 +173,8 @@ TEST_F(ViewFixture, AViewOfNoSizeWaitsForItsFirstSize) {
     ASSERT_NE(core_->viewports().openViewWindow(folded, "Ogre ViewWindow"), nullptr);
     EXPECT_NE(vpi().getRoot(), nullptr);
     EXPECT_EQ(view_->renderWindow(), nullptr);
-    core_->viewports().resize(folded, 200, 100);
+    const int frame2 = 2 * workbench::HostViewport::FRAME_WIDTH; // inside the host's frame
+    core_->viewports().resize(folded, 200 + frame2, 100 + frame2);
     ASSERT_NE(view_->renderWindow(), nullptr);
     EXPECT_EQ(view_->renderWindow()->getWidth(), 200u);
     core_->viewports().closeViewWindow(folded);

@@ -50,7 +50,9 @@ TEST_P(FieldOfView, BoxesLandWhereTheHostViewProjectsThemAtTwoAspectRatios) {
     vpi().debugOverlay(false);
     const std::string expectedCamera = GetParam().throughHostCamera ? "_HLY_CAM_Cam" : "Camera_1";
     for (auto [width, height] : {std::pair{320, 240}, {200, 300}}) {
-        core_->viewports().resize(*viewport_, width, height);
+        // The view of that size inside the host's frame.
+        core_->viewports().resize(*viewport_, width + 2 * workbench::HostViewport::FRAME_WIDTH,
+                                  height + 2 * workbench::HostViewport::FRAME_WIDTH);
         Ogre::Image image = frame();
         ASSERT_EQ(image.getWidth(), static_cast<size_t>(width));
         EXPECT_EQ(view_->renderWindow()->getViewport(0)->getCamera()->getName(), expectedCamera);

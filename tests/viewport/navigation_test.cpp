@@ -22,6 +22,7 @@
 #include "host/ui/child_window.h"
 #include "host/ui/dialogs.h"
 #include "host/ui/messages.h"
+#include "host/ui/ui_colors.h"
 #include "scripted_view_fixture.h"
 #include "viewport/window/debug_overlay.h"
 #include "workbench/scene/camera_object.h"
@@ -102,6 +103,99 @@ TEST_F(Navigation, CameraViewCommandStepsToTheHostCameraAndAnotherViewportKeepsT
     core_->viewports().setActive(&other);
     ASSERT_TRUE(run("assert(not workbench.viewCommand('Left View'))")) << errors.str();
     EXPECT_EQ(shown()->getName(), "_HLY_CAM_Cam");
+}
+
+// The host draws its active-viewport colour around the active viewport only: a view command
+// while the engine view is not known to be active goes to the engine view exactly when that
+// frame shows around it.
+TEST_F(Navigation, TheHostFrameAroundTheViewTellsWhetherTheViewCommandsAreItsOwn) {
+    ASSERT_EQ(view_->open(), "");
+    // The first paint learns the colour around the view.
+    InvalidateRect(view_->window(), nullptr, 0);
+    PumpMessages();
+    const COLORREF active = GetUIColor(UI_COLOR_VIEWPORT_ACTIVE);
+    HWND panel = viewport_->GetHWnd();
+    RECT view{};
+    GetWindowRect(view_->window(), &view);
+    RECT outer{};
+    GetWindowRect(panel, &outer);
+    // The view window sits inside the frame; the frame shows the host colour, the view does not
+    // belong to the panel's pixels.
+    EXPECT_EQ(view.left - outer.left, workbench::HostViewport::FRAME_WIDTH);
+    EXPECT_EQ(outer.right - view.right, workbench::HostViewport::FRAME_WIDTH);
+    EXPECT_EQ(GetWindowPixel(panel, {0, 0}), active);
+    EXPECT_EQ(GetWindowPixel(panel, {view.left - outer.left, view.bottom - outer.top + 1}), active);
+    EXPECT_NE(GetWindowPixel(panel, {outer.right / 2 - outer.left / 2, 100}), active);
+
+    workbench::HostViewport& other = core_->viewports().add(400, 0, 200, 150);
+    core_->viewports().setActive(&other);
+    EXPECT_EQ(GetWindowPixel(other.GetHWnd(), {1, 1}), active);
+    EXPECT_NE(GetWindowPixel(panel, {0, 0}), active);
+    ASSERT_TRUE(run("assert(not workbench.viewCommand('Left View'))")) << errors.str();
+    EXPECT_EQ(viewName(), "Perspective");
+
+    // Active again: the host's change message forgot that the view is active; the frame tells.
+    core_->viewports().setActive(viewport_);
+    ASSERT_TRUE(run("assert(workbench.viewCommand('Left View'))")) << errors.str();
+    EXPECT_EQ(viewName(), "Left");
+}
+
+// Opening a scene empties the live scene, the orbit rig and the host cameras' engine cameras
+// with it: the rig comes back for orbiting the opened scene's selection, and a camera view read
+// from the file shows the opened scene's camera, at the next compile when not at once.
+TEST_F(Navigation, AfterOpeningASceneTheOrbitAndTheSavedCameraViewWork) {
+    ASSERT_TRUE(run("local b = workbench.createBox('Box', 20, 20, 20)\n"
+                    "b:setPosition(50, 0, 0)\n"
+                    "b:setMaterial(workbench.createMaterial('Paint', {1, 0, 0}))"))
+        << errors.str();
+    workbench::Scene& scene = core_->scene();
+    workbench::SceneNode* cam = scene.createNode("Cam");
+    cam->setObject(scene.add<workbench::CameraObject>(CameraState{}));
+    ASSERT_TRUE(run("workbench.findNode('Cam'):setPosition(0, -200, 30)")) << errors.str();
+    viewport_->setPerspective(Point3(50, -300, 0), Point3(50, 0, 0), 0.785398f);
+    ASSERT_EQ(view_->open(), "");
+    const std::string perspectivePath = (root_ / "perspective.json").string();
+    const std::string cameraPath = (root_ / "camera.json").string();
+    ASSERT_TRUE(run("workbench.save('" + perspectivePath + "')")) << errors.str();
+    ASSERT_TRUE(run("assert(workbench.viewCommand('Camera View'))")) << errors.str();
+    ASSERT_TRUE(run("workbench.save('" + cameraPath + "')")) << errors.str();
+    Ogre::SceneManager* sm = vpi().getSceneMgr();
+
+    // The camera view: the engine camera of the opened scene's camera, where the file has it,
+    // not the one the scene before had (moved meanwhile).
+    ASSERT_TRUE(run("workbench.findNode('Cam'):setPosition(300, -50, 0)\n"
+                    "assert(workbench.viewCommand('Left View'))"))
+        << errors.str();
+    ASSERT_TRUE(run("workbench.load('" + cameraPath + "')")) << errors.str();
+    EXPECT_EQ(viewName(), "Cam");
+    ASSERT_TRUE(sm->hasCamera("_HLY_CAM_Cam"));
+    EXPECT_EQ(shown(), sm->getCamera("_HLY_CAM_Cam"));
+    EXPECT_TRUE(shown()->getDerivedPosition().positionEquals(Ogre::Vector3(0, 30, 200), 1e-2f))
+        << shown()->getDerivedPosition();
+    // Without the compile at open the camera view waits for the next one.
+    vpi().setAutoUpdateScene(false);
+    ASSERT_TRUE(run("assert(workbench.viewCommand('Left View'))\nworkbench.load('" + cameraPath + "')"))
+        << errors.str();
+    EXPECT_FALSE(sm->hasCamera("_HLY_CAM_Cam"));
+    EXPECT_EQ(shown()->getName(), "Camera_1");
+    vpi().updateScene(false);
+    EXPECT_EQ(viewName(), "Cam");
+    EXPECT_EQ(shown()->getName(), "_HLY_CAM_Cam");
+    vpi().setAutoUpdateScene(true);
+
+    // The orbit around the opened scene's selected box.
+    ASSERT_TRUE(run("workbench.load('" + perspectivePath + "')\nworkbench.select(workbench.findNode('Box'))"))
+        << errors.str();
+    ASSERT_TRUE(sm->hasSceneNode("_HLY_camera_y_node_"));
+    ASSERT_TRUE(sm->hasSceneNode("_HLY_camera_node_"));
+    const Ogre::Vector3 pivot(50, 0, 0);
+    ASSERT_TRUE((shown()->getDerivedPosition() - pivot).positionEquals(Ogre::Vector3(0, 0, 300), 1e-2f))
+        << shown()->getDerivedPosition();
+    ASSERT_TRUE(run("workbench.viewDrag('middle', 500, 100, 50, 100, 'alt', 2)")) << errors.str();
+    const Ogre::Vector3 offset = shown()->getDerivedPosition() - pivot;
+    EXPECT_NEAR(offset.length(), 300.0f, 0.1f);
+    EXPECT_NEAR(std::abs(offset.x), 300.0f, 0.1f) << offset;
+    EXPECT_NEAR(shown()->getDerivedDirection().dotProduct(-offset.normalisedCopy()), 1.0f, 1e-3f);
 }
 
 TEST_F(Navigation, NinetyDegreeOrbitAroundTheSelectedBoxTurnsItsSideToTheCamera) {

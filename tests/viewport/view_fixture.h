@@ -32,7 +32,9 @@ protected:
         plugins_ = std::make_unique<workbench::PluginLoader>([](const std::string&) {});
         ASSERT_TRUE(plugins_->LoadLibrary(std::string(PLUGIN_DIR) + "/Halyard.so"));
         plugins_->StartUtilities();
-        viewport_ = &core_->viewports().add(0, 0, 320, 240);
+        // A view of 320 by 240 inside the host's frame.
+        viewport_ = &core_->viewports().add(0, 0, 320 + 2 * workbench::HostViewport::FRAME_WIDTH,
+                                            240 + 2 * workbench::HostViewport::FRAME_WIDTH);
         view_ = std::make_unique<workbench::EngineView>(*core_, *viewport_);
     }
     void TearDown() override {

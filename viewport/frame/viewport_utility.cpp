@@ -175,13 +175,19 @@ void ViewportUtility::updateScene(bool selected) {
     pendingLinks_.clear();
     setUpSky(*this, skySettingsOf(*exporter));
     showCurrentTime();
+    navigation_.showPendingCamera();
     renderOneFrame();
 }
 
 void ViewportUtility::clearScene() {
-    Ogre::SceneManager* sm = window_.sceneManager();
-    if (!window_.root() || !sm)
+    if (!window_.root() || !window_.sceneManager())
         return;
+    clearEngineScene();
+    renderOneFrame();
+}
+
+void ViewportUtility::clearEngineScene() {
+    Ogre::SceneManager* sm = window_.sceneManager();
     // A camera view goes first: its camera goes with the scene. The perspective view takes the
     // pose the camera view had.
     if (navigation_.marker() == 'C')
@@ -191,6 +197,8 @@ void ViewportUtility::clearScene() {
         });
     if (navigation_.marker() == 'C')
         navigation_.switchView(VIEW_KIND_PERSPECTIVE);
+    // An orbit in progress: the camera keeps its pose when the rig goes.
+    navigation_.releaseFromRig();
     guardEngine([&] {
         window_.viewport()->setCamera(window_.camera());
         sm->clearScene();
@@ -203,7 +211,6 @@ void ViewportUtility::clearScene() {
         window_.recreateOrbitRig();
     });
     mirrorClear();
-    renderOneFrame();
 }
 
 void ViewportUtility::takeHostBackground() {
@@ -230,13 +237,12 @@ void ViewportUtility::sceneClearForHost() {
     shaderEditors_.discardAll();
     // The scene's materials go with it; a new one may come at the same place.
     settings_.lastSkyMaterial = nullptr;
-    if (window_.root()) {
-        guardEngine([&] {
-            if (Ogre::SceneManager* sm = window_.sceneManager())
-                sm->clearScene();
-        });
+    // The whole engine scene goes, the mirror's cameras and the orbit rig included: the next
+    // scene makes its cameras again under the same names, and orbiting needs the rig.
+    if (window_.root() && window_.sceneManager())
+        clearEngineScene();
+    else if (window_.root())
         mirrorClear();
-    }
     if (ITallow* exporter = findExporterCore())
         exporter->loadSettings(true);
 }
@@ -254,6 +260,10 @@ void ViewportUtility::loadSettingsAfterOpen() {
     applyShadowColour(exporter->getShadowColor());
     interface_->setShadowSettings(exporter->getShadowSize(), exporter->getShadowCount());
     setUpSky(*this, skySettingsOf(*exporter));
+    // The scene that went before the open took the live scene with it: the opened one is
+    // compiled as a new view compiles it, and a camera view read from the file finds its camera.
+    if (settings_.autoUpdateScene)
+        updateScene(false);
 }
 
 void ViewportUtility::applyShadowColour(const Color& colour) {

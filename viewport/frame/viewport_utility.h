@@ -119,6 +119,9 @@ public:
     // Empties the live scene: scene manager contents, cameras but the main one, the mirror; the
     // OrbitRig comes back. Renders a frame.
     void clearScene();
+    // clearScene without the frame (the host clears its scene before a reset, a new scene or a
+    // file open: a frame of nothing is no use). Needs the engine root and a scene manager.
+    void clearEngineScene();
     // Applies the ambient colour to the scene manager and the background to the viewport.
     void applyColours();
     // Stores the shadow colour (components 0 to 1) and, while the render window exists, gives it
@@ -199,7 +202,10 @@ private:
     INode* hostNodeOf(const Ogre::SceneNode* sceneNode) const;
     // The mirror lets go of a host node: entry, pending change and reference.
     void unmirrorNode(INode* node);
+    // Before the host's scene goes: the live scene is emptied (clearEngineScene).
     void sceneClearForHost();
+    // After a file opened: the scene's settings applied and, with autoUpdateScene, the opened
+    // scene compiled.
     void loadSettingsAfterOpen();
 
     IOgreViewPort* interface_ = nullptr;

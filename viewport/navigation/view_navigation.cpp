@@ -59,6 +59,8 @@ char ViewNavigation::marker() const {
 }
 
 void ViewNavigation::switchView(int kind) {
+    // The artist's choice wins over a camera view still waiting for its camera.
+    pendingCamera_.clear();
     EngineWindow& w = utility_.window();
     Ogre::Camera* main = w.camera();
     Ogre::Viewport* vp = w.viewport();

@@ -8,6 +8,8 @@
 // Works on the engine objects of the utility's EngineWindow (borrowed); everything here does
 // nothing while no render window exists.
 
+#include <string>
+
 #include <OGRE/OgreQuaternion.h>
 #include <OGRE/OgreVector.h>
 
@@ -63,10 +65,19 @@ public:
     void setOrthoNear(float n) { orthoNear_ = n; }
 
     IOResult save(ISave& isave);
+    // A camera view whose camera the engine scene does not hold yet (a file opens: the view state
+    // is read before anything of the new scene is compiled) waits for the next compile.
     IOResult load(ILoad& iload);
+    // After a compile: a camera view the last load asked for shows when its camera exists now.
+    void showPendingCamera();
+
+    // The main camera leaves the orbit rig keeping its world pose (nothing when it is not on it).
+    void releaseFromRig();
 
 private:
-    void releaseFromRig();
+    // The camera of that name becomes the viewport's, shown as a camera view; false when the
+    // scene has no such camera.
+    bool showCamera(const std::string& name);
     void orbit(float dx, float dy);
     void invalidate();
 
@@ -76,4 +87,5 @@ private:
     float orthoNear_ = 0.785398f;
     int lastX_ = 0, lastY_ = 0;
     bool active_ = false;
+    std::string pendingCamera_; // empty: none
 };

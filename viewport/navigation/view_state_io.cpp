@@ -89,16 +89,10 @@ IOResult ViewNavigation::load(ILoad& iload) {
     }
     if (r == IO_ERROR)
         return r;
+    pendingCamera_.clear();
     if (m == 'C') {
-        Ogre::SceneManager* sm = w.sceneManager();
-        guardEngine([&] {
-            if (!sm->hasCamera(cameraName))
-                return;
-            w.viewport()->setCamera(sm->getCamera(cameraName));
-            if (w.debugOverlay())
-                setViewNameCaption(cameraName.size() > 9 ? cameraName.substr(9) : cameraName);
-            w.setDebugText("C");
-        });
+        if (!showCamera(cameraName))
+            pendingCamera_ = cameraName;
         return IO_OK;
     }
     const int kind = m == 'L'   ? VIEW_KIND_LEFT
@@ -118,6 +112,29 @@ IOResult ViewNavigation::load(ILoad& iload) {
         });
     utility_.renderOneFrame();
     return IO_OK;
+}
+
+void ViewNavigation::showPendingCamera() {
+    if (!pendingCamera_.empty() && showCamera(pendingCamera_))
+        pendingCamera_.clear();
+}
+
+bool ViewNavigation::showCamera(const std::string& name) {
+    EngineWindow& w = utility_.window();
+    Ogre::SceneManager* sm = w.sceneManager();
+    if (!sm || !w.viewport())
+        return false;
+    bool shown = false;
+    guardEngine([&] {
+        if (!sm->hasCamera(name))
+            return;
+        w.viewport()->setCamera(sm->getCamera(name));
+        if (w.debugOverlay())
+            setViewNameCaption(name.size() > 9 ? name.substr(9) : name);
+        w.setDebugText("C");
+        shown = true;
+    });
+    return shown;
 }
 
 #pragma GCC diagnostic pop

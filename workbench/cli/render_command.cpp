@@ -86,7 +86,9 @@ int runRender(const RenderArguments& args) {
         core.openScene(std::move(scene));
         const TimeValue t = args.frame * core.GetTicksPerFrame();
         core.SetTime(t, false);
-        HostViewport& vp = core.viewports().add(0, 0, width, height);
+        // The picture is the view inside the host's frame.
+        HostViewport& vp = core.viewports().add(0, 0, width + 2 * HostViewport::FRAME_WIDTH,
+                                                height + 2 * HostViewport::FRAME_WIDTH);
         if (std::string why = setView(core, vp, args.view, t); !why.empty())
             return fail(why, 2);
         EngineView view(core, vp);

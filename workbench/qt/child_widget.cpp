@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include "host/ui/child_window.h"
@@ -20,8 +21,32 @@ ChildWidget::ChildWidget(HWND window, QWidget* parent) : QWidget(parent), window
     setFocusPolicy(Qt::StrongFocus);
 }
 
+QPaintEngine* ChildWidget::paintEngine() const {
+    return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
+void ChildWidget::frameChanged() {
+    // A window with a frame is a panel that the host draws, not an engine's target.
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    update();
+}
+
 void ChildWidget::paintEvent(QPaintEvent*) {
-    if (ui::Window* w = ui::FromHandle(window_)) {
+    ui::Window* w = ui::FromHandle(window_);
+    if (w && !testAttribute(Qt::WA_PaintOnScreen)) {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        if (w->frameColour && w->frameWidth > 0) {
+            const QColor colour(GetRValue(*w->frameColour), GetGValue(*w->frameColour),
+                                GetBValue(*w->frameColour));
+            const int f = w->frameWidth;
+            painter.fillRect(0, 0, width(), f, colour);
+            painter.fillRect(0, height() - f, width(), f, colour);
+            painter.fillRect(0, 0, f, height(), colour);
+            painter.fillRect(width() - f, 0, f, height(), colour);
+        }
+    }
+    if (w) {
         w->invalid = false;
         SendMessage(window_, WM_PAINT, 0, 0);
     }

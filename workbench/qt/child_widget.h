@@ -1,6 +1,8 @@
 #pragma once
 // A child window of the kit as a native Qt widget: its Qt events become the window's messages.
-// It paints nothing itself (an engine renders into it through its native window id).
+// It paints nothing itself (an engine renders into it through its native window id), unless the
+// host gave it a frame (SetWindowFrame): from then on it paints the frame and its background
+// (child windows keep their own pixels).
 
 #include <QWidget>
 
@@ -11,7 +13,9 @@ namespace workbench::qt {
 class ChildWidget : public QWidget {
 public:
     ChildWidget(HWND window, QWidget* parent);
-    QPaintEngine* paintEngine() const override { return nullptr; }
+    QPaintEngine* paintEngine() const override;
+    // The window's frame changed: paint it.
+    void frameChanged();
 
 protected:
     void paintEvent(QPaintEvent*) override;

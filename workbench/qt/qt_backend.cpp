@@ -155,6 +155,10 @@ void QtBackend::WindowChanged(HWND h, ui::Change what) {
     case ui::Change::Geometry:
         place(*w, widget);
         return;
+    case ui::Change::Frame:
+        if (auto* child = dynamic_cast<ChildWidget*>(widget))
+            child->frameChanged();
+        return;
     case ui::Change::Focus:
         widget->activateWindow();
         widget->setFocus(Qt::OtherFocusReason);

@@ -6,6 +6,7 @@
 #include "host/scene/node.h"
 #include "host/ui/child_window.h"
 #include "host/ui/dialogs.h"
+#include "host/ui/ui_colors.h"
 
 namespace workbench {
 
@@ -46,16 +47,26 @@ HostViewport::~HostViewport() {
         DestroyWindow(panel_);
 }
 
-int HostViewport::width() const {
+RECT HostViewport::viewArea() const {
     RECT r{};
     GetClientRect(panel_, &r);
-    return r.right;
+    return {FRAME_WIDTH, FRAME_WIDTH, std::max(FRAME_WIDTH, r.right - FRAME_WIDTH),
+            std::max(FRAME_WIDTH, r.bottom - FRAME_WIDTH)};
+}
+
+int HostViewport::width() const {
+    const RECT r = viewArea();
+    return r.right - r.left;
 }
 
 int HostViewport::height() const {
-    RECT r{};
-    GetClientRect(panel_, &r);
-    return r.bottom;
+    const RECT r = viewArea();
+    return r.bottom - r.top;
+}
+
+void HostViewport::showFrame(bool active) {
+    SetWindowFrame(panel_, FRAME_WIDTH,
+                   active ? std::optional<COLORREF>(GetUIColor(UI_COLOR_VIEWPORT_ACTIVE)) : std::nullopt);
 }
 
 void HostViewport::setOrthographic(int viewType, const Point3& centre, float fov) {

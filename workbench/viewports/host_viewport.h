@@ -2,7 +2,9 @@
 // The workbench's viewports: panels of the main window, each with a view (type, field of view,
 // view transform, camera node) and optionally a plug-in's view window as its content.
 //
-// Orthographic views show a height of 600 · tan(π/8) · fov scene units around the view's centre
+// The host draws a frame of FRAME_WIDTH pixels along the panel's edges around the active viewport;
+// the view (and a view window in the panel) takes the area inside it, whether the frame shows or
+// not. Orthographic views show a height of 600 · tan(π/8) · fov scene units around the view's centre
 // (the field of view is an orthographic view's zoom); perspective views project with fov as the
 // horizontal angle.
 
@@ -16,6 +18,8 @@ namespace workbench {
 
 class HostViewport : public ViewExp {
 public:
+    static constexpr int FRAME_WIDTH = 3;
+
     // A panel child window of the main window at (x, y, width, height).
     HostViewport(int x, int y, int width, int height);
     ~HostViewport() override;
@@ -39,10 +43,15 @@ public:
     // Views that show box whole: perspective from the front right above, orthographic by type.
     void frame(const Box3& box, int viewType);
 
+    // The view area inside the frame, in panel pixels (empty for a panel no wider or higher than
+    // the frame); its size.
+    RECT viewArea() const;
     int width() const;
     int height() const;
-    // Where a world point shows on the panel, in pixels from its top left corner (orthographic
-    // and perspective user views).
+    // Shows the active-viewport frame (host UI colour UI_COLOR_VIEWPORT_ACTIVE) or hides it.
+    void showFrame(bool active);
+    // Where a world point shows in the view area, in pixels from its top left corner
+    // (orthographic and perspective user views).
     Point3 project(const Point3& world) const;
 
 private:

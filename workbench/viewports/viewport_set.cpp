@@ -22,6 +22,7 @@ HostViewport& ViewportSet::add(int x, int y, int width, int height) {
     slots_.push_back({std::make_unique<HostViewport>(x, y, width, height), nullptr, nullptr});
     if (!active_)
         active_ = slots_.back().viewport.get();
+    showFrames();
     return *slots_.back().viewport;
 }
 
@@ -48,7 +49,9 @@ HWND ViewportSet::openViewWindow(HostViewport& vp, const std::string& name) {
     if (!kind->CanCreate())
         return nullptr;
     active_ = &vp;
-    HWND w = kind->CreateViewWindow(vp.GetHWnd(), 0, 0, vp.width(), vp.height());
+    showFrames();
+    const RECT area = vp.viewArea();
+    HWND w = kind->CreateViewWindow(vp.GetHWnd(), area.left, area.top, vp.width(), vp.height());
     if (w) {
         slot->kind = kind;
         slot->content = w;
@@ -82,8 +85,10 @@ void ViewportSet::resize(HostViewport& vp, int width, int height) {
     RECT parent{};
     GetWindowRect(GetParent(vp.GetHWnd()), &parent);
     MoveWindow(vp.GetHWnd(), r.left - parent.left, r.top - parent.top, width, height, 1);
-    if (HWND w = content(vp))
-        MoveWindow(w, 0, 0, width, height, 1);
+    if (HWND w = content(vp)) {
+        const RECT area = vp.viewArea();
+        MoveWindow(w, area.left, area.top, vp.width(), vp.height(), 1);
+    }
 }
 
 void ViewportSet::registerViewWindow(ViewWindow* vw) {
@@ -142,7 +147,13 @@ void ViewportSet::setActive(HostViewport* vp) {
     if (vp == active_)
         return;
     active_ = vp;
+    showFrames();
     BroadcastNotification(NOTIFY_VIEWPORT_CHANGE);
+}
+
+void ViewportSet::showFrames() {
+    for (Slot& s : slots_)
+        s.viewport->showFrame(s.viewport.get() == active_);
 }
 
 } // namespace workbench

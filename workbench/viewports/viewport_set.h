@@ -19,7 +19,8 @@ public:
     ViewportSet(const ViewportSet&) = delete;
     ViewportSet& operator=(const ViewportSet&) = delete;
 
-    // A new panel at (x, y, width, height) of the main window; the first one becomes active.
+    // A new panel at (x, y, width, height) of the main window; the first one becomes active. The
+    // active viewport's panel shows the host's frame (HostViewport::showFrame).
     HostViewport& add(int x, int y, int width, int height);
     HostViewport* active() { return active_; }
     // Another viewport becoming active tells the plug-ins (NOTIFY_VIEWPORT_CHANGE).
@@ -27,16 +28,16 @@ public:
     // The viewport whose panel holds the window w (directly), or null.
     HostViewport* holding(HWND w);
 
-    // Asks the view window registered under name to create itself filling the viewport's panel,
-    // with the viewport active. Returns its window, null when no such view window is registered,
-    // it cannot create one now, or creating failed. A view window already in the panel is closed
+    // Asks the view window registered under name to create itself in the viewport's view area
+    // (inside the frame), with the viewport active. Returns its window, null when no such view window is
+    // registered, it cannot create one now, or creating failed. A view window already in the panel is closed
     // first.
     HWND openViewWindow(HostViewport& vp, const std::string& name);
     // Gives the panel's view window back to its plug-in (DestroyViewWindow).
     void closeViewWindow(HostViewport& vp);
     // The view window in the panel, or null.
     HWND content(HostViewport& vp) const;
-    // Resizes the panel and its content to width by height.
+    // Resizes the panel to width by height and its content to the view area inside the frame.
     void resize(HostViewport& vp, int width, int height);
 
     void registerViewWindow(ViewWindow* vw);
@@ -59,6 +60,8 @@ private:
         HWND content = nullptr;
     };
     Slot* slotOf(HostViewport& vp);
+    // The host's frame around the active viewport only.
+    void showFrames();
 
     std::vector<Slot> slots_;
     HostViewport* active_ = nullptr;

@@ -208,7 +208,13 @@ void HeadlessBackend::SetWindowColour(HWND window, std::optional<COLORREF> colou
         colours_.erase(window);
 }
 
-std::optional<COLORREF> HeadlessBackend::PixelAt(HWND window, POINT) {
+std::optional<COLORREF> HeadlessBackend::PixelAt(HWND window, POINT client) {
+    if (const Window* w = FromHandle(window); w && w->frameColour && w->frameWidth > 0) {
+        const int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+        const int f = w->frameWidth;
+        if (client.x < f || client.y < f || client.x >= width - f || client.y >= height - f)
+            return w->frameColour;
+    }
     auto it = colours_.find(window);
     if (it == colours_.end())
         return std::nullopt;

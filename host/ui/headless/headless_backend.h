@@ -87,7 +87,8 @@ public:
 
     // Keys and mouse buttons (VK_*): down or up from now on; each press flips the toggle bit.
     void SetKeyDown(int virtualKey, bool down);
-    // Every client pixel of the window shows this colour (PixelAt); none: unknown.
+    // Every client pixel of the window shows this colour (PixelAt), except those of the frame
+    // the host draws (SetWindowFrame); none: unknown.
     void SetWindowColour(HWND window, std::optional<COLORREF> colour);
     void SetWorkArea(RECT area) { workArea_ = area; }
 
