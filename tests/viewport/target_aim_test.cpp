@@ -203,6 +203,40 @@ TEST_F(TargetAim, AimingAtAnotherNodeHandsTheTargetNodeOver) {
     EXPECT_TRUE(target->getPosition().positionEquals(toOgrePosition(green_), 1e-3f)) << target->getPosition();
 }
 
+TEST_F(TargetAim, EveryCameraAimedAtAMovedTargetTurnsAfterIt) {
+    aimedCamera();
+    workbench::Scene& scene = core_->scene();
+    // A second camera on the same target, and a third aimed at the green box itself.
+    auto aimedAt = [&](const std::string& name, const Point3& at, workbench::SceneNode* target) {
+        workbench::SceneNode* cam = scene.createNode(name);
+        cam->setObject(scene.add<workbench::CameraObject>(CameraState{}, true));
+        workbench::Scene::keyframes(cam)->setConstant(at, Quat());
+        cam->setTarget(target);
+    };
+    aimedAt("Cam2", Point3(-200, -250, 60), aim_);
+    aimedAt("Cam3", Point3(200, -250, 100), core_->scene().findNode("Green"));
+    ASSERT_EQ(view_->open(), "");
+    auto expectLooking = [&](const std::string& cam, const Point3& at) {
+        Ogre::Camera* camera = sm().getCamera("_HLY_CAM_" + cam);
+        const Ogre::Vector3 toTarget = (toOgrePosition(at) - camera->getDerivedPosition()).normalisedCopy();
+        EXPECT_GT(camera->getDerivedDirection().dotProduct(toTarget), 0.9999f)
+            << cam << " looks along " << camera->getDerivedDirection() << ", not at " << toOgrePosition(at);
+    };
+    frame();
+    expectLooking("Cam", red_);
+    expectLooking("Cam2", red_);
+    expectLooking("Cam3", green_);
+
+    const Point3 moved(-30, 20, 50), boxMoved(10, 0, -40);
+    workbench::Scene::keyframes(aim_)->setConstant(moved, Quat());
+    ASSERT_TRUE(run("workbench.findNode('Green'):setPosition(10, 0, -40)\nworkbench.redraw()"))
+        << errors.str();
+    frame();
+    expectLooking("Cam", moved);
+    expectLooking("Cam2", moved);
+    expectLooking("Cam3", boxMoved);
+}
+
 TEST_F(TargetAim, ASpotLightWithATargetLightsThePlaceOfItsTarget) {
     // A row of tiles seen from above, lit only by the spot, which shines from the front at the
     // tile at x 60, then at the one at x -60.

@@ -189,6 +189,10 @@ private:
     // entry and use count move to the replacement.
     void materialReplaced(Mtl* old, Mtl* replacement);
     void placeChangedNode(INode* node, Ogre::SceneNode* sceneNode);
+    // The mirror maps a host node to one scene node; the other cameras and lights aimed at it
+    // track target scene nodes of their own (or it is a mesh with its entity node), which take
+    // the target's new place too.
+    void placeOtherAims(INode* target);
     // A camera or light node aims at its host node's target: the target scene node of that name
     // (made under the root scene node when missing, with the axes marker when `marker`) stands
     // for the target, registered for it, and `own` tracks it with its -Z. Without a target the

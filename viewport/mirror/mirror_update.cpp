@@ -176,6 +176,17 @@ void ViewportUtility::placeChangedNode(INode* node, Ogre::SceneNode* sceneNode) 
     sceneNode->_update(true, false);
 }
 
+void ViewportUtility::placeOtherAims(INode* target) {
+    Ogre::SceneNode* mirrored = mirror_.sceneNodeOf(target);
+    for (const auto& [host, sceneNode] : mirror_.nodes()) {
+        if (host->GetTarget() != target)
+            continue;
+        Ogre::SceneNode* aim = sceneNode->getAutoTrackTarget();
+        if (aim && aim != mirrored)
+            placeChangedNode(target, aim);
+    }
+}
+
 void ViewportUtility::redrawUpdate() {
     PendingChanges& pending = mirror_.pending();
     if (!window_.renderWindow() || !pending.flags.any)
@@ -200,6 +211,7 @@ void ViewportUtility::redrawUpdate() {
             } else {
                 placeChangedNode(node, sceneNode);
             }
+            placeOtherAims(node);
         }
         for (Mtl* mtl : materials)
             if (mirror_.materials().count(mtl))

@@ -61,10 +61,17 @@ void ViewportUtility::linkPending() {
         if (!sm->hasSceneNode(parentName))
             continue;
         Ogre::SceneNode* parent = sm->getSceneNode(parentName);
+        // The compile placed both nodes in the world at one time: the child keeps its world
+        // placement under a parent that may be turned and scaled, not only moved.
+        const Ogre::Vector3 position = child->_getDerivedPosition();
+        const Ogre::Quaternion orientation = child->_getDerivedOrientation();
+        const Ogre::Vector3 scale = child->_getDerivedScale();
         if (Ogre::SceneNode* old = child->getParentSceneNode())
             old->removeChild(child);
         parent->addChild(child);
-        child->setPosition(child->getPosition() - parent->getPosition());
+        child->setPosition(parent->convertWorldToLocalPosition(position));
+        child->setOrientation(parent->convertWorldToLocalOrientation(orientation));
+        child->setScale(scale / parent->_getDerivedScale());
     }
 }
 
