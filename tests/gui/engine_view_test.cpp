@@ -243,6 +243,36 @@ TEST_F(EngineViewPanelTest, TheActivePanelShowsTheHostFrameAroundTheEngineView) 
               Ogre::PT_ORTHOGRAPHIC);
 }
 
+// A press in the engine view makes its panel the active viewport again after another panel was,
+// and the plug-ins hear of it; the host's frame moves back around the engine view.
+TEST_F(EngineViewPanelTest, APressInTheEngineViewMakesItsPanelActive) {
+    workbench::EngineView* engine = openInPerspective();
+    ASSERT_NE(engine, nullptr);
+    workbench::qt::ViewportPanel* perspective = window->panel(3);
+    workbench::qt::ViewportPanel* top = window->panel(0);
+    auto* backend = dynamic_cast<workbench::qt::QtBackend*>(&session->Backend());
+    ASSERT_NE(backend, nullptr);
+    QWidget* frame = backend->WidgetOf(perspective->hostViewport()->GetHWnd());
+    QWidget* view = backend->WidgetOf(engine->window());
+    ASSERT_TRUE(frame && view);
+    auto shot = [&] { return frame->screen()->grabWindow(frame->winId()).toImage(); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsActiveFrame(shot()); }, 2000));
+
+    ViewportChanges changes;
+    QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(top->width() / 2, top->height() - 20));
+    EXPECT_EQ(core->viewports().active(), top->hostViewport());
+    EXPECT_TRUE(showsActiveFrame(grabPanel(top)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !showsActiveFrame(shot()); }, 2000));
+    EXPECT_FALSE(core->runAction("Left View")) << "the host keeps its view commands";
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() / 2, view->height() / 2));
+    EXPECT_EQ(core->viewports().active(), perspective->hostViewport());
+    EXPECT_EQ(changes.count, 2);
+    EXPECT_FALSE(showsActiveFrame(grabPanel(top)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsActiveFrame(shot()); }, 2000));
+    EXPECT_TRUE(core->runAction("Left View"));
+}
+
 // Selected in the tree, moved by typed values, undone: the engine view shows the selection's
 // box, the crate's pixels go where the engine camera projects the move, and come back.
 TEST_F(EngineViewPanelTest, ATypedMoveMovesTheEnginePixelsAndUndoPutsThemBack) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "host/plugin/notify.h"
+#include "host/ui/ui_colors.h"
 #include "workbench/app/host_root.h"
 #include "workbench/core/core.h"
 #include "workbench/document/scene_document.h"
@@ -26,6 +28,7 @@
 #include "workbench/qt/app/viewport_panel.h"
 #include "workbench/qt/app/workspace.h"
 #include "workbench/qt/qt_session.h"
+#include "workbench/viewports/host_viewport.h"
 
 namespace guitest {
 
@@ -164,5 +167,28 @@ inline QImage grabPanel(workbench::qt::ViewportPanel* panel) {
     panel->repaint();
     return panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
+
+// Whether the image of a panel shows the host's active-viewport frame (UI_COLOR_VIEWPORT_ACTIVE)
+// along every edge, inside the frame's width.
+inline bool showsActiveFrame(const QImage& image) {
+    const COLORREF active = GetUIColor(UI_COLOR_VIEWPORT_ACTIVE);
+    const QColor colour(GetRValue(active), GetGValue(active), GetBValue(active));
+    const int w = image.width(), h = image.height(), f = workbench::HostViewport::FRAME_WIDTH;
+    for (QPoint p : {QPoint(0, 0), QPoint(w / 2, f - 1), QPoint(w - 1, h / 2), QPoint(w / 3, h - f),
+                     QPoint(f - 1, h - 1), QPoint(w - f, h / 4)})
+        if (image.pixelColor(p) != colour)
+            return false;
+    return true;
+}
+
+// Counts the host's active-viewport changes while it lives.
+struct ViewportChanges {
+    int count = 0;
+    ViewportChanges() { RegisterNotification(&heard, this, NOTIFY_VIEWPORT_CHANGE); }
+    ~ViewportChanges() { UnRegisterNotification(&heard, this, NOTIFY_VIEWPORT_CHANGE); }
+    ViewportChanges(const ViewportChanges&) = delete;
+    ViewportChanges& operator=(const ViewportChanges&) = delete;
+    static void heard(void* self, NotifyInfo*) { ++static_cast<ViewportChanges*>(self)->count; }
+};
 
 } // namespace guitest

@@ -1,6 +1,7 @@
 // The desktop workbench as an artist uses it: the sample opened in the main window, a node picked
 // in the scene tree, moved by typed values and by a handle drag, undone; the export run through
-// its dialogs; the progress bar's cancel; the Lua console on the open scene.
+// its dialogs; the progress bar's cancel; the Lua console on the open scene; a press making a panel
+// the host's active viewport.
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -180,6 +181,37 @@ TEST_F(MainWindowTest, AHandleDragInTheTopViewIsOneUndoableMove) {
     ASSERT_TRUE(workspace->undo());
     EXPECT_FALSE(workspace->history().canUndo());
     EXPECT_NEAR(crate->GetNodeTM(0).GetTrans().x, 32, 1e-4);
+}
+
+// A press of any button in a panel makes it the host's active viewport, as a script's call does:
+// the core's active viewport is the panel's, its frame shows and no other panel's does, and the
+// plug-ins hear of each change.
+TEST_F(MainWindowTest, APressInAPanelMakesItTheActiveViewport) {
+    ViewportChanges changes;
+    // From the script's side first: the frame follows the core.
+    core->MakeExtendedViewportActive(window->panel(2)->hostViewport()->GetHWnd());
+    struct Press {
+        int panel;
+        Qt::MouseButton button;
+    };
+    const Press presses[] = {
+        {2, Qt::NoButton}, {0, Qt::LeftButton}, {1, Qt::MiddleButton}, {1, Qt::LeftButton}};
+    const int expectedChanges[] = {1, 2, 3, 3}; // pressing the active panel again changes nothing
+    for (size_t step = 0; step < std::size(presses); ++step) {
+        const Press& press = presses[step];
+        auto* panel = window->panel(press.panel);
+        if (press.button != Qt::NoButton)
+            QTest::mouseClick(panel, press.button, {}, QPoint(panel->width() / 2, panel->height() - 20));
+        EXPECT_EQ(core->viewports().active(), panel->hostViewport()) << step;
+        EXPECT_EQ(changes.count, expectedChanges[step]) << step;
+        for (int i = 0; i < 4; ++i) {
+            const QImage image = grabPanel(window->panel(i));
+            EXPECT_EQ(showsActiveFrame(image), i == press.panel) << "step " << step << ", panel " << i;
+            if (step == 1 && i == 0)
+                image.save(QString::fromStdString((artefactDir() / "active_top_panel.png").string()));
+        }
+    }
+    window->grab().save(QString::fromStdString((artefactDir() / "active_front_panel.png").string()));
 }
 
 // File > Export: the file dialog, the exporter's options dialog (Export), its log window (OK),

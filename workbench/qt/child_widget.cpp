@@ -11,6 +11,18 @@
 
 namespace workbench::qt {
 
+void PaintWindowFrame(QPainter& painter, HWND window, int width, int height) {
+    const ui::Window* w = ui::FromHandle(window);
+    if (!w || !w->frameColour || w->frameWidth <= 0)
+        return;
+    const QColor colour(GetRValue(*w->frameColour), GetGValue(*w->frameColour), GetBValue(*w->frameColour));
+    const int f = w->frameWidth;
+    painter.fillRect(0, 0, width, f, colour);
+    painter.fillRect(0, height - f, width, f, colour);
+    painter.fillRect(0, 0, f, height, colour);
+    painter.fillRect(width - f, 0, f, height, colour);
+}
+
 ChildWidget::ChildWidget(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
     // What an engine render window embedded in the widget needs.
     setAttribute(Qt::WA_NativeWindow);
@@ -36,15 +48,7 @@ void ChildWidget::paintEvent(QPaintEvent*) {
     if (w && !testAttribute(Qt::WA_PaintOnScreen)) {
         QPainter painter(this);
         painter.fillRect(rect(), palette().window());
-        if (w->frameColour && w->frameWidth > 0) {
-            const QColor colour(GetRValue(*w->frameColour), GetGValue(*w->frameColour),
-                                GetBValue(*w->frameColour));
-            const int f = w->frameWidth;
-            painter.fillRect(0, 0, width(), f, colour);
-            painter.fillRect(0, height() - f, width(), f, colour);
-            painter.fillRect(0, 0, f, height(), colour);
-            painter.fillRect(width() - f, 0, f, height(), colour);
-        }
+        PaintWindowFrame(painter, window_, width(), height());
     }
     if (w) {
         w->invalid = false;

@@ -8,7 +8,13 @@
 
 #include "host/ui/win_types.h"
 
+class QPainter;
+
 namespace workbench::qt {
+
+// Paints the frame the host gave window (SetWindowFrame) along the edges of a widget of size
+// width by height; nothing for a window without one.
+void PaintWindowFrame(QPainter& painter, HWND window, int width, int height);
 
 class ChildWidget : public QWidget {
 public:

@@ -14,6 +14,7 @@
 #include "host/viewport/view_exp.h"
 #include "workbench/qt/app/wireframe.h"
 #include "workbench/qt/app/workspace.h"
+#include "workbench/qt/child_widget.h"
 #include "workbench/qt/qt_backend.h"
 #include "workbench/viewports/engine_view.h"
 #include "workbench/viewports/viewport_set.h"
@@ -55,9 +56,12 @@ ViewportPanel::ViewportPanel(Workspace& workspace, ViewType type, QWidget* paren
     connect(&workspace_, &Workspace::selectionChanged, this, repaint);
     connect(&workspace_, &Workspace::timeChanged, this, repaint);
     connect(&workspace_, &Workspace::sceneReplaced, this, [this] { zoomExtents(); });
+
+    RegisterNotification(&ViewportPanel::onViewportChange, this, NOTIFY_VIEWPORT_CHANGE);
 }
 
 ViewportPanel::~ViewportPanel() {
+    UnRegisterNotification(&ViewportPanel::onViewportChange, this, NOTIFY_VIEWPORT_CHANGE);
     engine_.reset();
     // The viewport's panel window is the core's: it goes with the core's viewports, not with us.
     if (hostWidget_) {
@@ -76,6 +80,37 @@ void ViewportPanel::setViewType(ViewType type) {
 bool ViewportPanel::engineViewAvailable() const {
     return workspace_.core().viewports().viewWindow(kEngineViewName) != nullptr &&
            dynamic_cast<QtBackend*>(ui::InstalledBackend()) != nullptr;
+}
+
+void ViewportPanel::onViewportChange(void* self, NotifyInfo*) {
+    static_cast<ViewportPanel*>(self)->update();
+}
+
+void ViewportPanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (hostViewport_)
+        return;
+    // Once the main window shows: the panel window starts as its child.
+    hostViewport_ = &workspace_.core().viewports().add(0, 0, std::max(1, width()), std::max(1, height()));
+    if (auto* backend = dynamic_cast<QtBackend*>(ui::InstalledBackend()))
+        hostWidget_ = backend->WidgetOf(hostViewport_->GetHWnd());
+    if (hostWidget_) {
+        // Before an engine embeds its window in it: the panel window lives in this panel.
+        hostWidget_->setParent(this);
+        hostWidget_->installEventFilter(this);
+    }
+    syncHostViewport();
+}
+
+void ViewportPanel::makeActive() {
+    if (hostViewport_)
+        workspace_.core().MakeExtendedViewportActive(hostViewport_->GetHWnd());
+}
+
+bool ViewportPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        makeActive();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ViewportPanel::syncHostViewport() {
@@ -105,18 +140,13 @@ std::string ViewportPanel::showEngineView(bool on) {
     }
     if (engine_)
         return {};
-    auto* backend = dynamic_cast<QtBackend*>(ui::InstalledBackend());
-    if (!backend)
+    if (!dynamic_cast<QtBackend*>(ui::InstalledBackend()))
         return "the engine view needs the desktop window's windowing backend";
-    if (!hostViewport_) {
-        hostViewport_ = &workspace_.core().viewports().add(0, 0, std::max(1, width()), std::max(1, height()));
-        hostWidget_ = backend->WidgetOf(hostViewport_->GetHWnd());
-        if (!hostWidget_)
-            return "the windowing kit shows the viewport in no widget";
-        // Before the engine embeds its window in it: the panel window moves into this panel.
-        hostWidget_->setParent(this);
-        hostWidget_->setGeometry(rect());
-    }
+    if (!hostViewport_)
+        return "the panel is not shown";
+    if (!hostWidget_)
+        return "the windowing kit shows the viewport in no widget";
+    hostWidget_->setGeometry(rect());
     syncHostViewport();
     hostWidget_->show();
     auto engine = std::make_unique<EngineView>(workspace_.core(), *hostViewport_);
@@ -125,6 +155,8 @@ std::string ViewportPanel::showEngineView(bool on) {
         return why;
     }
     engine_ = std::move(engine);
+    if (QWidget* view = dynamic_cast<QtBackend*>(ui::InstalledBackend())->WidgetOf(engine_->window()))
+        view->installEventFilter(this);
     return {};
 }
 
@@ -230,10 +262,15 @@ void ViewportPanel::paintEvent(QPaintEvent*) {
 
     p.setPen(kLabel);
     p.drawText(labelRect(), Qt::AlignCenter, viewName(camera_.type));
+    // Keyboard focus inside the host's frame, so that the two never hide each other.
+    const int f = HostViewport::FRAME_WIDTH;
     if (hasFocus()) {
         p.setPen(QPen(QColor(255, 255, 0), 2));
-        p.drawRect(rect().adjusted(1, 1, -1, -1));
+        p.drawRect(rect().adjusted(f + 1, f + 1, -f - 1, -f - 1));
     }
+    // The host's frame as its viewport window has it: the active viewport's colour, else none.
+    if (hostViewport_)
+        PaintWindowFrame(p, hostViewport_->GetHWnd(), w, h);
 }
 
 SceneNode* ViewportPanel::pick(QPointF at) const {
@@ -287,9 +324,13 @@ void ViewportPanel::showViewMenu() {
 void ViewportPanel::mousePressEvent(QMouseEvent* event) {
     setFocus();
     if (event->button() == Qt::RightButton || labelRect().contains(event->position().toPoint())) {
+        // Active once the menu is done: the engine view, if picked, opens with the viewport going
+        // active while its panel window shows, so that its first paint sees the host's frame.
         showViewMenu();
+        makeActive();
         return;
     }
+    makeActive();
     if (event->button() != Qt::LeftButton)
         return;
     dragStart_ = event->position();

@@ -4,16 +4,20 @@
 // selected node. A click picks the node nearest the pointer; a drag moves, rotates or scales
 // the selected node in the view plane, as one edit of the history.
 //
+// Each panel is one of the host's viewports (workbench/viewports/), with this panel's camera: a
+// press of any button anywhere in the panel makes it the active viewport, as the host's panels
+// do, and the active one shows the host's frame along its edges.
+//
 // The panel may show the engine view instead ("Ogre ViewWindow", the view window the live
-// viewport plug-in registered): the panel then holds a host viewport (workbench/viewports/) with
-// its own camera, whose panel window becomes this panel's content, and opens the view window in
-// it; switching back closes the view window.
+// viewport plug-in registered): the host viewport's panel window then becomes this panel's
+// content and the view window opens in it; switching back closes the view window.
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <string>
 
+#include "host/plugin/notify.h"
 #include "host/ui/win_types.h"
 #include "workbench/qt/app/view_camera.h"
 
@@ -36,6 +40,13 @@ public:
     ViewportPanel(Workspace& workspace, ViewType type, QWidget* parent = nullptr);
     // Closes the engine view first: the engine goes before its window.
     ~ViewportPanel() override;
+
+    // This panel's viewport, made when the panel first shows: the core's, alive while the core is.
+    // Null before the panel showed.
+    HostViewport* hostViewport() { return hostViewport_; }
+    // Makes this panel the host's active viewport (the core's MakeExtendedViewportActive), which
+    // moves the frame here and tells the plug-ins.
+    void makeActive();
 
     // The name of the live viewport's view window.
     static constexpr const char* kEngineViewName = "Ogre ViewWindow";
@@ -63,9 +74,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A press in the engine view (or the frame around it) makes the panel active too.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SceneNode* pick(QPointF at) const;
@@ -73,6 +87,8 @@ private:
     void dragTo(QPointF at);
     // The host viewport takes this panel's camera and size.
     void syncHostViewport();
+    // Another viewport became active (NOTIFY_VIEWPORT_CHANGE): the frame moves.
+    static void onViewportChange(void* self, NotifyInfo* info);
 
     Workspace& workspace_;
     ViewCamera camera_;
@@ -81,8 +97,8 @@ private:
     bool dragging_ = false;
     bool dragEdited_ = false;
     QPointF dragStart_;
-    // Made on the first switch to the engine view; the viewport is the core's, its panel window
-    // this panel's child.
+    // The viewport is the core's; its panel window's widget (when the Qt backend shows it) is this
+    // panel's child, shown only with the engine view.
     HostViewport* hostViewport_ = nullptr;
     QPointer<QWidget> hostWidget_;
     std::unique_ptr<EngineView> engine_;
