@@ -189,6 +189,12 @@ private:
     // entry and use count move to the replacement.
     void materialReplaced(Mtl* old, Mtl* replacement);
     void placeChangedNode(INode* node, Ogre::SceneNode* sceneNode);
+    // The host node's transform at t in the space sceneNode hangs in: relative to the host
+    // parent when sceneNode hangs under another mirrored node's scene node, else the world.
+    Matrix3 transformInEngineParent(INode& node, const Ogre::SceneNode& sceneNode, TimeValue t) const;
+    // The scene node a camera or light node of `node` belongs under: its host parent's entity
+    // scene node when that exists, else the root scene node.
+    Ogre::SceneNode* engineParentOf(INode& node) const;
     // The mirror maps a host node to one scene node; the other cameras and lights aimed at it
     // track target scene nodes of their own (or it is a mesh with its entity node), which take
     // the target's new place too.

@@ -136,8 +136,7 @@ void ViewportUtility::placeChangedNode(INode* node, Ogre::SceneNode* sceneNode) 
                                      sceneNode->getAttachedObject(0)->getMovableType() == "Entity"
                                  ? sceneNode->getAttachedObject(1)->getMovableType()
                                  : sceneNode->getAttachedObject(0)->getMovableType();
-    // Cameras and lights are placed in the world by their own refresh (their nodes hang under
-    // the root scene node, turned the way the host object looks).
+    // Cameras and lights are placed by their own refresh, turned the way the host object looks.
     if (type == "Camera") {
         mirror_.animation = false;
         addCamera(node);
@@ -150,14 +149,7 @@ void ViewportUtility::placeChangedNode(INode* node, Ogre::SceneNode* sceneNode) 
         mirror_.animation = true;
         return;
     }
-    // A node under another mirrored node's scene node takes its transform relative to the
-    // parent; one under the root scene node its world transform.
-    Matrix3 tm = node->GetNodeTM(t);
-    Ogre::SceneNode* parentScene = sceneNode->getParentSceneNode();
-    INode* parent = node->GetParentNode();
-    if (parent && !parent->IsRootNode() && parentScene &&
-        parentScene != window_.sceneManager()->getRootSceneNode())
-        tm = tm * Inverse(parent->GetNodeTM(t));
+    const Matrix3 tm = transformInEngineParent(*node, *sceneNode, t);
     Point3 position;
     Quat q;
     Point3 scale;
@@ -174,6 +166,19 @@ void ViewportUtility::placeChangedNode(INode* node, Ogre::SceneNode* sceneNode) 
         sceneNode->setScale(toOgreScale(scale));
     }
     sceneNode->_update(true, false);
+}
+
+Matrix3 ViewportUtility::transformInEngineParent(INode& node, const Ogre::SceneNode& sceneNode,
+                                                 TimeValue t) const {
+    // The engine parent of a mirrored child shows the host parent: the child's transform is
+    // relative to it, as the node animations' keys are.
+    const Matrix3 world = node.GetNodeTM(t);
+    const Ogre::SceneNode* parentScene = sceneNode.getParentSceneNode();
+    INode* parent = node.GetParentNode();
+    if (parent && !parent->IsRootNode() && parentScene &&
+        parentScene != window_.sceneManager()->getRootSceneNode())
+        return world * Inverse(parent->GetNodeTM(t));
+    return world;
 }
 
 void ViewportUtility::placeOtherAims(INode* target) {

@@ -53,6 +53,17 @@ void ViewportUtility::registerSceneNode(Ogre::SceneNode* sceneNode, INode* node)
     }
 }
 
+Ogre::SceneNode* ViewportUtility::engineParentOf(INode& node) const {
+    Ogre::SceneManager* sm = window_.sceneManager();
+    INode* parent = node.GetParentNode();
+    // Made under the parent's scene node at once, the node is placed in the parent's space from
+    // the start; moved there after the compile it would take the parent's compiled pose, which
+    // need not be the pose at the host's current time.
+    if (parent && !parent->IsRootNode() && sm->hasSceneNode("__HALYARD_" + parent->GetName() + "_node"))
+        return sm->getSceneNode("__HALYARD_" + parent->GetName() + "_node");
+    return sm->getRootSceneNode();
+}
+
 void ViewportUtility::linkPending() {
     Ogre::SceneManager* sm = window_.sceneManager();
     if (!sm)
@@ -121,7 +132,7 @@ void ViewportUtility::addCamera(INode* node) {
             camera = sm->getCamera("_HLY_CAM_" + n);
             cameraNode = sm->getSceneNode("_HLY_CAM_NODE_" + n);
         } else {
-            cameraNode = sm->getRootSceneNode()->createChildSceneNode("_HLY_CAM_NODE_" + n);
+            cameraNode = engineParentOf(*node)->createChildSceneNode("_HLY_CAM_NODE_" + n);
             camera = sm->createCamera("_HLY_CAM_" + n);
             cameraNode->attachObject(camera);
             camera->setAutoAspectRatio(true);
@@ -129,9 +140,9 @@ void ViewportUtility::addCamera(INode* node) {
         }
         camera->setNearClipDistance(cs.manualClip ? cs.hither : 1.0f);
         camera->setFarClipDistance(cs.manualClip ? cs.yon : 100000.0f);
-        // The camera node sits under the root scene node, so it takes the host camera's world
-        // placement: its axes in engine axes, looking along its -Z like the host camera.
-        const Matrix3 tm = node->GetNodeTM(ip->GetTime());
+        // The camera node takes the host camera's placement in the space of the scene node it
+        // hangs under: its axes in engine axes, looking along its -Z like the host camera.
+        const Matrix3 tm = transformInEngineParent(*node, *cameraNode, ip->GetTime());
         auto axis = [&](int row) { return toOgrePosition(tm.GetRow(row)).normalisedCopy(); };
         cameraNode->setPosition(toOgrePosition(tm.GetTrans()));
         cameraNode->setOrientation(Ogre::Quaternion(axis(0), axis(1), axis(2)));
@@ -160,7 +171,7 @@ void ViewportUtility::addLight(INode* node) {
             light = sm->getLight("_HLY_LIGHT_" + n);
             lightNode = sm->getSceneNode("_HLY_LIGHT_NODE_" + n);
         } else {
-            lightNode = sm->getRootSceneNode()->createChildSceneNode("_HLY_LIGHT_NODE_" + n);
+            lightNode = engineParentOf(*node)->createChildSceneNode("_HLY_LIGHT_NODE_" + n);
             Ogre::Entity* marker = sm->createEntity("_HLY_LIGHT_NODE_" + n + "_debug", "axes.mesh");
             // The marker shows where the light is; it is no part of the scene to cast shadows.
             marker->setCastShadows(false);
@@ -180,12 +191,13 @@ void ViewportUtility::addLight(INode* node) {
             light->setType(Ogre::Light::LT_SPOTLIGHT);
             break;
         }
-        // The light node sits under the root scene node, at the host light's world placement; an
+        // The light node takes the host light's placement now (a redraw after a move at another
+        // frame must not put it back to frame 0) in the space of the scene node it hangs under; an
         // OGRE 1.12 light shines along its node's -Z, which is turned along the host light's -Z.
-        const Matrix3 tm = node->GetNodeTM(0);
+        const Matrix3 tm = transformInEngineParent(*node, *lightNode, ip->GetTime());
         const Ogre::Vector3 shine = -toOgrePosition(tm.GetRow(2)).normalisedCopy();
         lightNode->setPosition(toOgrePosition(tm.GetTrans()));
-        lightNode->setDirection(shine + Ogre::Vector3(0.00001f, 0.0f, 0.0f), Ogre::Node::TS_WORLD);
+        lightNode->setDirection(shine + Ogre::Vector3(0.00001f, 0.0f, 0.0f), Ogre::Node::TS_PARENT);
         light->setVisible(ls.on);
         light->setCastShadows(ls.shadow);
         const float m = std::clamp(ls.intens, 0.0f, 1.0f);
