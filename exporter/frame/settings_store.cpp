@@ -1,5 +1,9 @@
 #include "exporter/frame/settings_store.h"
 
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
 #include <OGRE/OgreString.h>
 #include <OGRE/OgreStringConverter.h>
 
@@ -29,9 +33,19 @@ void readBool(const Ogre::StringVector& f, std::size_t i, bool& target) {
         target = StringConverter::parseInt(f[i]) != 0;
 }
 
-void readReal(const Ogre::StringVector& f, std::size_t i, float& target) {
-    if (i < f.size())
-        target = StringConverter::parseReal(f[i]);
+// The engine's parser reads "inf" and "nan" (and numbers past the float range as inf), which no
+// engine setting can use and the scene file cannot hold: such a field is refused here, where the
+// key and the field are still known.
+void readFiniteReal(const Ogre::StringVector& f, std::size_t i, float& target, const std::string& key,
+                    const char* field) {
+    if (i >= f.size())
+        return;
+    const float value = StringConverter::parseReal(f[i]);
+    if (!std::isfinite(value))
+        throw std::invalid_argument("the stored setting " + key +
+                                    " (a user property of the scene root), field " + std::to_string(i + 1) +
+                                    " (" + field + "), is \"" + f[i] + "\", not a finite number");
+    target = value;
 }
 
 // Fields joined by "," with a "," after the last one.
@@ -138,9 +152,9 @@ void loadShadows(INode& root, SceneSettings& s) {
         return;
     const int type = StringConverter::parseInt(f[0]);
     s.shadowType = type >= 0 && type <= 3 ? type : 0;
-    readReal(f, 1, s.shadowColour.r);
-    readReal(f, 2, s.shadowColour.g);
-    readReal(f, 3, s.shadowColour.b);
+    readFiniteReal(f, 1, s.shadowColour.r, SettingsKey::shadows, "red");
+    readFiniteReal(f, 2, s.shadowColour.g, SettingsKey::shadows, "green");
+    readFiniteReal(f, 3, s.shadowColour.b, SettingsKey::shadows, "blue");
     readInt(f, 4, s.shadowTextureSize);
     readInt(f, 5, s.shadowTextureCount);
 }
@@ -151,10 +165,10 @@ void loadSky(INode& root, SceneSettings& s) {
         return;
     readInt(f, 0, s.skyType);
     readInt(f, 1, s.skyDrawFirst);
-    readReal(f, 2, s.skyTiling);
-    readReal(f, 3, s.skyScale);
-    readReal(f, 4, s.skyDist);
-    readReal(f, 5, s.skyBow);
+    readFiniteReal(f, 2, s.skyTiling, SettingsKey::sky, "tiling");
+    readFiniteReal(f, 3, s.skyScale, SettingsKey::sky, "scale");
+    readFiniteReal(f, 4, s.skyDist, SettingsKey::sky, "distance");
+    readFiniteReal(f, 5, s.skyBow, SettingsKey::sky, "bow");
     s.skyMaterial = dynamic_cast<Mtl*>(root.GetReference(SKY_MATERIAL_REF));
     readInt(f, 6, s.skyXSegments);
     readInt(f, 7, s.skyYSegments);
@@ -214,9 +228,12 @@ void loadSceneSettings(INode* root, SceneSettings& settings, bool reset) {
     }
     if (!root)
         return;
-    loadSceneManager(*root, settings);
-    loadShadows(*root, settings);
-    loadSky(*root, settings);
+    // Read into a copy, so that a refused field leaves the settings as they were.
+    SceneSettings read = settings;
+    loadSceneManager(*root, read);
+    loadShadows(*root, read);
+    loadSky(*root, read);
+    settings = read;
 }
 
 void saveSceneSettings(INode& root, const SceneSettings& s) {

@@ -5,7 +5,8 @@
 //
 // Values are comma-separated fields written with the engine's string converter; reading splits
 // them with the engine's splitter (empty pieces are dropped) and parses them with the engine's
-// parsers (text that does not parse reads as 0). Absent keys are not errors.
+// parsers (text that does not parse reads as 0). Absent keys are not errors. A real field that
+// reads as infinite or not a number is (std::invalid_argument, naming the key and the field).
 
 #include <cstdint>
 #include <string>
@@ -47,6 +48,7 @@ void saveExportSettings(INode& root, const ExportOptions& options, const Animati
 // With `reset`, gives `settings` the reset values (shadow colour and sky material name stay);
 // `root` is not read then and may be null. Without it, reads the three scene keys and the sky
 // material from `root` (null: nothing is read); a key that is absent leaves its fields alone.
+// Throws std::invalid_argument for a stored real that is not finite, leaving `settings` as it was.
 void loadSceneSettings(INode* root, SceneSettings& settings, bool reset);
 
 // Writes the three scene keys. The sky material is not written here: whoever sets it stores it

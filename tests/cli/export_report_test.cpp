@@ -1,6 +1,7 @@
 // `workbench export --report`: the report validates against its schema and says what the
 // written files hold (read back independently with OgreXMLConverter).
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,19 +141,32 @@ TEST_F(ExportReport, SaysWhatTheWrittenFilesHold) {
 }
 
 // Without "Export Meshes" the scene file links the mesh files an earlier export left: the
-// report describes what they hold, and does not count them among the files of this run.
+// report describes what they hold, and counts them neither among the files of this run nor
+// among its entities' files, whatever their times (here dated an hour ahead, as files restored
+// from a cache or written by a machine whose clock runs ahead may be).
 TEST_F(ExportReport, EntitiesLinkTheMeshFilesOfAnEarlierRun) {
     exportWithReport(fs::path(SAMPLES_DIR) / "courtyard.json", "");
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_ / "out"))
+        fs::last_write_time(e.path(), fs::file_time_type::clock::now() + std::chrono::hours(1));
     const json report = exportWithReport(fs::path(SAMPLES_DIR) / "courtyard.json", "--no-export-meshes");
+    std::set<std::string> listed;
+    for (const json& file : report["files"]) {
+        listed.insert(file["name"]);
+        EXPECT_FALSE(fs::path(file["name"].get<std::string>()).extension() == ".mesh") << file;
+    }
+    EXPECT_TRUE(listed.count("scene.osm"));
     int entities = 0;
     for (const json& object : report["objects"])
         if (object["kind"] == "entity") {
             ++entities;
             EXPECT_FALSE(object["submeshes"].empty()) << object;
+            EXPECT_TRUE(fs::is_regular_file(dir_ / "out" / object["meshFile"].get<std::string>())) << object;
+            for (const json& file : object["files"]) {
+                EXPECT_NE(file, object["meshFile"]) << object;
+                EXPECT_TRUE(listed.count(file)) << file;
+            }
         }
     EXPECT_EQ(entities, 6);
-    for (const json& file : report["files"])
-        EXPECT_EQ(file["name"].get<std::string>().find(".mesh"), std::string::npos) << file;
 }
 
 // The sample without its texture beside it: the warning names the object, the material and

@@ -291,6 +291,26 @@ TEST_F(CommandLine, ValuesPastTheFloatRangeAreRefusedAndNeverWritten) {
     }
 }
 
+// A stored scene setting that reads as infinite failed the run only when the scene file was
+// written, as "the scene file's color r would be inf", naming no stored setting. It is refused
+// as it is read, before anything is written, and an earlier export stays.
+TEST_F(CommandLine, ANonFiniteStoredSceneSettingIsNamedAndWritesNothing) {
+    std::ofstream(dir_ / "shadows.json") << R"({"format": "workbench-scene", "version": 1,
+        "root": {"user_properties": {"_TL_SHADOWS": "1,inf,0.5,0.5,512,1,"}},
+        "nodes": [{"name": "Tri", "object": {"kind": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]],
+                   "faces": [{"v": [0, 1, 2]}]}}]})";
+    std::ofstream(dir_ / "out" / "shadows.osm") << "earlier export";
+    ProcessRun r =
+        workbench("export " + quoted(dir_ / "shadows.json") + " " + quoted(dir_ / "out" / "shadows.osm"));
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("shadows.json: the stored setting _TL_SHADOWS (a user property of the scene root), "
+                         "field 2 (red), is \"inf\", not a finite number"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(readFile(dir_ / "out" / "shadows.osm"), "earlier export");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "out" / "Tri.mesh"));
+}
+
 // A small document whose animation range (legal: 4800 frames a second, ticks of minus and plus
 // 2^30) would have every animated node sampled at 2^31 frames is refused at once, naming the
 // clip and its frames, instead of running for hours.

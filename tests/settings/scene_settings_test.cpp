@@ -3,6 +3,13 @@
 
 #include "exporter/frame/settings_store.h"
 
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include <OGRE/OgreString.h>
+#include <OGRE/OgreStringVector.h>
+
 #include "settings_fixture.h"
 #include "workbench/scene/standard_material.h"
 
@@ -126,6 +133,85 @@ TEST_F(SceneSettingsTest, StoredSettingsAndTheSkyMaterialReadBack) {
     EXPECT_EQ(back.skyXSegments, 8);
     EXPECT_EQ(back.skyYSegments, 32);
     EXPECT_EQ(back.skyMaterial, sky);
+}
+
+// Every numeric field of every stored key, made "inf" or "nan". The engine's parser reads these as
+// non-finite reals, which would fail the export later, far from their cause: a real field is
+// refused where it is read, naming the key and the field, and leaves the settings as they were.
+// Whole-number fields do not parse such text and read as 0, as any text that does not parse.
+TEST_F(SceneSettingsTest, NonFiniteStoredNumbersAreRefusedWhereRead) {
+    const struct {
+        const char* key;
+        const char* value;
+        std::size_t field;
+        const char* refusedAs; // the field's name in the error; null when the field is a whole number
+    } cases[] = {
+        {"_TL_SETTINGS", "1,1,1,1,2,1,31744,", 0, nullptr},
+        {"_TL_SETTINGS", "1,1,1,1,2,1,31744,", 5, nullptr},
+        {"_TL_SETTINGS", "1,1,1,1,2,1,31744,", 6, nullptr},
+        {"_TL_ANIMS", "1", 0, nullptr},
+        {"_TL_ANIM0", "Walk,0,30,true,0,false,0", 1, nullptr},
+        {"_TL_ANIM0", "Walk,0,30,true,0,false,0", 2, nullptr},
+        {"_TL_ANIM0", "Walk,0,30,true,0,false,0", 4, nullptr},
+        {"_TL_ANIM0", "Walk,0,30,true,0,false,0", 6, nullptr},
+        {"_TL_SCENEMANAGER", "1,", 0, nullptr},
+        {"_TL_SHADOWS", "1,0.5,0.5,0.5,256,2,", 0, nullptr},
+        {"_TL_SHADOWS", "1,0.5,0.5,0.5,256,2,", 1, "red"},
+        {"_TL_SHADOWS", "1,0.5,0.5,0.5,256,2,", 2, "green"},
+        {"_TL_SHADOWS", "1,0.5,0.5,0.5,256,2,", 3, "blue"},
+        {"_TL_SHADOWS", "1,0.5,0.5,0.5,256,2,", 4, nullptr},
+        {"_TL_SHADOWS", "1,0.5,0.5,0.5,256,2,", 5, nullptr},
+        {"_TL_SKY", "1,1,10,1000,5000,0,16,16,", 0, nullptr},
+        {"_TL_SKY", "1,1,10,1000,5000,0,16,16,", 1, nullptr},
+        {"_TL_SKY", "1,1,10,1000,5000,0,16,16,", 2, "tiling"},
+        {"_TL_SKY", "1,1,10,1000,5000,0,16,16,", 3, "scale"},
+        {"_TL_SKY", "1,1,10,1000,5000,0,16,16,", 4, "distance"},
+        {"_TL_SKY", "1,1,10,1000,5000,0,16,16,", 5, "bow"},
+        {"_TL_SKY", "1,1,10,1000,5000,0,16,16,", 6, nullptr},
+        {"_TL_SKY", "1,1,10,1000,5000,0,16,16,", 7, nullptr},
+    };
+    for (const auto& c : cases)
+        for (const char* bad : {"inf", "-inf", "nan", "1e39"}) {
+            Ogre::StringVector fields = Ogre::StringUtil::split(c.value, ",");
+            fields[c.field] = bad;
+            std::string value;
+            for (const std::string& f : fields)
+                value += f + ",";
+            SCOPED_TRACE(std::string(c.key) + " = " + value);
+            for (const auto& other : cases)
+                root().SetUserPropString(other.key, other.value);
+            root().SetUserPropString(c.key, value);
+
+            SceneSettings s;
+            s.shadowColour = Ogre::ColourValue(0.1f, 0.2f, 0.3f, 1.0f);
+            s.skyDist = 42.0f;
+            ExportOptions options;
+            AnimationClipList clips;
+            std::uint32_t converter = 0;
+            auto load = [&] {
+                loadExportSettings(root(), options, clips, converter);
+                loadSceneSettings(&root(), s, false);
+            };
+            if (!c.refusedAs) {
+                EXPECT_NO_THROW(load());
+                continue;
+            }
+            try {
+                load();
+                ADD_FAILURE() << "read as " << s.shadowColour << ", sky " << s.skyTiling << " " << s.skyScale
+                              << " " << s.skyDist << " " << s.skyBow;
+            } catch (const std::invalid_argument& e) {
+                const std::string what = e.what();
+                EXPECT_NE(what.find(std::string("stored setting ") + c.key), std::string::npos) << what;
+                EXPECT_NE(what.find("field " + std::to_string(c.field + 1) + " (" + c.refusedAs + ")"),
+                          std::string::npos)
+                    << what;
+                EXPECT_NE(what.find(std::string("\"") + bad + "\""), std::string::npos) << what;
+            }
+            EXPECT_EQ(s.shadowColour, Ogre::ColourValue(0.1f, 0.2f, 0.3f, 1.0f)) << "nothing is half read";
+            EXPECT_EQ(s.skyDist, 42.0f);
+            EXPECT_EQ(s.sceneManagerType, 0) << "read before the refused key";
+        }
 }
 
 TEST_F(SceneSettingsTest, AbsentKeysLeaveTheirFieldsAlone) {

@@ -11,6 +11,7 @@
 #include <OGRE/OgreSceneManager.h>
 #include <OGRE/OgreTechnique.h>
 
+#include "host/viewport/view_exp.h"
 #include "scripted_view_fixture.h"
 #include "workbench/scene/bitmap_texture.h"
 #include "workbench/scene/keyframe_controller.h"
@@ -375,6 +376,22 @@ TEST_F(EnvironmentFixture, SceneSettingsReachTheViewOnOpenOnSetUpAndOnUpdateScen
     EXPECT_EQ(sm.getShadowTextureConfigList()[0].width, 256u);
     Ogre::Image image = frame();
     EXPECT_TRUE(onSkyGradient(image.getColourAt(160, 12, 0))) << str(image.getColourAt(160, 12, 0));
+    EXPECT_EQ(boxes(), 0u) << lastBox();
+
+    // A stored real that is not finite: the scene opens with the reset settings, and the host's
+    // log names the setting.
+    auto damaged = std::make_unique<workbench::Scene>();
+    damaged->root()->SetUserPropString("_TL_SKY", "1,1,1,1000,100,0,16,16,");
+    damaged->root()->SetUserPropString("_TL_SHADOWS", "1,nan,0.5,0.5,256,2,");
+    core_->openScene(std::move(damaged));
+    EXPECT_FALSE(vpi().getSceneMgr()->isSkyPlaneEnabled());
+    EXPECT_EQ(vpi().getSceneMgr()->getShadowTechnique(), Ogre::SHADOWTYPE_NONE);
+    ASSERT_FALSE(core_->SystemLog().empty());
+    EXPECT_EQ(core_->SystemLog().back().type, SYSLOG_WARN);
+    EXPECT_NE(
+        core_->SystemLog().back().text.find("_TL_SHADOWS (a user property of the scene root), field 2 (red)"),
+        std::string::npos)
+        << core_->SystemLog().back().text;
     EXPECT_EQ(boxes(), 0u) << lastBox();
 }
 

@@ -1,5 +1,7 @@
 #include "viewport/frame/viewport_utility.h"
 
+#include <stdexcept>
+
 #include <OGRE/OgreCamera.h>
 #include <OGRE/OgreHardwareBufferManager.h>
 #include <OGRE/OgreLogManager.h>
@@ -17,6 +19,7 @@
 #include "host/scene/interface.h"
 #include "host/scene/node.h"
 #include "host/ui/ui_colors.h"
+#include "host/viewport/view_exp.h"
 #include "viewport/environment/sky_setup.h"
 #include "viewport/frame/engine_error.h"
 #include "viewport/frame/exporter_link.h"
@@ -251,7 +254,14 @@ void ViewportUtility::loadSettingsAfterOpen() {
     ITallow* exporter = findExporterCore();
     if (!exporter)
         return;
-    exporter->loadSettings(false);
+    // A stored setting the exporter refuses leaves the settings the reset gave; the scene opens
+    // all the same, and the host's log says which setting was refused.
+    try {
+        exporter->loadSettings(false);
+    } catch (const std::invalid_argument& e) {
+        if (LogSys* log = GetCOREInterface() ? GetCOREInterface()->Log() : nullptr)
+            log->LogEntry(SYSLOG_WARN, 0, "Ogre Viewport", e.what());
+    }
     if (!window_.renderWindow() || !interface_)
         return;
     // The scene's stored environment: shadows now; the sky goes through the sky set-up.

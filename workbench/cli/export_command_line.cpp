@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include <CLI/CLI.hpp>
 
@@ -99,12 +100,20 @@ bool reportMessageBoxes(const ui::headless::HeadlessBackend& backend) {
 // The exporter takes the scene settings (scene manager, shadows, sky) from what it loaded, and
 // only the viewport loads them when a scene opens. Without a viewport the command loads the
 // settings stored in the scene itself, as a host script calling the exporter's loadSettings
-// would, so that a batch export writes them.
-void loadStoredSceneSettings() {
+// would, so that a batch export writes them. Returns why a stored setting cannot be used, or
+// empty.
+std::string loadStoredSceneSettings() {
     if (GetCOREInterface(OGREVIEWPORT_INTERFACE_ID))
-        return;
-    if (FPInterface* tallow = GetCOREInterface(TALLOW_INTERFACE_ID))
+        return {};
+    FPInterface* tallow = GetCOREInterface(TALLOW_INTERFACE_ID);
+    if (!tallow)
+        return {};
+    try {
         static_cast<ITallow*>(tallow)->loadSettings(false);
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+    return {};
 }
 
 bool saveSceneDocument(Scene& scene, const std::string& path) {
@@ -143,6 +152,7 @@ int runExportCli(const ExportArguments& args) {
     const std::filesystem::path outputFolder = std::filesystem::absolute(args.output).parent_path();
     StageClock clock;
     const auto runClockStart = std::filesystem::file_time_type::clock::now();
+    const FolderSnapshot outputBefore = snapshotFolder(outputFolder);
     std::string loadMessages;
     std::unique_ptr<Scene> scene = clock.time("load", [&] {
         StreamCopy messages(std::cerr);
@@ -157,7 +167,11 @@ int runExportCli(const ExportArguments& args) {
     Core core(std::move(scene), resolveRootDir({}));
     core.install();
 
-    loadStoredSceneSettings();
+    // Nothing is written yet: a stored setting that cannot be used fails the run before it starts.
+    if (std::string why = loadStoredSceneSettings(); !why.empty()) {
+        std::cerr << "workbench export: " << args.scene << ": " << why << "\n";
+        return EXIT_EXPORT_FAILED;
+    }
 
     const auto fileClockStart = exportStartTime();
     const auto start = std::chrono::steady_clock::now();
@@ -198,7 +212,7 @@ int runExportCli(const ExportArguments& args) {
     step("report", !args.report.empty(), [&] {
         return writeExportReport(args.report,
                                  ReportedRun{args.scene, args.output, reportedOptions(args, *headless), log,
-                                             loadMessages, clock.stages, runClockStart});
+                                             loadMessages, clock.stages, outputBefore});
     });
     if (!failed)
         std::cout << describe(summarizeExport(core.scene(), args.selected, outputFolder, fileClockStart,

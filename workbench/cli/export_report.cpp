@@ -1,10 +1,12 @@
 #include "workbench/cli/export_report.h"
 
-#include <chrono>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include <OGRE/OgreException.h>
 
@@ -70,11 +72,23 @@ void describeMesh(json& object, const WrittenMesh& mesh) {
     object["skeleton"] = {{"file", mesh.skeletonFile}, {"bones", mesh.bones}, {"animations", animations}};
 }
 
-// File times come from the kernel's coarse clock, which may stand a tick behind the clock the
-// start was taken with: a file written at once would look older than the run.
-bool writtenSince(const fs::directory_entry& e, fs::file_time_type since) {
-    std::error_code ec;
-    return e.is_regular_file(ec) && e.last_write_time(ec) >= since - std::chrono::milliseconds(50);
+// What a file's stat says of its identity and last write; none for what is not a regular file.
+std::optional<std::array<long long, 5>> fileStamp(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+    return std::array<long long, 5>{static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                                    static_cast<long long>(st.st_size), ns(st.st_ctim), ns(st.st_mtim)};
+}
+
+// A regular file that is new since the snapshot, or no longer the file it was.
+bool writtenSince(const FolderSnapshot& before, const fs::path& file) {
+    const auto stamp = fileStamp(file);
+    if (!stamp)
+        return false;
+    const auto was = before.files.find(file.filename().string());
+    return was == before.files.end() || was->second != *stamp;
 }
 
 } // namespace
@@ -104,6 +118,15 @@ json logWarnings(const std::string& log) {
     return warnings;
 }
 
+FolderSnapshot snapshotFolder(const fs::path& folder) {
+    FolderSnapshot snapshot;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (const auto stamp = fileStamp(it->path()))
+            snapshot.files.emplace(it->path().filename().string(), *stamp);
+    return snapshot;
+}
+
 json exportReport(const ReportedRun& run) {
     const fs::path osm = fs::absolute(run.output);
     const fs::path folder = osm.parent_path();
@@ -111,8 +134,11 @@ json exportReport(const ReportedRun& run) {
 
     std::set<std::string> written;
     json files = json::array();
+    // Not by time: a file an earlier run left can carry any time (restored from a cache, written
+    // a moment before this run began, a clock set back), and a run without "Export Meshes" links
+    // such files without writing them.
     for (const fs::directory_entry& e : fs::directory_iterator(folder))
-        if (writtenSince(e, run.since)) {
+        if (writtenSince(run.before, e.path())) {
             written.insert(e.path().filename().string());
             files.push_back({{"name", e.path().filename().string()}, {"bytes", e.file_size()}});
         }

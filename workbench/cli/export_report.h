@@ -5,7 +5,9 @@
 // materials, the skeleton's bones and animations with their lengths and the node animations,
 // every warning with the object it concerns, every file written and the stages' times.
 
+#include <array>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,16 @@
 #include <nlohmann/json.hpp>
 
 namespace workbench {
+
+// Each regular file of a folder by name, with what tells a rewrite apart: device, inode (the
+// exporter replaces a file by renaming a new one over it), size and the change and modification
+// times in nanoseconds.
+struct FolderSnapshot {
+    std::map<std::string, std::array<long long, 5>> files;
+};
+
+// The folder's files now; an absent folder has none.
+FolderSnapshot snapshotFolder(const std::filesystem::path& folder);
 
 struct ReportedRun {
     std::string scene;      // the scene document or model, as given
@@ -24,8 +36,9 @@ struct ReportedRun {
     std::string loadMessages;
     // The stages of the command in order, with their seconds of wall time.
     std::vector<std::pair<std::string, double>> stages;
-    // When the export started; the output folder's files since then are the run's.
-    std::filesystem::file_time_type since;
+    // The output folder as it stood before the run: the files that are new since, or are no
+    // longer the same file, are the run's.
+    FolderSnapshot before;
 };
 
 // Reads the written scene description and meshes back and describes the run. Throws
