@@ -1,7 +1,8 @@
 // The live view's environment, rendered for real: shadows of a box on the ground plane where the
 // light puts them, their colour, the three skies with their materials (default and host), the
-// sky box's check for a cube material, the background and ambient colours, the settings stored
-// with a scene file, and bad settings reported while the view goes on drawing.
+// sky box's check for a cube material, an edit of the sky's host material, the background and
+// ambient colours, the settings stored with a scene file, and bad settings reported while the
+// view goes on drawing.
 
 #include <cmath>
 #include <functional>
@@ -280,6 +281,59 @@ TEST_F(SkyFixture, HostSkyMaterialIsCompiledOnceAndDrawsTheSky) {
     EXPECT_TRUE(Ogre::MaterialManager::getSingleton().getByName("__HLY_SkyMaterial/Mtl"));
     EXPECT_EQ(boxes(), 0u) << lastBox();
 }
+
+// Counts the compiles of one engine material: each builds it anew and loads it.
+class CompileCounter : public Ogre::Resource::Listener {
+public:
+    void loadingComplete(Ogre::Resource*) override { ++compiles; }
+    int compiles = 0;
+};
+
+struct SkyEditCase {
+    const char* name;
+    bool onABox; // a box at the centre of the view wears the sky's host material as well
+};
+
+class SkyMaterialEdits : public SkyFixture, public ::testing::WithParamInterface<SkyEditCase> {};
+
+TEST_P(SkyMaterialEdits, ColourEditRecompilesTheSkyOnceAndTheNodesMaterialOnlyWhenUsed) {
+    vpi().setAmbientLight(255, 255, 255);
+    std::string code = "workbench.createMaterial('SkyPaint', {0, 1, 0})\n";
+    if (GetParam().onABox)
+        code += "workbench.createBox('Box', 40, 40, 40):setMaterial(workbench.findMaterial('SkyPaint'))\n";
+    ASSERT_TRUE(run(code)) << errors.str();
+    // The live scene holds the box before the sky is chosen: a scene update sets the sky anew.
+    vpi().updateScene(false);
+    ASSERT_TRUE(
+        run("OgreViewPort.setSkySettings(2, workbench.findMaterial('SkyPaint'), true, 100, 900, 1, 0, "
+            "4, 3)"))
+        << errors.str();
+    Ogre::MaterialManager& mm = Ogre::MaterialManager::getSingleton();
+    Ogre::MaterialPtr sky = mm.getByName("__HLY_SkyMaterial/Mtl");
+    ASSERT_TRUE(sky);
+    Ogre::Image green = frame();
+    ASSERT_TRUE(near(top(green), Ogre::ColourValue::Green, 0.05f)) << str(top(green));
+    EXPECT_EQ(mm.resourceExists("__HALYARD_SkyPaint"), GetParam().onABox);
+    CompileCounter counter;
+    sky->addListener(&counter);
+    ASSERT_TRUE(run("workbench.findMaterial('SkyPaint'):setDiffuse({1, 0, 0})")) << errors.str();
+    sky->removeListener(&counter);
+    EXPECT_EQ(counter.compiles, 1);
+    Ogre::Image red = frame();
+    red.save(picturePath(std::string("sky_material_edit_") + GetParam().name + ".png"));
+    EXPECT_TRUE(near(top(red), Ogre::ColourValue::Red, 0.05f)) << str(top(red));
+    // Only a node's use of the material has the edit compiled under the material's object name.
+    EXPECT_EQ(mm.resourceExists("__HALYARD_SkyPaint"), GetParam().onABox);
+    if (GetParam().onABox) {
+        const Ogre::ColourValue centre = red.getColourAt(160, 140, 0); // the box below the horizon
+        EXPECT_TRUE(near(centre, Ogre::ColourValue::Red, 0.05f)) << str(centre);
+    }
+    EXPECT_EQ(boxes(), 0u) << lastBox();
+}
+
+INSTANTIATE_TEST_SUITE_P(Uses, SkyMaterialEdits,
+                         ::testing::Values(SkyEditCase{"SkyOnly", false}, SkyEditCase{"AlsoOnABox", true}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(SkyFixture, ZeroSegmentsAndNegativeSizesKeepTheViewDrawing) {
     for (int type : {1, 3}) {

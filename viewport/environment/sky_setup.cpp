@@ -150,6 +150,12 @@ void setUpSky(ViewportUtility& utility, const SkySettings& sky) {
     utility.renderOneFrame();
 }
 
+void recompileSkyMaterial(ViewportUtility& utility) {
+    Mtl* mtl = utility.settings().lastSkyMaterial;
+    if (mtl && utility.window().root() && compileSkyMaterial(mtl))
+        utility.renderOneFrame();
+}
+
 void applyExporterSky(ViewportUtility& utility) {
     if (ITallow* exporter = findExporter())
         setUpSky(utility, skySettingsOf(*exporter));

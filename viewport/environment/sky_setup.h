@@ -36,5 +36,9 @@ SkySettings skySettingsOf(ITallow& exporter);
 // that does not exist) are reported by engineErrorReport; what was set so far stays.
 void setUpSky(ViewportUtility& utility, const SkySettings& sky);
 
+// After an edit of the last sky material: compiles it anew into the sky's engine material and
+// renders one frame; nothing while the engine does not run or without a last sky material.
+void recompileSkyMaterial(ViewportUtility& utility);
+
 // The sky set-up with the exporter's sky values; nothing without the exporter.
 void applyExporterSky(ViewportUtility& utility);

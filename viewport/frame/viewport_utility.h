@@ -60,8 +60,9 @@ struct ViewSettings {
     Color background{0.0f, 0.0f, 0.0f};
     bool backgroundSet = false; // taken from host UI colour 41 when the first view opens
     Color shadowColour{1.0f, 1.0f, 1.0f};
-    // The host material last compiled as the sky material into the running engine; only compared,
-    // never used (null: none, and again whenever the engine or the host scene goes).
+    // The host material last compiled as the sky material into the running engine; compiled again
+    // only on an edit message from it (null: none, and again whenever the engine or the host
+    // scene goes).
     Mtl* lastSkyMaterial = nullptr;
 };
 

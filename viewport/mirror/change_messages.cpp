@@ -1,21 +1,32 @@
 // The host's change messages on mirrored nodes and materials: each records the smallest piece of
 // work (a transform copy, a camera or light refresh, a mesh rebuild, a material recompile) for
-// the next host redraw. Repeats for the target last accepted are absorbed until then.
+// the next host redraw. Repeats for the target last accepted are absorbed until then. An edit of
+// the sky's host material compiles the sky's engine material again at once.
 
 #include <algorithm>
 
 #include <OGRE/OgreEntity.h>
 #include <OGRE/OgreLight.h>
+#include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreSceneNode.h>
 #include <OGRE/OgreSubEntity.h>
 
 #include "host/scene/light.h"
 #include "host/scene/material.h"
 #include "host/scene/node.h"
+#include "viewport/environment/sky_setup.h"
 #include "viewport/frame/engine_error.h"
 #include "viewport/frame/viewport_utility.h"
 
 namespace {
+
+// The engine material the mirror compiles a host material into for the nodes that use it.
+std::string engineMaterialName(Mtl& mtl) {
+    std::string name = mtl.GetName();
+    std::replace_if(
+        name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }, '_');
+    return "__HALYARD_" + name;
+}
 
 // The movable type that tells what a mirrored node shows: its first attached object, or the
 // second when a light's axes marker entity comes first.
@@ -93,11 +104,19 @@ RefResult ViewportUtility::NotifyRefChanged(const Interval&, ReferenceTarget* ta
             materialReplaced(mtl, reinterpret_cast<Mtl*>(part));
             return RefResult::SUCCEED;
         }
-        if (message == REFMSG_CHANGE && pending.lastTarget != mtl && !pending.materials.count(mtl)) {
-            pending.materials.insert(mtl);
-            pending.flags.any = true;
-            redrawUpdate();
+        if (message != REFMSG_CHANGE || pending.lastTarget == mtl || pending.materials.count(mtl))
+            return RefResult::SUCCEED;
+        // The sky draws the material under the sky's own engine name: a compile under its object
+        // name serves only the nodes that use it.
+        if (mtl == settings_.lastSkyMaterial) {
+            recompileSkyMaterial(*this);
+            Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr();
+            if (mtl->NumSubMtls() == 0 && materials && !materials->resourceExists(engineMaterialName(*mtl)))
+                return RefResult::SUCCEED;
         }
+        pending.materials.insert(mtl);
+        pending.flags.any = true;
+        redrawUpdate();
         return RefResult::SUCCEED;
     }
     const std::string type = movableType(*sceneNode);
@@ -183,14 +202,8 @@ void ViewportUtility::materialAssignmentChanged(INode* node, Ogre::SceneNode* sc
     if (!entity)
         return;
     Mtl* mtl = node->GetMtl();
-    auto engineName = [](Mtl* m) {
-        std::string name = m->GetName();
-        std::replace_if(
-            name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }, '_');
-        return "__HALYARD_" + name;
-    };
     if (mtl && mtl->NumSubMtls() == 0 && entity->getNumSubEntities() > 0 &&
-        entity->getSubEntity(0)->getMaterialName() == engineName(mtl))
+        entity->getSubEntity(0)->getMaterialName() == engineMaterialName(*mtl))
         return;
     removeSceneNode(node);
     guardEngine([&] {
@@ -203,7 +216,7 @@ void ViewportUtility::materialAssignmentChanged(INode* node, Ogre::SceneNode* sc
         updateMaterial(mtl);
         mirror_.materialCompile = false;
         if (mtl->NumSubMtls() == 0) {
-            entity->setMaterialName(engineName(mtl));
+            entity->setMaterialName(engineMaterialName(*mtl));
             return;
         }
         const int subEntities = static_cast<int>(entity->getNumSubEntities());
@@ -211,7 +224,7 @@ void ViewportUtility::materialAssignmentChanged(INode* node, Ogre::SceneNode* sc
             Mtl* sub = mtl->GetSubMtl(i);
             if (i < subEntities) {
                 if (sub)
-                    entity->getSubEntity(static_cast<unsigned>(i))->setMaterialName(engineName(sub));
+                    entity->getSubEntity(static_cast<unsigned>(i))->setMaterialName(engineMaterialName(*sub));
             } else if (sub) {
                 removeMaterial(sub);
             }
