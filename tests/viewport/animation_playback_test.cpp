@@ -21,6 +21,7 @@
 
 #include "common/engine_axes.h"
 #include "host/scene/camera.h"
+#include "plain_export_view.h"
 #include "sceneloader/scene_loader.h"
 #include "view_fixture.h"
 #include "viewport/frame/engine_bootstrap.h"
@@ -263,13 +264,6 @@ TEST_F(AnimatedScene, ScrubbingBackShowsWhatPlayingForwardShows) {
 // into a plain engine window of the same size and camera, at frames across its first clip.
 class SkinnedModel : public Playback, public ::testing::WithParamInterface<const char*> {};
 
-struct Shot {
-    Ogre::Vector3 position;
-    Ogre::Quaternion orientation;
-    Ogre::Radian fovY;
-    float nearClip = 0, farClip = 0;
-};
-
 TEST_P(SkinnedModel, PlaysLikeItsLoadedFileExport) {
     const std::filesystem::path model = std::filesystem::path("/usr/share/assimp/models") / GetParam();
     if (!std::filesystem::exists(model))
@@ -294,11 +288,7 @@ TEST_P(SkinnedModel, PlaysLikeItsLoadedFileExport) {
         setFrame(frame);
         live.push_back(grab());
     }
-    Ogre::Camera* shown = view_->renderWindow()->getViewport(0)->getCamera();
-    const Shot shot{shown->getDerivedPosition(), shown->getDerivedOrientation(), shown->getFOVy(),
-                    shown->getNearClipDistance(), shown->getFarClipDistance()};
-    const Ogre::ColourValue ambient = vpi().getSceneMgr()->getAmbientLight();
-    const Ogre::ColourValue background = view_->renderWindow()->getViewport(0)->getBackgroundColour();
+    const ViewShot shot = shotOf(*view_->renderWindow()->getViewport(0), *vpi().getSceneMgr());
     view_->close();
 
     const std::filesystem::path exported = root_ / "export" / "model.osm";
@@ -307,60 +297,35 @@ TEST_P(SkinnedModel, PlaysLikeItsLoadedFileExport) {
     ASSERT_EQ(workbench::runExportCommand(*core_, exported.string(), "osm", false).doExportResult, 1);
 
     std::vector<Ogre::Image> loaded;
-    EngineRoot engine;
-    {
-        ScopedWorkingDir inRoot(root_.string());
-        engine = bootstrapEngine();
-        ASSERT_NE(engine.root, nullptr);
-        Ogre::RenderWindow* window = engine.root->createRenderWindow("Plain", kWidth, kHeight, false);
-        Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
-        Ogre::SceneManager* sm = engine.root->createSceneManager();
-        sm->setAmbientLight(ambient);
-        sceneloader::LoadOptions options;
-        options.applySceneSettings = false;
-        options.aspectRatio = static_cast<float>(kWidth) / kHeight;
-        sceneloader::LoadedScene scene = sceneloader::loadScene(exported.string(), *sm, options);
-        Ogre::Camera* plain = sm->createCamera("Plain");
-        sm->getRootSceneNode()->createChildSceneNode(shot.position, shot.orientation)->attachObject(plain);
-        plain->setFOVy(shot.fovY);
-        plain->setNearClipDistance(shot.nearClip);
-        plain->setFarClipDistance(shot.farClip);
-        plain->setAutoAspectRatio(true);
-        window->addViewport(plain)->setBackgroundColour(background);
-        int skinned = 0;
-        for (Ogre::Entity* entity : scene.entities)
-            if (entity->hasSkeleton() && entity->getAllAnimationStates()->hasAnimationState(clip[0])) {
-                ++skinned;
-                entity->getAnimationState(clip[0])->setEnabled(true);
-                entity->getAnimationState(clip[0])->setLoop(false);
-            }
-        ASSERT_GT(skinned, 0) << "skinned entities with the clip " << clip[0];
-        for (Ogre::AnimationState* state : scene.animationStates)
-            state->setEnabled(state->getAnimationName() == clip[0]);
-        for (int frame : frames) {
-            const float seconds = (frame - start) / fps;
-            for (Ogre::Entity* entity : scene.entities)
-                if (entity->hasSkeleton() && entity->getAllAnimationStates()->hasAnimationState(clip[0]))
-                    entity->getAnimationState(clip[0])->setTimePosition(seconds);
-            for (Ogre::AnimationState* state : scene.animationStates)
-                state->setTimePosition(seconds);
-            // A frame of the root: an entity takes its animation states' new times only in a
-            // frame with a new number, which a window's own update does not start.
-            engine.root->renderOneFrame();
-            window->update(false);
-            Ogre::Image image;
-            image.create(Ogre::PF_BYTE_RGB, kWidth, kHeight);
-            Ogre::PixelBox box = image.getPixelBox();
-            window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
-            loaded.push_back(image);
+    PlainExportView plain;
+    ASSERT_EQ(plain.open(root_, exported, kWidth, kHeight, shot), "");
+    plain.show(plain.cameraLike(shot), shot);
+    sceneloader::LoadedScene& scene = plain.scene();
+    int skinned = 0;
+    for (Ogre::Entity* entity : scene.entities)
+        if (entity->hasSkeleton() && entity->getAllAnimationStates()->hasAnimationState(clip[0])) {
+            ++skinned;
+            entity->getAnimationState(clip[0])->setEnabled(true);
+            entity->getAnimationState(clip[0])->setLoop(false);
         }
+    ASSERT_GT(skinned, 0) << "skinned entities with the clip " << clip[0];
+    for (Ogre::AnimationState* state : scene.animationStates)
+        state->setEnabled(state->getAnimationName() == clip[0]);
+    for (int frame : frames) {
+        const float seconds = (frame - start) / fps;
+        for (Ogre::Entity* entity : scene.entities)
+            if (entity->hasSkeleton() && entity->getAllAnimationStates()->hasAnimationState(clip[0]))
+                entity->getAnimationState(clip[0])->setTimePosition(seconds);
+        for (Ogre::AnimationState* state : scene.animationStates)
+            state->setTimePosition(seconds);
+        loaded.push_back(plain.frame());
     }
 
     // Compared and kept while the plain engine (with its image codecs) still runs.
     const std::string stem = std::filesystem::path(GetParam()).stem().string();
     for (size_t i = 0; i < live.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(frames[i]));
-        const int shape = pixelsUnlike(live[i], background);
+        const int shape = pixelsUnlike(live[i], shot.background);
         EXPECT_GT(shape, 1500) << "the model fills part of the view";
         EXPECT_LT(differingPixels(live[i], loaded[i]), shape / 100 + 20);
         live[i].save(picturePath(stem + "_live_" + std::to_string(frames[i]) + ".png"));
@@ -370,7 +335,6 @@ TEST_P(SkinnedModel, PlaysLikeItsLoadedFileExport) {
     // The three frames show three poses.
     EXPECT_GT(differingPixels(live[0], live[1]), 50);
     EXPECT_GT(differingPixels(live[1], live[2]), 50);
-    shutdownEngine(engine);
 }
 
 INSTANTIATE_TEST_SUITE_P(AssimpTestModels, SkinnedModel, ::testing::Values("X/Testwuson.X"),

@@ -21,6 +21,7 @@
 #include "host/scene/camera.h"
 #include "host/scene/light.h"
 #include "host/scene/object.h"
+#include "plain_export_view.h"
 #include "sceneloader/scene_loader.h"
 #include "view_fixture.h"
 #include "viewport/frame/engine_bootstrap.h"
@@ -35,13 +36,6 @@
 
 namespace viewport_test {
 namespace {
-
-struct Camera {
-    Ogre::Vector3 position;
-    Ogre::Quaternion orientation;
-    Ogre::Radian fovY;
-    float nearClip = 0, farClip = 0;
-};
 
 // Through whose eyes the view looks: the viewport's own perspective, a host camera aimed at the
 // blue box by its target, or a free host camera looking at it rolled about its view axis.
@@ -153,10 +147,7 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
     if (GetParam().eye == Eye::rolledCamera) {
         EXPECT_GT(std::abs(shown->getDerivedRight().y), 0.4f) << "the view shows the camera's roll";
     }
-    const Camera camera{shown->getDerivedPosition(), shown->getDerivedOrientation(), shown->getFOVy(),
-                        shown->getNearClipDistance(), shown->getFarClipDistance()};
-    const Ogre::ColourValue ambient = vpi().getSceneMgr()->getAmbientLight();
-    const Ogre::ColourValue background = view_->renderWindow()->getViewport(0)->getBackgroundColour();
+    const ViewShot shot = shotOf(*view_->renderWindow()->getViewport(0), *vpi().getSceneMgr());
     view_->close();
 
     // The file export of the same scene.
@@ -167,51 +158,25 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
 
     // A plain engine window of the same size, booted from the same host root.
     std::vector<Ogre::Image> loaded;
-    EngineRoot engine;
-    {
-        ScopedWorkingDir inRoot(root_.string());
-        engine = bootstrapEngine();
-        ASSERT_NE(engine.root, nullptr);
-        Ogre::RenderWindow* window = engine.root->createRenderWindow("Plain", 320, 240, false);
-        Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
-        Ogre::SceneManager* sm = engine.root->createSceneManager();
-        sm->setAmbientLight(ambient);
-        sceneloader::LoadOptions options;
-        options.applySceneSettings = false;
-        options.aspectRatio = 320.0f / 240.0f;
-        sceneloader::LoadedScene scene = sceneloader::loadScene(exported.string(), *sm, options);
-        Ogre::Camera* plain = nullptr;
-        if (GetParam().eye != Eye::perspective) {
-            // The file's own camera, with the live view's clip distances (the file has none).
-            ASSERT_EQ(scene.cameras.size(), 1u);
-            plain = scene.cameras.front();
-        } else {
-            plain = sm->createCamera("Plain");
-            Ogre::SceneNode* eye =
-                sm->getRootSceneNode()->createChildSceneNode(camera.position, camera.orientation);
-            eye->attachObject(plain);
-            plain->setFOVy(camera.fovY);
-        }
-        plain->setNearClipDistance(camera.nearClip);
-        plain->setFarClipDistance(camera.farClip);
-        plain->setAutoAspectRatio(true);
-        window->addViewport(plain)->setBackgroundColour(background);
+    PlainExportView plain;
+    ASSERT_EQ(plain.open(root_, exported, 320, 240, shot), "");
+    sceneloader::LoadedScene& scene = plain.scene();
+    if (GetParam().eye != Eye::perspective) {
+        // The file's own camera, with the live view's clip distances (the file has none).
+        ASSERT_EQ(scene.cameras.size(), 1u);
+        plain.show(*scene.cameras.front(), shot);
+    } else {
+        plain.show(plain.cameraLike(shot), shot);
+    }
+    for (Ogre::AnimationState* state : scene.animationStates)
+        state->setEnabled(state->getAnimationName() == "Fly");
+    for (int f : frames) {
         for (Ogre::AnimationState* state : scene.animationStates)
-            state->setEnabled(state->getAnimationName() == "Fly");
-        for (int f : frames) {
-            for (Ogre::AnimationState* state : scene.animationStates)
-                state->setTimePosition(static_cast<float>(f) / core_->GetFrameRate());
-            engine.root->renderOneFrame();
-            window->update(false);
-            Ogre::Image image;
-            image.create(Ogre::PF_BYTE_RGB, 320, 240);
-            Ogre::PixelBox box = image.getPixelBox();
-            window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
-            loaded.push_back(image);
-        }
-        if (flying) {
-            EXPECT_EQ(scene.animationStates.size(), 1u) << "the clip of the camera and its target";
-        }
+            state->setTimePosition(static_cast<float>(f) / core_->GetFrameRate());
+        loaded.push_back(plain.frame());
+    }
+    if (flying) {
+        EXPECT_EQ(scene.animationStates.size(), 1u) << "the clip of the camera and its target";
     }
 
     // The logo in the lower right corner is the live view's own.
@@ -223,7 +188,7 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
                 if (x >= 0.69 * 320 && y >= 0.79 * 240)
                     continue;
                 const Ogre::ColourValue a = live[i].getColourAt(x, y, 0), b = loaded[i].getColourAt(x, y, 0);
-                objectPixels += (a - background).r != 0 || (a - background).g != 0 ? 1 : 0;
+                objectPixels += (a - shot.background).r != 0 || (a - shot.background).g != 0 ? 1 : 0;
                 const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
                 differing += d > 6.0f / 255 ? 1 : 0;
             }
@@ -245,7 +210,6 @@ TEST_P(ExportCrossCheck, LiveViewAndLoadedExportShowTheSamePicture) {
                 moved += live.front().getColourAt(x, y, 0) != live.back().getColourAt(x, y, 0) ? 1 : 0;
         EXPECT_GT(moved, 2000);
     }
-    shutdownEngine(engine);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ExportCrossCheck,
