@@ -21,6 +21,9 @@ struct AnimationClip {
     int offset = 0;        // frame offset of the clip
     bool external = false; // stored and shown, not used by the exporter
     int group = 0;         // animation set 1 to 12, 0 for none; stored and shown only
+    // Keys in world space instead of relative to the host parent: asked by the live viewport for
+    // a node it hangs under its engine root although the host node has a parent. Not stored.
+    bool worldSpace = false;
 };
 
 using AnimationClipList = std::vector<AnimationClip>;

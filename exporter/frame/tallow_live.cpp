@@ -3,6 +3,7 @@
 
 #include <OGRE/OgreMaterialManager.h>
 #include <OGRE/OgreRoot.h>
+#include <algorithm>
 
 #include "common/viewport_interface.h"
 #include "exporter/animation/node_sampler.h"
@@ -130,7 +131,11 @@ void ExporterInterface::compileAnimation(INode* node, const AnimationClipList* c
                                          std::vector<NodeAnimation>* result) {
     if (!node || !clips || !result)
         return;
-    // The viewport places every node under its own parent.
+    // The viewport places a node under its own parent's engine node when that parent has one;
+    // a node it keeps under the root asks for world keys.
     INode* parent = node->GetParentNode();
-    sampleNodeAnimations(*node, parent && !parent->IsRootNode() ? parent : nullptr, *clips, *result);
+    const bool world = !clips->empty() && std::all_of(clips->begin(), clips->end(),
+                                                      [](const AnimationClip& c) { return c.worldSpace; });
+    sampleNodeAnimations(*node, parent && !parent->IsRootNode() && !world ? parent : nullptr, *clips,
+                         *result);
 }

@@ -15,6 +15,7 @@
 #include "host/scene/light.h"
 #include "scripted_view_fixture.h"
 #include "workbench/scene/camera_object.h"
+#include "workbench/scene/helper_object.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/light_object.h"
 
@@ -121,6 +122,22 @@ TEST_F(LinkedNodes, LinkingAndUnlinkingAnAnimatedChildKeepsItWhereTheHostHasIt) 
     expectChildAsHost(10, "unlinked, redrawn");
     setFrame(25);
     expectChildAsHost(25, "unlinked");
+}
+
+// A dummy has no engine node: its child hangs under the engine root and plays in world space.
+TEST_F(LinkedNodes, AnAnimatedChildOfAnAnimatedDummyFollowsTheHost) {
+    parent_->setObject(core_->scene().add<workbench::HelperObject>());
+    animate();
+    ASSERT_TRUE(child_->setParent(parent_));
+    setFrame(10);
+    ASSERT_EQ(view_->open(), "");
+    ASSERT_FALSE(vpi().getSceneMgr()->hasSceneNode("__HALYARD_Parent_node"));
+    ASSERT_EQ(engineNode("Child")->getParentSceneNode(), vpi().getSceneMgr()->getRootSceneNode());
+    expectChildAsHost(10, "compiled");
+    for (int frame : {25, 0, 10}) {
+        setFrame(frame);
+        expectChildAsHost(frame, "played");
+    }
 }
 
 // A camera or a light below the parent box: the cases share one walk.

@@ -102,16 +102,20 @@ void buildNodeAnimation(ITallow& exporter, Ogre::SceneManager& sceneManager, con
     if (ticksPerFrame <= 0)
         return;
     const std::string name = nodeAnimationName(own.sceneNode);
-    const AnimationClipList request{
-        {name, range.Start() / ticksPerFrame, range.End() / ticksPerFrame, false, 0, false, 0}};
+    auto request = [&](const AnimatedNode& moved) {
+        AnimationClip clip{name, range.Start() / ticksPerFrame, range.End() / ticksPerFrame, false, 0, false,
+                           0};
+        clip.worldSpace = moved.worldKeys;
+        return AnimationClipList{clip};
+    };
     struct Track {
         unsigned short handle;
         const AnimatedNode* moved;
         std::optional<NodeAnimation> clip;
     };
-    std::vector<Track> tracks{{OWN_TRACK, &own, sampled(exporter, own.node, request)}};
+    std::vector<Track> tracks{{OWN_TRACK, &own, sampled(exporter, own.node, request(own))}};
     if (target)
-        tracks.push_back({TARGET_TRACK, target, sampled(exporter, target->node, request)});
+        tracks.push_back({TARGET_TRACK, target, sampled(exporter, target->node, request(*target))});
     float length = 0;
     bool anyKeys = false;
     for (const Track& t : tracks)

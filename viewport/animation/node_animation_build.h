@@ -36,6 +36,9 @@ struct AnimatedNode {
     INode& node;
     Ogre::SceneNode& sceneNode;
     Ogre::Quaternion turn;
+    // The scene node hangs under the engine root (its host parent, if any, has no engine node):
+    // its keys are asked for in world space.
+    bool worldKeys = false;
 };
 
 // Asks the exporter to sample own.node (and target.node when given) over range (whole frames of

@@ -62,9 +62,11 @@ void ViewportUtility::animateMirroredNode(INode* node, Ogre::SceneNode* sceneNod
             dropNodeAnimation(*sm, *sceneNode);
             return;
         }
-        const AnimatedNode own{*node, *sceneNode, keyTurn(kind, node->GetTarget() != nullptr)};
+        // A node whose host parent has no engine node hangs under the root, as target nodes do.
+        const AnimatedNode own{*node, *sceneNode, keyTurn(kind, node->GetTarget() != nullptr),
+                               engineParentOf(*node) == sm->getRootSceneNode()};
         if (target && targetSceneNode) {
-            const AnimatedNode aim{*target, *targetSceneNode, keyTurn(AnimatedKind::entity, false)};
+            const AnimatedNode aim{*target, *targetSceneNode, keyTurn(AnimatedKind::entity, false), true};
             buildNodeAnimation(*exporter, *sm, own, &aim, ip->GetAnimRange(), ip->GetTicksPerFrame());
         } else {
             buildNodeAnimation(*exporter, *sm, own, nullptr, ip->GetAnimRange(), ip->GetTicksPerFrame());
