@@ -15,6 +15,7 @@
 #include "host/scene/object.h"
 #include "scripted_view_fixture.h"
 #include "workbench/scene/camera_object.h"
+#include "workbench/scene/helper_object.h"
 #include "workbench/scene/keyframe_controller.h"
 #include "workbench/scene/light_object.h"
 
@@ -133,6 +134,28 @@ TEST_F(TargetAim, AnimatedTargetMovesTrackOneAndTheCameraFollowsIt) {
     setFrame(30);
     expectCentred(Ogre::ColourValue::Green, "target_animated_30.png");
     // Between the keys too the camera looks where the host camera looks.
+    for (int frame : {0, 13, 30})
+        expectAsHostCamera(frame);
+}
+
+// The target hangs below a dummy that carries it from the red box to the green one: the target
+// node, under the engine root, plays its keys in world space.
+TEST_F(TargetAim, ATargetBelowAnAnimatedDummyMovesWithIt) {
+    aimedCamera();
+    workbench::Scene& scene = core_->scene();
+    workbench::SceneNode* rig = scene.createNode("Rig");
+    rig->setObject(scene.add<workbench::HelperObject>());
+    const int tpf = core_->GetTicksPerFrame();
+    auto* carrying = workbench::Scene::keyframes(rig);
+    carrying->addPositionKey(0, Point3(0, 0, 0));
+    carrying->addPositionKey(30 * tpf, green_ - red_);
+    scene.setAnimationRange(Interval(0, 30 * tpf));
+    ASSERT_TRUE(aim_->setParent(rig));
+    ASSERT_EQ(view_->open(), "");
+    vpi().debugOverlay(false);
+    unlit();
+    setFrame(30);
+    expectCentred(Ogre::ColourValue::Green, "target_below_dummy_30.png");
     for (int frame : {0, 13, 30})
         expectAsHostCamera(frame);
 }
