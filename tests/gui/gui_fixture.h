@@ -19,6 +19,7 @@
 
 #include "host/plugin/notify.h"
 #include "host/ui/ui_colors.h"
+#include "support/qt_test_session.h"
 #include "workbench/app/host_root.h"
 #include "workbench/core/core.h"
 #include "workbench/document/scene_document.h"
@@ -37,10 +38,8 @@ protected:
     static void SetUpTestSuite() {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "test_gui";
-        static char* argv[] = {name, nullptr};
-        session = new workbench::qt::QtSession(argc, argv);
+        session =
+            new workbench::qt::QtSession(test_support::qtArguments().argc, test_support::qtArguments().argv);
         plugins = new workbench::PluginLoader([](const std::string&) {});
         plugins->LoadFolder(PLUGIN_DIR);
         plugins->StartUtilities(); // the live viewport, with each core

@@ -15,6 +15,7 @@
 #include "host/ui/child_window.h"
 #include "host/ui/dialogs.h"
 #include "host/ui/ui_colors.h"
+#include "support/qt_test_session.h"
 #include "workbench/app/host_root.h"
 #include "workbench/core/core.h"
 #include "workbench/plugins/plugin_loader.h"
@@ -26,10 +27,7 @@ namespace {
 TEST(QtEngineView, RendersIntoTheViewportPanelsNativeWidget) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no X display";
-    static int argc = 1;
-    static char name[] = "test_qt";
-    static char* argv[] = {name, nullptr};
-    workbench::qt::QtSession session(argc, argv);
+    workbench::qt::QtSession session(test_support::qtArguments().argc, test_support::qtArguments().argv);
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("halyard_qt_" + std::to_string(::getpid()));
     ASSERT_EQ(workbench::layOutHostRoot(root.string()), "");

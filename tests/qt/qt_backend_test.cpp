@@ -18,6 +18,7 @@
 #include "host/ui/dialogs.h"
 #include "host/ui/list_view.h"
 #include "host/ui/message_box.h"
+#include "support/qt_test_session.h"
 #include "workbench/qt/qt_session.h"
 
 namespace {
@@ -29,10 +30,8 @@ protected:
     static void SetUpTestSuite() {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "test_qt";
-        static char* argv[] = {name, nullptr};
-        session = new workbench::qt::QtSession(argc, argv);
+        session =
+            new workbench::qt::QtSession(test_support::qtArguments().argc, test_support::qtArguments().argv);
     }
     static void TearDownTestSuite() {
         delete session;
